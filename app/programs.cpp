@@ -1,0 +1,51 @@
+#include "app/programs.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "demo/demo_program.h"
+#include "errorscreen/error_screen_program.h"
+#include "menu/main_menu_program.h"
+#include "platform/folderdisk.h"
+#include "platform/spool_devices.h"
+#include "platform/terminal.h"
+#include "print/print_program.h"
+#include "reportmenu/report_menu_program.h"
+#include "scheduler/scheduler_program.h"
+
+namespace kv6 {
+
+const ProgramRegistry& packagePrograms() {
+  static const ProgramRegistry registry = [] {
+    ProgramRegistry r;
+    r.add("KV6C", makeMainMenuProgram);
+    r.add("KV6S", makeSchedulerProgram);
+    r.add("KV6R", makeReportMenuProgram);
+    r.add("KV6P", makePrintProgram);
+    r.add("KV6E", makeErrorScreenProgram);
+    r.add("KV6D", makeDemoProgram);
+    return r;
+  }();
+  return registry;
+}
+
+int runPackageInTerminal(const char* firstProgram) {
+  FolderDisk disk(std::filesystem::current_path());
+  SpoolDevices devices(disk);
+  SystemClock clock;
+  auto terminal = openTerminal();
+  if (!terminal) {
+    std::fprintf(stderr, "kv6: this program needs a terminal\n");
+    return 1;
+  }
+  Machine machine(*terminal, *terminal, disk, clock, devices);
+  machine.display.present(machine.screen);
+  SessionState session;
+  ScriptChannel script;
+  Context ctx{session, machine, script};
+  runPrograms(packagePrograms(), firstProgram, ctx);
+  terminal.reset();  // restores the terminal
+  return 0;
+}
+
+}  // namespace kv6

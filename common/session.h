@@ -1,0 +1,67 @@
+#pragma once
+// The one record that survives a hand-over from one program to the next. Created empty
+// ("" and 0) when the package starts; every program reads what it needs when it starts and
+// writes what it owns before it hands over.
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace kv6 {
+
+inline constexpr int kMaxPeriods = 400;
+inline constexpr int kMaxResources = 60;
+inline constexpr int kErrorLogSize = 20;
+
+struct SessionState {
+  // Demo fields, written only by KV6D.
+  std::string demoScript;  // "SCRIPT1.FIL" or "B:SCRIPT1.FIL"; non-empty = keys come from the script
+  std::string demoColour;  // "Y" / "N"; non-empty = the demo is running
+  std::string demoSpeed;   // "500", "1000", "1500", "4000" or "5500": polls per pause unit
+
+  // Configuration fields, loaded by KV6C from CONFIG.KV6 at every start.
+  std::string formatVersion;
+  std::string installationText;
+  std::string companyName;
+  std::string displayMode;  // "M", "N", "C" or "D"
+  std::string dataDrive;    // one letter
+  std::array<int16_t, 10> symbolCodes{};  // [1..9]: the nine schedule symbols
+  std::string helpMenu;       // "Y"/"N"
+  std::string initialScreen;  // "G", "T" or "L"
+
+  // The open project's definition.
+  std::string projectFile;  // "B:NAME.KVP"
+  std::string newProject;   // "Y" when the definition file did not exist
+  std::string projectVersion;
+  std::string projectName;
+  std::string projectLeader;
+  std::string startDate;  // MMDDYY
+  std::string calendarFile;
+  std::string resourceFile;
+  std::string timeScale;     // "D", "W" or "M"
+  std::string criticalPath;  // "Y"/"N"
+  std::string quickPrintReport;
+  std::string projectLength;
+  std::string percentComplete;
+  int16_t definitionChanged = 0;
+
+  // Calendar and resources. Entry [k] of projectCalendar is the date code on which period k
+  // begins (index 0 unused).
+  std::array<int16_t, kMaxPeriods + 1> projectCalendar{};
+  int16_t periodCount = 0;
+  int16_t calendarStale = 0;
+  std::string calendarKey;
+  std::array<std::string, kMaxResources + 1> resourceCodes{};
+  std::array<std::string, kMaxResources + 1> resourceDescriptions{};
+  std::array<std::string, kMaxResources + 1> resourceCosts{};
+
+  // Error trace, entries [1..20].
+  std::array<int16_t, kErrorLogSize + 1> errorNumbers{};
+  std::array<int16_t, kErrorLogSize + 1> errorLines{};
+  std::string missingFile;
+  int16_t beepOn = 0;
+
+  bool demoMode() const { return !demoScript.empty(); }
+  bool demoRunning() const { return !demoColour.empty(); }
+};
+
+}  // namespace kv6

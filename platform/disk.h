@@ -1,0 +1,55 @@
+#pragma once
+// Files addressed by drive letter, a name of up to 8 characters and an extension of up to 3.
+// Every operation opens, uses and closes its file, and reports failure as the run-time error
+// number the programs know.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kv6 {
+
+namespace err {
+inline constexpr int ok = 0;
+inline constexpr int deviceIO = 57;
+inline constexpr int fileNotFound = 53;
+inline constexpr int diskFull = 61;
+inline constexpr int inputPastEnd = 62;
+inline constexpr int badFileName = 64;
+inline constexpr int tooManyFiles = 67;
+inline constexpr int permissionDenied = 70;
+inline constexpr int diskNotReady = 71;
+}  // namespace err
+
+// A file name of the package's world: optional drive letter, name, optional extension.
+struct FileName {
+  char drive = 0;    // 'A'..'Z', or 0 for the current drive
+  std::string name;  // 1-8 characters, upper case
+  std::string ext;   // 0-3 characters, upper case
+  std::string text() const;  // "B:NAME.EXT" (drive only when given)
+};
+
+// Parses "B:NAME.EXT", "name.ext", "NAME". Refuses path separators, "..", blanks, control
+// characters and over-long parts: anything that could reach outside the drive folders.
+std::optional<FileName> parseFileName(std::string_view text);
+
+class Disk {
+ public:
+  virtual ~Disk() = default;
+  virtual int readFile(std::string_view path, std::string& bytes) = 0;       // 53 when absent
+  virtual int writeFile(std::string_view path, std::string_view bytes) = 0;  // creates or replaces
+  virtual int appendFile(std::string_view path, std::string_view bytes) = 0; // creates if absent
+  virtual int exists(std::string_view path) = 0;                             // 0, or 53
+  // Names "NAME.EXT" matching drive:*.EXT (drive 0 = current), in directory order.
+  virtual int list(char drive, std::string_view ext, std::vector<std::string>& names) = 0;
+  virtual int rename(std::string_view from, std::string_view to) = 0;
+  virtual int remove(std::string_view path) = 0;
+  // Replaces several files as one: every file is written completely to a temporary file first,
+  // then moved into place in the order given. On failure every target is as it was before.
+  virtual int replaceFiles(const std::vector<std::pair<std::string, std::string>>& files) = 0;
+  // The letter of the current drive (the working folder).
+  virtual char currentDrive() const { return 'A'; }
+};
+
+}  // namespace kv6

@@ -1,0 +1,58 @@
+#pragma once
+// The disk as folders: the working folder is the current drive A; every other drive X is the
+// folder X inside it, made when a file is first written there. Look-up ignores case; new files
+// are created in upper case.
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/disk.h"
+
+namespace kv6 {
+
+// The primitive steps a disk operation is made of, for injecting failures in tests.
+enum class DiskOp { Read, Write, Append, Exists, List, Rename, Remove };
+
+class FolderDisk : public Disk {
+ public:
+  explicit FolderDisk(std::filesystem::path root);
+
+  int readFile(std::string_view path, std::string& bytes) override;
+  int writeFile(std::string_view path, std::string_view bytes) override;
+  int appendFile(std::string_view path, std::string_view bytes) override;
+  int exists(std::string_view path) override;
+  int list(char drive, std::string_view ext, std::vector<std::string>& names) override;
+  int rename(std::string_view from, std::string_view to) override;
+  int remove(std::string_view path) override;
+  int replaceFiles(const std::vector<std::pair<std::string, std::string>>& files) override;
+
+  // Test hook: the nth (1-based, counted from now) step of kind op fails with error.
+  // With persistent set, that step and every later one of the kind fail.
+  void failAt(DiskOp op, int nth, int error, bool persistent = false);
+  void clearFaults() { faults_.clear(); }
+  // How many steps of a kind ran since the last clearFaults/resetCounts.
+  int count(DiskOp op) const { return counts_[static_cast<int>(op)]; }
+  void resetCounts() { counts_.fill(0); }
+
+  const std::filesystem::path& root() const { return root_; }
+  // The host path a package name resolves to (existing file of any case, else upper case).
+  std::optional<std::filesystem::path> hostPath(std::string_view path, bool forWriting);
+
+ private:
+  struct Fault {
+    DiskOp op;
+    int at;  // the step number (of counts_) that fails
+    int error;
+    bool persistent;
+  };
+  int step(DiskOp op);  // counts a step; returns the injected error or 0
+  std::filesystem::path driveFolder(char drive, bool create);
+
+  std::filesystem::path root_;
+  std::vector<Fault> faults_;
+  std::array<int, 7> counts_{};
+};
+
+}  // namespace kv6

@@ -1,0 +1,72 @@
+#include "tests/support/harness.h"
+
+#include <fstream>
+#include <random>
+#include <stdexcept>
+
+namespace kv6::test {
+
+namespace fs = std::filesystem;
+
+TempFolder::TempFolder() {
+  std::random_device rd;
+  fs::path base = fs::temp_directory_path();
+  for (int i = 0; i < 100; ++i) {
+    fs::path p = base / ("kv6test-" + std::to_string(rd()) + std::to_string(i));
+    if (fs::create_directory(p)) {
+      path_ = p;
+      return;
+    }
+  }
+  throw std::runtime_error("cannot make a temporary folder");
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ec;
+  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+  fs::remove_all(path_, ec);
+}
+
+fs::path dataFolder() { return fs::path(KV6_SOURCE_DIR) / "data"; }
+
+Harness::Harness()
+    : disk(folder.path()),
+      devices(disk),
+      machine(display, keys, disk, clock, devices),
+      ctx{session, machine, script} {}
+
+void Harness::install(std::string_view dataFile, std::string_view asPath) {
+  std::ifstream in(dataFolder() / std::string(dataFile), std::ios::binary);
+  if (!in) throw std::runtime_error("no data file " + std::string(dataFile));
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  putFile(asPath.empty() ? dataFile : asPath, bytes);
+}
+
+void Harness::putFile(std::string_view path, std::string_view bytes) {
+  if (disk.writeFile(path, bytes) != 0) throw std::runtime_error("cannot write " + std::string(path));
+}
+
+std::string Harness::readFile(std::string_view path) {
+  std::string bytes;
+  disk.readFile(path, bytes);
+  return bytes;
+}
+
+bool Harness::hasFile(std::string_view path) { return disk.exists(path) == 0; }
+
+bool Harness::run(std::string_view program) {
+  try {
+    runPrograms(packagePrograms(), program, ctx, &running);
+    return true;
+  } catch (const NoMoreKeys&) {
+    return false;
+  }
+}
+
+std::string Harness::shownRow(int r) const {
+  std::string out;
+  for (const Cell& c : display.shown()[r - 1]) out.push_back(static_cast<char>(c.ch));
+  return out;
+}
+
+}  // namespace kv6::test

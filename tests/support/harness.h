@@ -1,0 +1,65 @@
+#pragma once
+// Runs the real programs headless: keys in, the 80 x 25 screen and the files out.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "app/programs.h"
+#include "common/program.h"
+#include "platform/folderdisk.h"
+#include "platform/spool_devices.h"
+
+namespace kv6::test {
+
+// A fresh temporary working folder, removed afterwards.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The folder of the shipped data files (data/ in the source tree).
+std::filesystem::path dataFolder();
+
+class Harness {
+ public:
+  Harness();
+
+  TempFolder folder;
+  FolderDisk disk;
+  ScriptedKeys keys;
+  HeadlessDisplay display;
+  FixedClock clock;
+  SpoolDevices devices;
+  Machine machine;
+  SessionState session;
+  ScriptChannel script;
+  Context ctx;
+
+  // Copies a shipped data file into the working folder (drive A) or onto a drive ("B:...").
+  void install(std::string_view dataFile, std::string_view asPath = "");
+  // Writes a file into the package's world ("B:NAME.EXT").
+  void putFile(std::string_view path, std::string_view bytes);
+  std::string readFile(std::string_view path);
+  bool hasFile(std::string_view path);
+
+  // Runs from the named program until a program returns to the operating system (true) or the
+  // keys run out while a program waits (false). `running` tells which program was running.
+  bool run(std::string_view program);
+  // Runs one program object directly (not through the registry).
+  std::string running;
+  std::string lastHandOver;
+
+  // The text of a row of the active page, and of the page actually shown.
+  std::string row(int r) const { return machine.screen.rowText(r); }
+  std::string shownRow(int r) const;
+  std::string screenText() const { return machine.screen.dump(); }
+};
+
+}  // namespace kv6::test
