@@ -42,7 +42,7 @@ TEST(ErrorScreen, NamesTheMissingFileAndAnyKeyReturnsToTheMainMenu) {
 TEST(ErrorScreen, EmptyLogShowsTwentyRowsOfZeros) {
   test::Harness h;
   EXPECT_FALSE(h.run("KV6E")) << "waits for a key";
-  EXPECT_EQ(h.row(1).substr(0, 73),
+  EXPECT_EQ(h.row(1).substr(0, 72),
             "*ERROR*  AN UNEXPECTED CONDITION HAS OCCURRED WITHIN ADVANCED VELTRANE 6");
   for (int i = 1; i <= 20; ++i) {
     SCOPED_TRACE(i);
