@@ -1,0 +1,117 @@
+#pragma once
+// The project calendar: for each period 1.. of the project's time scale (days, weeks or
+// months) the `dateCode` of the day on which the period begins, built from the start date,
+// the time scale and the work days and holidays of the project's calendar file. Also dates to
+// periods and back, today's period and the time-scale headings of graphs and reports.
+//
+// Every date of the package lies in 1980-1989; a stored date keeps only the last digit of its
+// year and the decade is always "198".
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/session.h"
+#include "platform/clock.h"
+
+namespace kv6 {
+
+inline constexpr int kHolidayCount = 28;
+// A build looks at no more candidate days than this, so a work week without work days ends.
+inline constexpr int kCandidateLimit = 32767;
+
+// The calendar input as read from a calendar file (.KVC).
+struct CalendarInput {
+  // [1..7], Monday first and Sunday last: "W" marks a work day, anything else a day off.
+  std::array<std::string, 8> workDayFlags{};
+  // [1..28]: holidays as MMDDYY, or "". The list ends at the first empty entry; an entry
+  // beginning "99" is passed over. A build consumes the list: each holiday it meets becomes
+  // "999999", so the list must be read from the file again before every build.
+  std::array<std::string, kHolidayCount + 1> holidays{};
+};
+
+// A date MMDDYY read as the numeric values of characters 1-2, 3-4 and 5-6.
+struct DateParts {
+  int month = 0;
+  int day = 0;
+  int year = 0;  // two digits
+};
+DateParts datePartsOf(std::string_view mmddyy);
+
+// month x 1000 + day x 10 + last digit of the year (the year may have any number of digits).
+int16_t dateCode(int month, int day, int year);
+// The number formed by the first four characters of MMDDYY followed by its last character
+// (month, day, last digit of the year): "010383" gives 1033. Texts shorter than 5 give 0.
+int16_t dateCodeOfText(std::string_view mmddyy);
+
+// Days of `month` (1-12) in the two-digit year `yy`: February has 29 days only in 84 and 88.
+int monthLength(int month, int yy);
+// "JAN" .. "DEC"; "" outside 1-12.
+std::string_view monthName(int month);
+
+// Day number of a date: floor(365.25 yy) + floor(30.56 mm) + K + dd, K = 2 for January and
+// February (1 in a leap year other than 00), else 0. Computed in 32 bits.
+long dayNumber(int month, int day, int yy);
+// Weekday of a date MMDDYY: 1 = Monday .. 7 = Sunday. "010183" gives 6.
+int weekdayOf(std::string_view mmddyy);
+
+// Builds the calendar into `calendar` [1..400] and `periodCount` for the start date MMDDYY and
+// the time scale "D", "W" or "M" (any other text builds as "M"). Consumes input.holidays.
+// Entries past the last one filled keep their earlier contents. Returns the number of entries
+// filled: fewer than `periodCount` only when the candidate limit was reached (no work day).
+int buildProjectCalendar(std::string_view startDate, std::string_view timeScale,
+                         CalendarInput& input, std::array<int16_t, kMaxPeriods + 1>& calendar,
+                         int16_t& periodCount);
+// The same into the session's `projectCalendar` and `periodCount`, from its `startDate` and
+// `timeScale`.
+int buildProjectCalendar(SessionState& session, CalendarInput& input);
+
+// The first period k (1..periodCount) whose entry has the same last digit (year) as `code` and
+// is not less than it; 1 when there is none.
+int periodOfDateCode(const SessionState& session, int code);
+// Date to period for a text MMDDYY (through dateCodeOfText).
+int periodOfDate(const SessionState& session, std::string_view mmddyy);
+
+// Today as MMDDYY from the clock's date.
+std::string todayText(const DateTime& today);
+// The period that contains today: Date to period of today, minus 1 for the month scale; 0 when
+// the start date (as YYMMDD) is after today.
+int todayPeriod(const SessionState& session, const DateTime& today);
+
+// Period to date text. p = 0 (or a period outside 1..400, or an empty entry) gives "".
+// 6 characters MMDDYY with the month's leading zero shown as a blank: code 1033 gives " 10383".
+std::string periodDateText(const SessionState& session, int period);
+// 8 characters MM/DD/YY, month's leading zero as a blank: " 1/03/83".
+std::string periodReportDate(const SessionState& session, int period);
+// Serial day number: 365 yy + ceiling(yy / 4) + days of the months before + dd; 0 for an empty
+// date. 01/03/83 gives 365 x 83 + 21 + 3.
+long periodSerial(const SessionState& session, int period);
+// The serial form of a 6-character date text as periodDateText gives it.
+long serialOfDateText(std::string_view dateText);
+
+// The time-scale headings of a window of periods, three characters per period.
+struct TimeScaleHeadings {
+  std::string monthLine;   // month names (the first followed by the 2-digit year), "+" today
+  std::string dayLine;     // days of the month ("D", "W"); odd months ("M")
+  std::string periodLine;  // period numbers, right-aligned in three characters
+  std::string ruler;       // `width` blanks with "." at 3, 6, 9 ...
+  std::string yearText;    // "198" and the last digit of the first period's date code
+  int periodsPerWindow = 0;
+  int lastPeriod = 0;      // first + periodsPerWindow - 1
+};
+// For the window that begins at `firstPeriod` and is `width` characters wide, with today's
+// period `todayPeriod` marked on the month line, on the session's calendar and time scale.
+TimeScaleHeadings timeScaleHeadings(const SessionState& session, int firstPeriod, int width,
+                                    int todayPeriod);
+
+// Build on demand. The project's key is `startDate`, `calendarFile` and `timeScale` joined.
+std::string calendarKeyOf(const SessionState& session);
+// Marks the calendar stale when `calendarKey` is not the project's key; returns true when the
+// calendar must be rebuilt now (`calendarStale` is 1). The caller then reads the calendar file
+// ("Reading Calendar File") and calls rebuildProjectCalendar ("Creating Project Calendar").
+bool projectCalendarNeedsBuild(SessionState& session);
+// Stores the project's key in `calendarKey`, builds the calendar from `input` (consuming its
+// holidays) and clears `calendarStale`.
+void rebuildProjectCalendar(SessionState& session, CalendarInput& input);
+
+}  // namespace kv6
