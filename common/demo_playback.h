@@ -1,0 +1,48 @@
+#pragma once
+// Demo keystroke playback: in demo mode (session `demoScript` not "") the programs take their
+// keys from the demo script (channel 3, common/script_channel.h) instead of the keyboard.
+//
+// Script format, read line by line (lines end in CR LF; a lone LF is taken as well):
+//   any character 1-127 other than the four below   one key, that character
+//   "^" c            the extended key with scan code c (code 0 + c)
+//   "'"              comment: the rest of the line is skipped
+//   "@" rrcc text    caption: text written at row rr, column cc; the cursor stays where it was
+//   "%" d            pause: "0" waits for the viewer's key, 1-9 pause d units, others 0 units
+//   a byte 128-255   the character (byte - 128), commands included (141 = RETURN, 155 = ESC)
+// Line ends never give keys; an empty line gives one empty key (kNoKey).
+//
+// The unread rest of a line lives in Runtime::lineBuffer, so it is lost at a hand-over and
+// the next program starts on the next line.
+#include <optional>
+
+#include "common/runtime.h"
+#include "platform/keys.h"
+
+namespace kv6 {
+
+// The "empty key": what an empty script line (or "^" at a line end) gives. Not a key any
+// consumer acts on: it is neither written into a field nor a command.
+inline constexpr Key kNoKey{0, 0};
+inline bool isNoKey(Key k) { return k.ch == 0 && k.scan == 0; }
+
+// One pause unit is `demoSpeed` keyboard polls; each poll waits this long, so a unit lasts
+// demoSpeed milliseconds. The shipped script's pauses then make the demonstration run about
+// 10 minutes at speed 500 up to about 65 minutes at 5500.
+inline constexpr int kPollDelayMs = 1;
+
+// The number value of session `demoSpeed` (0 when empty).
+int demoSpeedValue(const SessionState& session);
+
+// Reads the next line of the script channel into `lineBuffer` when it is empty, then takes its
+// first character (codes 128-255 less 128). Returns nothing for an empty line. At the end of
+// the script the demonstration starts again from the beginning: all files are closed and
+// control goes to KV6D (which opens the script from its first line).
+std::optional<uint8_t> nextScriptChar(Runtime& rt);
+
+// The next key of the script: a character key, an extended key, or kNoKey for an empty line.
+// Comments, captions and pauses are carried out on the way. During a pause ESC closes all
+// files and hands over to KV6D, F10 resets the screen and returns to the operating system,
+// and any other key ends the pause (the key is thrown away).
+Key readScriptKey(Runtime& rt);
+
+}  // namespace kv6

@@ -1,0 +1,73 @@
+#pragma once
+// The message line (row 24, columns 2-79) and the message file MESSAGES.KV6.
+//
+// MESSAGES.KV6 (current drive) is a file of 80-byte records without header; record n is
+// message n: byte 1 the class ("E" = error), byte 2 unused, bytes 3-80 the text, padded with
+// blanks. Three texts that must work while the disk is in trouble are built in.
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "common/runtime.h"
+#include "platform/disk.h"
+
+namespace kv6 {
+
+inline constexpr std::string_view kMessageFile = "MESSAGES.KV6";
+inline constexpr int kMessageRecordSize = 80;
+inline constexpr int kMessageWidth = 78;   // the text, and the cells of the message line
+inline constexpr int kMessageColumn = 2;   // first cell of the message line on row 24
+inline constexpr int kBoundPosition = 50;  // 1-based position of a range code's two digits
+inline constexpr int kMessageCount = 48;   // the file holds at least this many records
+
+// Numbers of the built-in texts.
+namespace msg {
+inline constexpr int outOfRange = 1;    // numeric field outside 1..n (n written at 50-51)
+inline constexpr int saveFailed = 35;   // KV6S: disk error or disk full, project not saved
+inline constexpr int printerTrouble = 36;
+inline constexpr int writeProtected = 38;
+inline constexpr int diskError = 46;
+}  // namespace msg
+
+// The built-in text of message 35, 38 or 46 (78 characters); "" for any other number.
+std::string_view builtInMessage(int number);
+
+struct MessageRecord {
+  char messageClass = ' ';           // byte 1: 'E' marks an error
+  std::string text;                  // 78 characters
+  bool isError() const { return messageClass == 'E'; }
+};
+
+// Record `number` of MESSAGES.KV6 read through the disk. A missing file, a number below 1 or a
+// file shorter than the record give 78 blanks of class ' ' (the message line then shows blanks).
+MessageRecord readMessage(Disk& disk, int number);
+
+// The text message `number` shows in this program: built-in text 38 or 46 in disk-error mode 1
+// or 2, else the record of the message file; when `typeCode` begins with a digit (a numeric
+// range code such as "06") its two characters replace positions 50-51. KV6P writes no digits.
+// `messageClass` receives the class ('E' for the built-in texts).
+std::string messageText(Runtime& rt, int number, std::string_view typeCode,
+                        char* messageClass = nullptr);
+
+// Shows message `number` on row 24: bell when session `beepOn` is 1, the message line blanked
+// and the text written in this program's message colours, then title colours. The text stays
+// until the next message or clearMessageLine. `typeCode` is the type code of the field last
+// validated (only a code beginning with a digit changes the text).
+void showMessage(Runtime& rt, int number, std::string_view typeCode = "");
+
+// Shows built-in text 35, 38 or 46 without opening the message file (bell as showMessage).
+void showBuiltInMessage(Runtime& rt, int number);
+
+// Row 24, columns 2-79: 78 blanks in screen colours; then title colours.
+void clearMessageLine(Runtime& rt);
+
+// Every message number the package raises, with what it says. MESSAGES.KV6 has a text for each;
+// a test keeps the two in step. Programs that raise a new number add it here.
+struct MessageUse {
+  int number;
+  std::string_view meaning;
+};
+std::span<const MessageUse> messageNumbers();
+
+}  // namespace kv6
