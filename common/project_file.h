@@ -20,6 +20,11 @@
 
 namespace kv6 {
 
+struct Runtime;
+// The scheduler's runner: every file operation under the program's error trap
+// (common/error_trap.h, `trapped`).
+FileOpRunner trappedRunner(Runtime& rt);
+
 inline constexpr std::string_view kProjectTypeWord = "PROJECT";
 
 // The items of a definition file, as read.
@@ -70,19 +75,19 @@ std::string projectFileBytes(const SessionState& session);
 void computeProjectTotals(const TaskTable& table, SessionState& session);
 
 // Writes the definition file alone (computing the totals first); on success
-// projectVersion := formatVersion. Returns 0 or the error number (also passed to the hook).
+// projectVersion := formatVersion. Returns 0 or the error number.
 int writeProjectFile(Disk& disk, SessionState& session, const TaskTable& table,
-                     std::string_view path, const FileErrorHook& onError = {});
+                     std::string_view path, const FileOpRunner& run = {});
 
 // Saves a whole project: the definition at `definitionPath` ("B:NAME.KVP") and its task file
 // (same drive and name, ".KVT"). Both are written completely to temporary files first and
 // then moved into place, task file first; a failure at any step leaves both old files exactly
-// as they were and the session unchanged, and returns the error (passed to the hook too).
+// as they were and the session unchanged, and returns the error.
 // On success: projectLength and percentComplete computed, projectVersion := formatVersion,
 // definitionChanged := 0. Records after the end record of an older, longer task file are not
 // kept (the task file is replaced as a whole).
 int saveProject(Disk& disk, SessionState& session, const TaskTable& table,
-                std::string_view definitionPath, const FileErrorHook& onError = {});
+                std::string_view definitionPath, const FileOpRunner& run = {});
 
 // What the scheduler reads from another project's definition for a link task.
 struct ProjectSummary {
@@ -102,7 +107,8 @@ struct ProjectSummary {
 // characters, a blank and the first 29 - n characters of the linked project's name.
 // The linked start period is the calendar period of the linked start date (wantStart only).
 ProjectSummary readProjectSummary(Disk& disk, const SessionState& session,
-                                  std::string_view description, bool wantStart);
+                                  std::string_view description, bool wantStart,
+                                  const FileOpRunner& run = {});
 
 // The link-task update made at load: duration := linked length (0 when missing); for ">" with
 // the file found start period := linked start; for ">" percent done := linked percent (0 when

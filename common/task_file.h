@@ -162,11 +162,15 @@ struct TaskTable {
 // (free - 2000) / 50 rounded to the nearest whole number, limited to 0..250.
 int capacity(long freeMemoryBytes);
 
-// Every failed file operation is passed here with its error number and a number naming the
-// failing operation (the scheduler's error trap records it; it may hand over and not return).
-using FileErrorHook = std::function<void(int error, int place)>;
+// Runs one file operation (a function returning 0 or the run-time error number) and returns
+// its result. The scheduler passes its error trap (see trappedRunner in common/project_file.h),
+// which records the failure, may show 35/38 and set saveFailed, and may hand over at the 21st
+// failure; without a runner the operation simply runs.
+using FileOpRunner = std::function<int(int place, const std::function<int()>& op)>;
+// Runs op through runner when there is one.
+int runFileOp(const FileOpRunner& runner, int place, const std::function<int()>& op);
 
-// Places passed to the hook.
+// Places of the file operations (go to the error log as the failing operation).
 namespace fileplace {
 inline constexpr int openTaskFile = 2101;
 inline constexpr int openLinkedProject = 2102;
@@ -188,11 +192,11 @@ struct LoadReport {
 // Reads the task file of session.projectFile into the table (release by
 // session.projectVersion), replacing what the table held. With newProject "Y": clears the flag
 // and loads nothing. A task file that cannot be read: session.missingFile := its name, the
-// hook sees the error, and the report carries it; the caller hands over to "kv6e".
+// runner sees the error, and the report carries it; the caller hands over to "kv6e".
 // Link tasks take their values from their projects' definition files (readProjectSummary).
 // Unusable records and dependencies of a damaged file are dropped so the invariants hold.
 LoadReport loadTasks(Disk& disk, SessionState& session, TaskTable& table,
-                     const FileErrorHook& onError = {});
+                     const FileOpRunner& run = {});
 
 // The whole task file as the scheduler writes it: every task in display order as a release
 // "2.0" record (start date = the calendar's dateCode of the start period, float code and early
@@ -202,10 +206,9 @@ std::string taskFileBytes(const TaskTable& table, const SessionState& session);
 TaskRecord taskRecordOf(const Task& task, int taskNumber, const SessionState& session);
 
 // Writes the task file alone to `path` (replacing it as a whole; a failure leaves the old file).
-// On success sets session.definitionChanged to 0. Returns 0 or the error number (also passed
-// to the hook). A save of a project should use saveProject (common/project_file.h), which
+// On success sets session.definitionChanged to 0. Returns 0 or the error number. A save of a project should use saveProject (common/project_file.h), which
 // replaces the definition and the task file together.
 int writeTaskFile(Disk& disk, SessionState& session, const TaskTable& table, std::string_view path,
-                  const FileErrorHook& onError = {});
+                  const FileOpRunner& run = {});
 
 }  // namespace kv6
