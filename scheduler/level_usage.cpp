@@ -1,0 +1,65 @@
+#include "scheduler/level_usage.h"
+
+#include <cmath>
+
+namespace kv6::sched {
+
+namespace {
+
+int wholePart(float v) { return static_cast<int>(std::floor(v)); }
+
+// The fraction of a period, rounded to hundredths.
+float fractionHundredths(float v) { return std::round((v - std::floor(v)) * 100.0f) / 100.0f; }
+
+void addTo(Usage& usage, int period, int F, float amount) {
+  if (period < F || period > F + 15) return;
+  usage[period - F] += amount;
+}
+
+}  // namespace
+
+void addTaskUsage(const UsageTask& t, const std::string& resource, int F, Usage& usage) {
+  const float end = t.earlyStart + t.duration;
+  if (wholePart(end) < F || F + 15 < t.earlyStartWhole) return;
+  const bool finished = t.finishPeriod != 0;
+  for (int k = 1; k <= 5; ++k) {
+    if (t.resourceCodes[k] != resource) continue;
+    const float q = t.resourceQuantities[k];
+    const float sf = fractionHundredths(t.earlyStart);
+    const float ef = fractionHundredths(end);
+    const int s0 = wholePart(t.earlyStart);
+    int a = finished ? wholePart(t.finishPeriod - t.duration) : wholePart(t.earlyStart);
+    if (sf != 0) a += 1;
+    if (a < 1) a = 1;
+    const int b = finished ? wholePart(t.finishPeriod) : wholePart(end);
+    if (t.duration >= 1) {
+      for (int c = a; c <= b - 1 && c <= F + 15; ++c) addTo(usage, c, F, q);
+    }
+    if (b == s0) {
+      addTo(usage, s0, F, t.duration * q);
+      continue;
+    }
+    if (sf != 0) addTo(usage, s0, F, (1 - sf) * q);
+    if (ef != 0) addTo(usage, b, F, ef * q);
+  }
+}
+
+std::array<float, 11> scaleSteps(float levelScale) {
+  std::array<float, 11> v{};
+  v[1] = levelScale / 10;
+  for (int j = 2; j <= 9; ++j) v[j] = v[j - 1] + v[1];
+  v[10] = levelScale;
+  return v;
+}
+
+int blockCount(float usage, const std::array<float, 11>& v) {
+  if (usage == 0) return 0;
+  int n = 0;
+  for (int j = 1; j <= 10; ++j) {
+    if (!(usage >= v[j])) break;
+    ++n;
+  }
+  return n;
+}
+
+}  // namespace kv6::sched

@@ -1,0 +1,32 @@
+#pragma once
+// The LEVEL chart's arithmetic: how much of one resource each of the 16 shown periods uses, the
+// ten scale steps and how many blocks a column gets.
+#include <array>
+#include <string>
+
+namespace kv6::sched {
+
+// What the usage spreading needs to know about one task.
+struct UsageTask {
+  float earlyStart = 1;
+  int earlyStartWhole = 1;
+  float duration = 0;
+  float finishPeriod = 0;  // 0 = not finished
+  std::array<std::string, 6> resourceCodes{};  // [1..5], blank-padded to 4
+  std::array<float, 6> resourceQuantities{};   // [1..5]
+};
+
+using Usage = std::array<float, 16>;  // index 0 = period F
+
+// Adds the task's use of `resource` (blank-padded to 4) to the periods F .. F + 15.
+void addTaskUsage(const UsageTask& task, const std::string& resource, int firstShownPeriod, Usage& usage);
+
+// v(1) .. v(10) of a scale top (index 0 unused): v(1) = scale / 10, each further step adds
+// v(1) again, and v(10) is the top itself.
+std::array<float, 11> scaleSteps(float levelScale);
+
+// Number of blocks in a column: steps v(1), v(2), ... reached by the usage, stopping at the
+// first one it does not reach.
+int blockCount(float usage, const std::array<float, 11>& steps);
+
+}  // namespace kv6::sched
