@@ -42,6 +42,7 @@ bool isDiskError(int error);
 bool isPrinterError(int error);
 
 struct TrapPolicy {
+  bool records;             // failures go into the error log (all but KV6D)
   bool retryDialogue;       // 70 and disk errors: dialogue, then repeat (KV6C, KV6R, KV6P)
   bool anyKeyRetries;       // KV6P: any key but ESC repeats; otherwise only RETURN does
   bool printerRetry;        // KV6P: 24, 25, 27 show message 36 and repeat

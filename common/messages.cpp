@@ -1,0 +1,180 @@
+#include "common/messages.h"
+
+#include <cctype>
+
+#include "common/colours.h"
+#include "common/frame.h"
+
+namespace kv6 {
+
+namespace {
+
+constexpr std::string_view kText35 =
+    "ERROR-035  A DISK ERROR HAS OCCURRED OR DISK IS FULL.  PROJECT WAS NOT SAVED! ";
+constexpr std::string_view kText38 =
+    "ERROR-038  DISK IS WRITE PROTECTED. REMOVE WRITE PROTECT TAB AND PRESS RETURN.";
+constexpr std::string_view kText46 =
+    "ERROR-046  DISK ERROR HAS OCCURRED. RESOLVE ERROR AND PRESS RETURN.";
+
+std::string padded(std::string_view text) {
+  std::string out(text.substr(0, kMessageWidth));
+  out.resize(kMessageWidth, ' ');
+  return out;
+}
+
+// How a program colours its messages.
+struct MessageStyle {
+  bool errorsApart;     // KV6S, KV6P: class "E" yellow, others brown
+  bool writesDigits;    // the range code's digits go into positions 50-51 (not in KV6P)
+  int blinkingMessage;  // KV6P: message 36 blinks; 0 = none
+};
+
+MessageStyle messageStyle(ProgramId id) {
+  switch (id) {
+    case ProgramId::KV6S:
+      return {true, true, 0};
+    case ProgramId::KV6P:
+      return {true, false, msg::printerTrouble};
+    default:
+      return {false, true, 0};
+  }
+}
+
+ColourPair messageColours(Runtime& rt, int number, bool isError) {
+  MessageStyle style = messageStyle(rt.id);
+  if (!rt.useColour || !style.errorsApart) return roleColours(ColourRole::Message, rt.useColour);
+  ColourPair pair{isError ? colour::yellow : colour::brown, colour::black};
+  if (number == style.blinkingMessage) pair.fg += colour::blink;
+  return pair;
+}
+
+void writeMessageLine(Runtime& rt, std::string_view text, ColourPair colours) {
+  TextScreen& screen = rt.screen();
+  if (rt.session().beepOn == 1) rt.machine().bell();
+  screen.color(colours.fg, colours.bg);
+  screen.writeAt(kMessageRow, kMessageColumn, std::string(kMessageWidth, ' '));
+  screen.writeAt(kMessageRow, kMessageColumn, padded(text));
+  setColour(rt, ColourRole::Title);
+}
+
+}  // namespace
+
+std::string_view builtInMessage(int number) {
+  switch (number) {
+    case msg::saveFailed:
+      return kText35;
+    case msg::writeProtected:
+      return kText38;
+    case msg::diskError:
+      return kText46;
+    default:
+      return {};
+  }
+}
+
+MessageRecord readMessage(Disk& disk, int number) {
+  MessageRecord record{' ', std::string(kMessageWidth, ' ')};
+  if (number < 1) return record;
+  std::string bytes;
+  if (disk.readFile(kMessageFile, bytes) != 0) return record;
+  const std::size_t start = static_cast<std::size_t>(number - 1) * kMessageRecordSize;
+  if (bytes.size() < start + kMessageRecordSize) return record;
+  record.messageClass = bytes[start];
+  record.text = bytes.substr(start + 2, kMessageWidth);
+  return record;
+}
+
+std::string messageText(Runtime& rt, int number, std::string_view typeCode, char* messageClass) {
+  std::string text;
+  char cls = 'E';
+  if (rt.diskErrorMode == diskmode::writeProtected) {
+    text = padded(kText38);
+  } else if (rt.diskErrorMode == diskmode::diskError) {
+    text = padded(kText46);
+  } else {
+    MessageRecord record = readMessage(rt.machine().disk, number);
+    text = record.text;
+    cls = record.messageClass;
+  }
+  const bool rangeCode =
+      typeCode.size() >= 2 && std::isdigit(static_cast<unsigned char>(typeCode[0]));
+  if (rangeCode && messageStyle(rt.id).writesDigits)
+    text.replace(kBoundPosition - 1, 2, typeCode.substr(0, 2));
+  if (messageClass) *messageClass = cls;
+  return text;
+}
+
+void showMessage(Runtime& rt, int number, std::string_view typeCode) {
+  char cls = ' ';
+  std::string text = messageText(rt, number, typeCode, &cls);
+  writeMessageLine(rt, text, messageColours(rt, number, cls == 'E'));
+}
+
+void showBuiltInMessage(Runtime& rt, int number) {
+  writeMessageLine(rt, builtInMessage(number), messageColours(rt, number, true));
+}
+
+void clearMessageLine(Runtime& rt) {
+  setColour(rt, ColourRole::Screen);
+  rt.screen().writeAt(kMessageRow, kMessageColumn, std::string(kMessageWidth, ' '));
+  setColour(rt, ColourRole::Title);
+}
+
+namespace {
+
+constexpr MessageUse kUses[] = {
+    {1, "numeric field outside its range (bound at positions 50-51)"},
+    {2, "display kind is not M, N, C or D"},
+    {3, "drive is not a letter A-Z"},
+    {4, "symbol character code is not 0-255"},
+    {5, "work-day flag is not W or N"},
+    {6, "invalid date (or period)"},
+    {7, "field may not be empty"},
+    {8, "number field holds a character other than digits, '.', '-' or blank"},
+    {9, "project length greater than the calendar"},
+    {10, "scheduler command letter not known"},
+    {11, "task number invalid or task does not exist"},
+    {12, "command needs a task number"},
+    {13, "command takes no task number"},
+    {14, "dependency not an existing task before this one"},
+    {15, "leave the scheduler without saving? (F7, F10)"},
+    {16, "leave without saving?"},
+    {17, "unfinished predecessors / finished successors"},
+    {18, "move would put a task before a predecessor"},
+    {19, "move would put a task after a successor"},
+    {20, "number holds a character other than digits, '.' or blank"},
+    {21, "resource code not in the resource table"},
+    {22, "page width not 60-999"},
+    {23, "lines per page not 15-999"},
+    {24, "margin not 0-20"},
+    {25, "answer is not Y or N"},
+    {26, "selection mark is not X"},
+    {27, "bad character in a file name"},
+    {28, "file number not in the list"},
+    {29, "task to move does not exist"},
+    {30, "task to move after does not exist"},
+    {31, "resource table full"},
+    {32, "file cannot be opened, or new file name empty"},
+    {33, "task table full"},
+    {34, "time scale is not D, W or M"},
+    {35, "disk error or disk full, project not saved (built in)"},
+    {36, "printer not ready"},
+    {37, "period beyond the calendar"},
+    {38, "disk write-protected (built in)"},
+    {39, "initial screen is not G, T or L"},
+    {40, "no quick-print report defined"},
+    {41, "print the last saved version? (F8 with changes)"},
+    {42, "format code not S, A, T, L, M or P"},
+    {43, "format code needs a file as device"},
+    {44, "utility function is not R, D or C"},
+    {45, "new file name already exists"},
+    {46, "disk error (built in)"},
+    {47, "percent complete not 0-100"},
+    {48, "linked project file missing"},
+};
+
+}  // namespace
+
+std::span<const MessageUse> messageNumbers() { return kUses; }
+
+}  // namespace kv6
