@@ -56,7 +56,10 @@ long dayNumber(int month, int day, int yy);
 int weekdayOf(std::string_view mmddyy);
 
 // Builds the calendar into `calendar` [1..400] and `periodCount` for the start date MMDDYY and
-// the time scale "D", "W" or "M" (any other text builds as "M"). Consumes input.holidays.
+// the time scale "D", "W" or "M" (any other text builds as "D", the scale every project starts
+// with). Consumes input.holidays. A start date whose month is outside 1-12 or whose day is
+// below 1 is taken as month 1 or day 1. A day beyond its month's length (02/30/83) is carried
+// into the next month: its first day is the first candidate, with that day's own weekday.
 // Entries past the last one filled keep their earlier contents. Returns the number of entries
 // filled: fewer than `periodCount` only when the candidate limit was reached (no work day).
 int buildProjectCalendar(std::string_view startDate, std::string_view timeScale,

@@ -8,9 +8,10 @@
 // exponent byte of 0 means 0 whatever the other bytes hold. Value = m x 2^(exponent - 152),
 // m being the 24-bit mantissa with its top bit set.
 //
-// Every MBF value is exactly a float (the smallest ones become float subnormals), so reading is
-// exact and never gives NaN or infinity. Writing is exact for every float MBF can hold; the
-// rest are written as MBF's nearest value:
+// Reading never gives NaN or infinity: every MBF value with an exponent byte of 3 or more is
+// exactly a float; the tiniest ones (exponent byte 1 or 2, magnitudes below 2^-126) become the
+// nearest float, a subnormal. Writing is exact for every float MBF can hold; the rest are
+// written as MBF's nearest value:
 //   - NaN, +0.0 and -0.0 are written as 0 (four zero bytes);
 //   - magnitudes of 2^127 and more (and the infinities) as the largest MBF magnitude,
 //     (2 - 2^-23) x 2^126, with their sign;

@@ -1,0 +1,301 @@
+#include "common/calendar.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/numbers.h"
+
+namespace kv6 {
+
+namespace {
+
+constexpr std::array<int, 13> kMonthLengths = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+constexpr std::array<std::string_view, 13> kMonthNames = {
+    "", "JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+
+enum class Scale { days, weeks, months };
+
+Scale scaleOf(std::string_view timeScale) {
+  if (timeScale == "W") return Scale::weeks;
+  if (timeScale == "M") return Scale::months;
+  return Scale::days;
+}
+
+int periodCountOf(Scale scale) {
+  switch (scale) {
+    case Scale::weeks: return 300;
+    case Scale::months: return 200;
+    case Scale::days: break;
+  }
+  return 400;
+}
+
+int valueOf(std::string_view text, std::size_t from, std::size_t count) {
+  if (from >= text.size()) return 0;
+  return static_cast<int>(numericValue(text.substr(from, count)));
+}
+
+// A date text MMDDYY rearranged as YYMMDD, for comparing dates as texts.
+std::string yymmdd(std::string_view mmddyy) {
+  auto part = [&](std::size_t from) {
+    return from < mmddyy.size() ? std::string(mmddyy.substr(from, 2)) : std::string();
+  };
+  return part(4) + part(0) + part(2);
+}
+
+// Holiday look-up of a day-scale build: true when the day is a holiday, whose entry is then
+// used up ("999999").
+bool takeHoliday(CalendarInput& input, int month, int day, int year) {
+  for (int h = 1; h <= kHolidayCount; ++h) {
+    std::string& entry = input.holidays[h];
+    if (entry.empty()) return false;
+    if (entry.compare(0, 2, "99") == 0) continue;
+    const DateParts parts = datePartsOf(entry);
+    if (parts.month == month && parts.day == day && parts.year == year) {
+      entry = "999999";
+      return true;
+    }
+  }
+  return false;
+}
+
+int calendarEntry(const SessionState& session, int period) {
+  if (period < 1 || period > kMaxPeriods) return 0;
+  return session.projectCalendar[period];
+}
+
+}  // namespace
+
+DateParts datePartsOf(std::string_view mmddyy) {
+  return {valueOf(mmddyy, 0, 2), valueOf(mmddyy, 2, 2), valueOf(mmddyy, 4, 2)};
+}
+
+int16_t dateCode(int month, int day, int year) {
+  const int lastDigit = ((year % 10) + 10) % 10;
+  return static_cast<int16_t>(month * 1000 + day * 10 + lastDigit);
+}
+
+int16_t dateCodeOfText(std::string_view mmddyy) {
+  if (mmddyy.size() < 5) return 0;
+  std::string digits(mmddyy.substr(0, 4));
+  digits += mmddyy.back();
+  return static_cast<int16_t>(numericValue(digits));
+}
+
+int monthLength(int month, int yy) {
+  if (month < 1 || month > 12) return 31;
+  if (month == 2 && (yy == 84 || yy == 88)) return 29;
+  return kMonthLengths[month];
+}
+
+std::string_view monthName(int month) {
+  if (month < 1 || month > 12) return "";
+  return kMonthNames[month];
+}
+
+long dayNumber(int month, int day, int yy) {
+  int k = 0;
+  if (month <= 2) k = (yy % 4 == 0 && yy != 0) ? 1 : 2;
+  return static_cast<long>(std::floor(365.25 * yy)) + static_cast<long>(std::floor(30.56 * month)) +
+         k + day;
+}
+
+int weekdayOf(std::string_view mmddyy) {
+  const DateParts d = datePartsOf(mmddyy);
+  const long n = dayNumber(d.month, d.day, d.year);
+  return static_cast<int>((((n + 2) % 7) + 7) % 7) + 1;
+}
+
+int buildProjectCalendar(std::string_view startDate, std::string_view timeScale,
+                         CalendarInput& input, std::array<int16_t, kMaxPeriods + 1>& calendar,
+                         int16_t& periodCount) {
+  const Scale scale = scaleOf(timeScale);
+  periodCount = static_cast<int16_t>(periodCountOf(scale));
+  DateParts start = datePartsOf(startDate);
+  int month = std::clamp(start.month, 1, 12);
+  int day = std::max(start.day, 1);
+  int year = start.year;
+  if (scale != Scale::months && day > monthLength(month, year)) {
+    // Carry the day into the next month here, so the weekday belongs to the day that becomes
+    // the first candidate.
+    day = 1;
+    if (++month == 13) {
+      month = 1;
+      ++year;
+    }
+  }
+  const std::string firstDay = std::string(1, char('0' + month / 10)) + char('0' + month % 10) +
+                               char('0' + day / 10 % 10) + char('0' + day % 10) +
+                               char('0' + (year / 10) % 10) + char('0' + year % 10);
+  int weekday = weekdayOf(firstDay) - 1;
+  day -= 1;
+  int weekCounter = -1;
+  if (scale == Scale::months) month -= 1;
+
+  int count = 0;
+  for (int candidate = 0; candidate < kCandidateLimit; ++candidate) {
+    if (scale == Scale::months) {
+      day = 1;
+      ++month;
+    } else {
+      if (++weekday == 8) weekday = 1;
+      if (++day > monthLength(month, year)) {
+        ++month;
+        day = 1;
+      }
+    }
+    if (month >= 13) {
+      month = 1;
+      ++year;
+    }
+    if (scale == Scale::weeks && weekCounter >= 0) ++weekCounter;
+    if (scale != Scale::months && input.workDayFlags[weekday] != "W") continue;
+    if (scale == Scale::weeks && weekCounter < 0) weekCounter = 1;
+    if (scale == Scale::days && takeHoliday(input, month, day, year)) continue;
+    if (scale == Scale::weeks) {
+      if (weekCounter > 7) weekCounter = 1;
+      if (weekCounter != 1) continue;
+    }
+    calendar[++count] = dateCode(month, day, year);
+    if (count == periodCount) break;
+  }
+  return count;
+}
+
+int buildProjectCalendar(SessionState& session, CalendarInput& input) {
+  return buildProjectCalendar(session.startDate, session.timeScale, input,
+                              session.projectCalendar, session.periodCount);
+}
+
+int periodOfDateCode(const SessionState& session, int code) {
+  const int last = std::clamp<int>(session.periodCount, 0, kMaxPeriods);
+  const int year = ((code % 10) + 10) % 10;
+  for (int k = 1; k <= last; ++k) {
+    const int entry = session.projectCalendar[k];
+    if (((entry % 10) + 10) % 10 == year && entry >= code) return k;
+  }
+  return 1;
+}
+
+int periodOfDate(const SessionState& session, std::string_view mmddyy) {
+  return periodOfDateCode(session, dateCodeOfText(mmddyy));
+}
+
+std::string todayText(const DateTime& today) {
+  auto two = [](int n) {
+    n = ((n % 100) + 100) % 100;
+    return std::string{char('0' + n / 10), char('0' + n % 10)};
+  };
+  return two(today.month) + two(today.day) + two(today.year);
+}
+
+int todayPeriod(const SessionState& session, const DateTime& today) {
+  const std::string now = todayText(today);
+  int period = periodOfDate(session, now);
+  if (session.timeScale == "M") period -= 1;
+  if (yymmdd(session.startDate) > yymmdd(now)) period = 0;
+  return period;
+}
+
+std::string periodDateText(const SessionState& session, int period) {
+  const int code = calendarEntry(session, period);
+  if (code <= 0) return {};
+  std::string digits = std::to_string(code);
+  if (digits.size() < 5) digits.insert(0, 5 - digits.size(), ' ');
+  return digits.substr(0, 4) + "8" + digits.substr(4);
+}
+
+std::string periodReportDate(const SessionState& session, int period) {
+  const std::string text = periodDateText(session, period);
+  if (text.size() < 6) return {};
+  return text.substr(0, 2) + "/" + text.substr(2, 2) + "/" + text.substr(4, 2);
+}
+
+long serialOfDateText(std::string_view dateText) {
+  const int yy = valueOf(dateText, 4, 2);
+  const int mm = valueOf(dateText, 0, 2);
+  const int dd = valueOf(dateText, 2, 2);
+  const long base = 365L * yy + (yy + 3) / 4;  // ceiling(yy / 4) for yy >= 0
+  if (base == 0) return 0;
+  long serial = base + dd;
+  for (int m = 1; m < mm && m <= 12; ++m) serial += monthLength(m, yy);
+  return serial;
+}
+
+long periodSerial(const SessionState& session, int period) {
+  return serialOfDateText(periodDateText(session, period));
+}
+
+TimeScaleHeadings timeScaleHeadings(const SessionState& session, int firstPeriod, int width,
+                                    int todayPeriod) {
+  const Scale scale = scaleOf(session.timeScale);
+  TimeScaleHeadings h;
+  width = std::max(width, 0);
+  h.periodsPerWindow = (width + 1) / 3;  // width / 3 rounded to the nearest whole number
+  h.lastPeriod = firstPeriod + h.periodsPerWindow - 1;
+  h.ruler.assign(static_cast<std::size_t>(width), ' ');
+  for (int col = 3; col <= width; col += 3) h.ruler[col - 1] = '.';
+  h.monthLine = " ";
+  h.dayLine = scale == Scale::months ? " " : "";
+  int rememberedMonth = 0;
+  const int lastBuilt = std::clamp<int>(session.periodCount, 0, kMaxPeriods);
+  for (int i = 0; i <= h.periodsPerWindow; ++i) {
+    const int p = firstPeriod + i;
+    if (p > lastBuilt) break;
+    if (p < 1) continue;
+    const std::string s = " " + std::to_string(session.projectCalendar[p]);
+    if (i == 0) h.yearText = std::string("198") + s.back();
+    const int month = s.size() > 3 ? static_cast<int>(numericValue(s.substr(0, s.size() - 3))) : 0;
+    if (month == rememberedMonth) {
+      h.monthLine += "   ";
+    } else {
+      rememberedMonth = month;
+      const std::string name(monthName(month).empty() ? "   " : monthName(month));
+      if (scale != Scale::months) {
+        h.monthLine += name;
+      } else if (month % 2 == 0) {
+        h.monthLine += name;
+        h.dayLine += "   ";
+      } else {
+        h.dayLine += name;
+        h.monthLine += "   ";
+      }
+    }
+    std::string number = std::to_string(p);
+    if (number.size() > 3) number = number.substr(number.size() - 3);
+    h.periodLine += std::string(3 - number.size(), ' ') + number;
+    if (scale != Scale::months) h.dayLine += " " + (s.size() >= 3 ? s.substr(s.size() - 3, 2) : "  ");
+  }
+  // The first month name is followed by the two-digit year (only where the line reaches).
+  for (std::size_t k = 0; k < 2 && h.yearText.size() == 4; ++k) {
+    if (4 + k < h.monthLine.size()) h.monthLine[4 + k] = h.yearText[2 + k];
+  }
+  if (firstPeriod <= todayPeriod && todayPeriod <= h.lastPeriod) {
+    const std::size_t at = static_cast<std::size_t>((todayPeriod - firstPeriod) * 3 + 2);
+    if (at < h.monthLine.size()) h.monthLine[at] = '+';
+  }
+  const std::size_t cut = static_cast<std::size_t>(3 * h.periodsPerWindow);
+  for (std::string* line : {&h.monthLine, &h.dayLine, &h.periodLine}) {
+    if (line->size() > cut) line->resize(cut);
+  }
+  return h;
+}
+
+std::string calendarKeyOf(const SessionState& session) {
+  return session.startDate + session.calendarFile + session.timeScale;
+}
+
+bool projectCalendarNeedsBuild(SessionState& session) {
+  if (session.calendarStale == 0 && session.calendarKey != calendarKeyOf(session)) {
+    session.calendarStale = 1;
+  }
+  return session.calendarStale == 1;
+}
+
+void rebuildProjectCalendar(SessionState& session, CalendarInput& input) {
+  session.calendarKey = calendarKeyOf(session);
+  buildProjectCalendar(session, input);
+  session.calendarStale = 0;
+}
+
+}  // namespace kv6
