@@ -66,6 +66,15 @@ FileList scanFiles(Runtime& rt, char drive, std::string_view extension);
 void showChooser(Runtime& rt, const ChooserLayout& layout, const FileKind& kind, char drive,
                  const FileList& list);
 
+// The chooser form: the drive letter and the name or list number.
+inline constexpr std::array<FormSpec, 3> kChooserForm{{
+    {"204001DD", "   Enter Disk Drive Letter ", ""},
+    {"214008FN", " Enter File Name Or Number ", ""},
+    {"END", "", ""},
+}};
+// The second label when the list is empty.
+inline constexpr std::string_view kEmptyListNameLabel = "           Enter File Name ";
+
 // Loads the two-field chooser form ("204001DD" drive, "214008FN" name) with `drive` in field 1
 // and `currentField` 2; with an empty list the second label becomes "           Enter File
 // Name " and its value "". Sets form.checks.fileCount to the list's count.
