@@ -14,16 +14,18 @@
 #include <string>
 #include <string_view>
 
+#include "common/datafile.h"
+#include "common/error_trap.h"
 #include "common/session.h"
 #include "common/task_file.h"
 #include "platform/disk.h"
 
 namespace kv6 {
 
-struct Runtime;
-// The scheduler's runner: every file operation under the program's error trap
-// (common/error_trap.h, `trapped`).
-FileOpRunner trappedRunner(Runtime& rt);
+// The scheduler's runner: every file operation under the program's error trap.
+inline FileOpRunner trappedRunner(Runtime& rt) {
+  return [&rt](int place, const std::function<int()>& op) { return trapped(rt, place, op); };
+}
 
 inline constexpr std::string_view kProjectTypeWord = "PROJECT";
 
@@ -51,31 +53,36 @@ struct DefinitionRead {
 
 // Reads the items of a definition file's bytes. A release "1.0" file (version item "1.0")
 // gets criticalPath "Y" and empty quickPrintReport, projectLength and percentComplete;
-// any other release reads lines 9-12. Items the file lacks are "".
-ProjectDefinition parseProjectDefinition(std::string_view bytes, bool& wrongFile);
-// Reads a definition file from the disk.
-DefinitionRead readProjectDefinition(Disk& disk, std::string_view path);
+// any other release reads lines 9-12. Items the file lacks are "". A first item other than
+// "PROJECT" sounds `bell` (when given), sets wrongFile and reads nothing more.
+ProjectDefinition parseProjectDefinition(std::string_view bytes, bool& wrongFile,
+                                         const BellFn& bell = {});
+// Reads a definition file from the disk (the read runs through `run` when given).
+DefinitionRead readProjectDefinition(Disk& disk, std::string_view path, const BellFn& bell = {},
+                                     const FileOpRunner& run = {});
 // Puts a definition into the open-project fields of the session (projectVersion, projectName,
 // projectLeader, startDate, calendarFile, resourceFile, timeScale, criticalPath,
 // quickPrintReport, projectLength, percentComplete). Nothing else is touched.
 void storeProjectDefinition(const ProjectDefinition& definition, SessionState& session);
 
-// The two numbers computed at every save, as number texts (" 7", " 0"):
-// projectLength = latestFinish - 1 of the last schedule computation, 0 when negative (whole
-// part); percentComplete = whole part of sum(percent x duration) / sum(duration), 0 when the
-// total duration is 0.
+// The two numbers computed at every save, as number texts (" 6", " 2.5", " 0"):
+// projectLength = latestFinish - 1 of the last schedule computation, 0 when that is negative;
+// percentComplete = whole part of sum(percent x duration) / sum(duration) over all tasks, 0
+// when the total duration is 0.
 std::string projectLengthText(const TaskTable& table);
 std::string percentCompleteText(const TaskTable& table);
 
 // The bytes of the definition file as the scheduler writes it: all twelve lines from the
-// session, release formatVersion and installationText on line 2, lines 11-12 as held in the
-// session (call computeProjectTotals first).
+// session, lines 11-12 as held in the session (call computeProjectTotals first). Line 2 holds
+// the release "2.0" (the session's formatVersion after a configuration is loaded; written as
+// "2.0" whatever that field holds, since the task file is always written in the "2.0" layout
+// and the release item is what tells a reader the record length) and installationText.
 std::string projectFileBytes(const SessionState& session);
 // Sets session.projectLength and session.percentComplete from the table.
 void computeProjectTotals(const TaskTable& table, SessionState& session);
 
 // Writes the definition file alone (computing the totals first); on success
-// projectVersion := formatVersion. Returns 0 or the error number.
+// projectVersion := "2.0". Returns 0 or the error number.
 int writeProjectFile(Disk& disk, SessionState& session, const TaskTable& table,
                      std::string_view path, const FileOpRunner& run = {});
 
@@ -83,7 +90,7 @@ int writeProjectFile(Disk& disk, SessionState& session, const TaskTable& table,
 // (same drive and name, ".KVT"). Both are written completely to temporary files first and
 // then moved into place, task file first; a failure at any step leaves both old files exactly
 // as they were and the session unchanged, and returns the error.
-// On success: projectLength and percentComplete computed, projectVersion := formatVersion,
+// On success: projectLength and percentComplete computed, projectVersion := "2.0",
 // definitionChanged := 0. Records after the end record of an older, longer task file are not
 // kept (the task file is replaced as a whole).
 int saveProject(Disk& disk, SessionState& session, const TaskTable& table,
