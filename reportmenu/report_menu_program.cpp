@@ -1,9 +1,69 @@
 #include "reportmenu/report_menu_program.h"
 
-#include "common/placeholder.h"
+#include "common/frame.h"
+#include "reportmenu/definition_screens.h"
+#include "reportmenu/profile_screen.h"
+#include "reportmenu/report_menu.h"
+#include "reportmenu/report_selection.h"
 
 namespace kv6 {
 
-std::unique_ptr<Program> makeReportMenuProgram(Context& ctx) { return makePlaceholderProgram(ctx, "KV6R"); }
+char dataDriveOf(const SessionState& session) {
+  if (session.dataDrive.empty()) return 'B';
+  return session.dataDrive[0];
+}
+
+std::string withoutBlanks(std::string_view text) {
+  std::string out;
+  for (char c : text)
+    if (c != ' ') out.push_back(c);
+  return out;
+}
+
+namespace {
+
+class ReportMenuProgram : public Program {
+ public:
+  explicit ReportMenuProgram(Context& ctx) : Program(ctx), state_(ctx) {}
+
+  void run() override {
+    Runtime& rt = state_.rt;
+    startProgram(rt);
+    rt.screen().setCursorVisible(false);
+    setColour(rt, ColourRole::Screen);
+    rt.screen().clear();
+    state_.form.keyMask = "0000000001";
+    session().quickPrintReport = "";
+    for (;;) {
+      switch (runReportMenu(state_)) {
+        case MenuChoice::leave:
+          handOver("KV6C");
+        case MenuChoice::profiles:
+          maintainOutputProfiles(state_);
+          break;
+        case MenuChoice::definitions:
+          maintainReportDefinitions(state_);
+          break;
+        case MenuChoice::selectAndPrint:
+          selectAndPrint(state_);
+          break;
+        case MenuChoice::reprint:
+          // The print program prints again what the transfer file holds.
+          handOver("KV6P");
+        case MenuChoice::none:
+          break;
+      }
+    }
+  }
+
+ private:
+  ReportMenuState state_;
+};
+
+}  // namespace
+
+std::unique_ptr<Program> makeReportMenuProgram(Context& ctx) {
+  return std::make_unique<ReportMenuProgram>(ctx);
+}
 
 }  // namespace kv6

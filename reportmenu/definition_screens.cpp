@@ -1,0 +1,156 @@
+#include "reportmenu/definition_screens.h"
+
+#include <array>
+#include <span>
+
+#include "common/colours.h"
+#include "common/datafile.h"
+#include "common/error_trap.h"
+#include "common/file_chooser.h"
+#include "common/frame.h"
+
+namespace kv6 {
+
+namespace {
+
+// Fields 7, 10 and 11 have no length: they are not on the screen and keep their values.
+constexpr std::array<FormSpec, 12> kScreenOneForm{{
+    {"044030LC", "           Title Of Report ", ""},
+    {"054014", "       Output Profile Name ", ""},
+    {"064001YN", "     Print Detail Records? ", "Y"},
+    {"074001YN", "   Print Resource Summary? ", "N"},
+    {"084001YN", "       Print Cost Summary? ", "N"},
+    {"094014", "            Text File Name ", ""},
+    {"1040", " Print Project Statistics? ", "N"},
+    {"124003NP", "   Select From Task Number ", "000"},
+    {"134003NP", "            To Task Number ", "999"},
+    {"1440", "   Select From Date/Period ", "0"},
+    {"1540", "            To Date/Period ", "999"},
+    {"END", "", ""},
+}};
+
+constexpr std::array<FormSpec, 27> kScreenTwoForm{{
+    {"043001XX", "  1.        Task Number ", ""},
+    {"053001XX", "  2.   Reference Number ", ""},
+    {"063001XX", "  3.   Task Description ", ""},
+    {"073001XX", "  4.        Task Status ", ""},
+    {"083001XX", "  5.      Task Duration ", ""},
+    {"093001XX", "  6.   Early Start Date ", ""},
+    {"103001XX", "  7.  Early Finish Date ", ""},
+    {"113001XX", "  8.    Late Start Date ", ""},
+    {"123001XX", "  9.   Late Finish Date ", ""},
+    {"133001XX", " 10.         Float Time ", ""},
+    {"143001XX", " 11.    Task Start Date ", ""},
+    {"153001XX", " 12.        Task Offset ", ""},
+    {"163001XX", " 13.       Dependencies ", ""},
+    {"173001XX", " 14. Actual Finish Date ", ""},
+    {"183001XX", " 15.   Task Direct Cost ", ""},
+    {"193001XX", " 16.     Task Resources ", ""},
+    {"203001XX", " 17.      Resource Cost ", ""},
+    {"213001XX", " 18.    Task Total Cost ", ""},
+    {"223001XX", " 19.         Time Graph ", ""},
+    {"047001YN", " Print Critical Tasks Only? ", "N"},
+    {"057001YN", "     Print Open Tasks Only? ", "N"},
+    {"07700219", "     First Sort Item Number ", ""},
+    {"08700219", "    Second Sort Item Number ", ""},
+    {"09700219", "     Third Sort Item Number ", ""},
+    {"11700103", "    Line Spacing Code 1/2/3 ", "1"},
+    {"13700219", "       New Page Item Number ", ""},
+    {"END", "", ""},
+}};
+
+// The screen-1 values by field number 1..11.
+std::array<std::string*, 12> screenOneValues(ReportDefinition& d) {
+  return {nullptr,
+          &d.title,
+          &d.outputProfileName,
+          &d.printDetailRecords,
+          &d.printResourceSummary,
+          &d.printCostSummary,
+          &d.textFileName,
+          &d.printProjectStatistics,
+          &d.fromTaskNumber,
+          &d.toTaskNumber,
+          &d.fromDatePeriod,
+          &d.toDatePeriod};
+}
+
+// The screen-2 values by field number 1..26 (1-19 the column items).
+std::array<std::string*, 27> screenTwoValues(ReportDefinition& d) {
+  std::array<std::string*, 27> v{};
+  for (int i = 1; i <= kColumnItems; ++i) v[i] = &d.columnItems[i];
+  v[20] = &d.criticalTasksOnly;
+  v[21] = &d.openTasksOnly;
+  v[22] = &d.firstSortItem;
+  v[23] = &d.secondSortItem;
+  v[24] = &d.thirdSortItem;
+  v[25] = &d.lineSpacingCode;
+  v[26] = &d.newPageItem;
+  return v;
+}
+
+void drawDefinitionScreen(ReportMenuState& state, std::string_view title, int promptColumn) {
+  Runtime& rt = state.rt;
+  drawFrame(rt);
+  setColour(rt, ColourRole::Title);
+  state.screen().writeAt(2, 26, title);
+  setColour(rt, ColourRole::Prompt);
+  state.screen().writeAt(23, promptColumn, " Make Any Desired Changes And Press RETURN ");
+  setColour(rt, ColourRole::Title);
+}
+
+// Runs one definition screen: its form filled from `shown` (entries 1..), then, unless it
+// ended with ESC (false), its values taken into `kept`.
+bool runDefinitionScreen(ReportMenuState& state, std::span<const FormSpec> spec,
+                         std::string_view title, int promptColumn,
+                         std::span<std::string* const> shown, std::span<std::string* const> kept) {
+  Form& form = state.form;
+  drawDefinitionScreen(state, title, promptColumn);
+  form.loadForm(spec);
+  for (std::size_t i = 1; i < shown.size(); ++i) form.setValue(static_cast<int>(i), *shown[i]);
+  form.currentField = 1;
+  form.drawForm();
+  form.editForm();
+  if (form.escapeHit()) return false;
+  for (std::size_t i = 1; i < kept.size(); ++i) *kept[i] = form.value(static_cast<int>(i));
+  return true;
+}
+
+}  // namespace
+
+bool loadReportDefinition(ReportMenuState& state, std::string_view path,
+                          ReportDefinition& definition) {
+  std::string bytes;
+  const int e = trapped(state.rt, reportmenu_location::readDefinition,
+                        [&] { return state.disk().readFile(path, bytes); });
+  if (e != err::ok) return false;
+  if (parseReportDefinition(bytes, definition)) return true;
+  sessionBell(state.rt.machine(), state.session())();
+  return false;
+}
+
+void maintainReportDefinitions(ReportMenuState& state) {
+  char drive = dataDriveOf(state.session());
+  const ChooserResult choice = chooseFile(state.rt, state.form, ChooserLayout::reportMenu(),
+                                          kDefinitionsKindR, drive);
+  if (choice.outcome != ChooserOutcome::chosen) return;
+
+  // The values the screens start from: the file's when it was read, else the defaults.
+  ReportDefinition fromFile;
+  loadReportDefinition(state, choice.path, fromFile);
+  ReportDefinition& kept = state.definition;
+
+  if (!runDefinitionScreen(state, kScreenOneForm, " REPORT DEFINITION SCREEN 1 ", 5,
+                           screenOneValues(fromFile), screenOneValues(kept)))
+    return;
+  if (!runDefinitionScreen(state, kScreenTwoForm, " REPORT DEFINITION SCREEN 2 ", 35,
+                           screenTwoValues(fromFile), screenTwoValues(kept)))
+    return;
+  const SessionState& s = state.session();
+  trapped(state.rt, reportmenu_location::writeDefinition, [&] {
+    return writeReportDefinition(state.disk(), choice.path, kept, s.formatVersion,
+                                 s.installationText);
+  });
+}
+
+}  // namespace kv6

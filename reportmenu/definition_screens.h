@@ -1,0 +1,19 @@
+#pragma once
+// Report definition maintenance (report menu option 2): choose or name a definition, edit it
+// on two screens, save it after the second screen.
+#include "common/report_definition.h"
+#include "reportmenu/report_menu_state.h"
+
+namespace kv6 {
+
+// Runs the whole option: chooser, screen 1, screen 2, save. ESC on either screen saves
+// nothing; RETURN on screen 2 always saves, changed or not.
+void maintainReportDefinitions(ReportMenuState& state);
+
+// Reads the definition at `path` under the error trap into `definition`. Returns true when the
+// file was read (it opened and its first item was "SETUP"); a file of another kind sounds the
+// bell (when `beepOn` is 1). On false `definition` is left as it is.
+bool loadReportDefinition(ReportMenuState& state, std::string_view path,
+                          ReportDefinition& definition);
+
+}  // namespace kv6

@@ -1,0 +1,21 @@
+#pragma once
+// Output profile maintenance (report menu option 1): choose or name a profile on the profile
+// drive, edit it on the profile form, save it when anything was changed.
+#include "common/output_profile.h"
+#include "reportmenu/report_menu_state.h"
+
+namespace kv6 {
+
+// Runs the whole option: the chooser, then the profile form. Returns to the report menu.
+void maintainOutputProfiles(ReportMenuState& state);
+
+// The profile form for `profile` at `shownName`; returns true when it ended with RETURN after
+// a change (then `profile` holds the form's values), false for ESC or no change.
+bool editOutputProfile(ReportMenuState& state, std::string_view shownName, OutputProfile& profile);
+
+// Reads the profile at `path` under the error trap. An absent or unreadable file leaves
+// `profile` as it is; a file of another kind sounds the bell (when `beepOn` is 1) and leaves it
+// too.
+void loadOutputProfile(ReportMenuState& state, std::string_view path, OutputProfile& profile);
+
+}  // namespace kv6

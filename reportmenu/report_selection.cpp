@@ -1,0 +1,151 @@
+#include "reportmenu/report_selection.h"
+
+#include <array>
+
+#include "common/error_trap.h"
+#include "common/file_chooser.h"
+#include "common/numbers.h"
+
+namespace kv6 {
+
+namespace {
+
+constexpr std::array<FormSpec, 6> kProjectChoiceForm{{
+    {"184001DD", "      Enter Disk Drive Letter ", ""},
+    {"194008FN", " Enter Project Name Or Number ", ""},
+    {"204008FN", " Enter Project Name Or Number ", ""},
+    {"214008FN", " Enter Project Name Or Number ", ""},
+    {"224008FN", " Enter Project Name Or Number ", ""},
+    {"END", "", ""},
+}};
+
+constexpr std::array<FormSpec, 6> kDefinitionChoiceForm{{
+    {"184001DD", "    Enter Disk Drive Letter ", ""},
+    {"194008FN", " Enter Setup Name Or Number ", ""},
+    {"204008FN", " Enter Setup Name Or Number ", ""},
+    {"214008FN", " Enter Setup Name Or Number ", ""},
+    {"224008FN", " Enter Setup Name Or Number ", ""},
+    {"END", "", ""},
+}};
+
+enum class Choice { made, escaped, nothingTyped };
+
+bool isDriveLetter(const std::string& text) {
+  return !text.empty() && text[0] >= 'A' && text[0] <= 'Z';
+}
+
+// The form for the choice of one kind on `drive`, shown over the chooser screen. Returns the
+// list it shows. An empty list switches off every field but the drive.
+FileList showChoiceForm(ReportMenuState& state, std::span<const FormSpec> spec,
+                        const FileKind& kind, char drive) {
+  Runtime& rt = state.rt;
+  Form& form = state.form;
+  const FileList list = scanFiles(rt, drive, kind.extension);
+  showChooser(rt, ChooserLayout::reportMenu(), kind, drive, list);
+  form.loadForm(spec);
+  form.setValue(1, std::string(1, drive));
+  form.currentField = 2;
+  form.checks.fileCount = list.count;
+  form.checks.nameOrNumber = 0;
+  if (list.count == 0) {
+    for (int n = 2; n <= form.fieldCount(); ++n) form.switchOff(n);
+    form.currentField = 1;
+  }
+  form.drawForm();
+  return list;
+}
+
+// The name a field of the four-name forms stands for: a list number when its first character
+// is a digit (the number is the value of the whole entry), a name otherwise; blanks removed.
+std::string nameOfEntry(const std::string& entry, const FileList& list) {
+  if (entry[0] >= '0' && entry[0] <= '9') {
+    const double number = numericValue(entry);
+    if (number >= 1 && number <= list.count) return withoutBlanks(list[static_cast<int>(number)]);
+  }
+  return withoutBlanks(entry);
+}
+
+// One of the two four-name choices. Fields 2 to 5 set paths 1 to 4; an empty field keeps the
+// path chosen earlier in this run. `stopWhenUntouched`: RETURN without typing ends the choice.
+Choice chooseFour(ReportMenuState& state, std::span<const FormSpec> spec, const FileKind& kind,
+                  bool stopWhenUntouched, std::array<std::string, kTransferSlots + 1>& paths) {
+  Form& form = state.form;
+  char drive = dataDriveOf(state.session());
+  FileList list = showChoiceForm(state, spec, kind, drive);
+  for (;;) {
+    form.editForm();
+    if (form.escapeHit()) return Choice::escaped;
+    if (form.value(2).empty() && form.formChanged == 1) {
+      if (isDriveLetter(form.value(1))) drive = form.value(1)[0];
+      list = showChoiceForm(state, spec, kind, drive);
+      continue;
+    }
+    break;
+  }
+  if (stopWhenUntouched && form.formChanged == 0) return Choice::nothingTyped;
+
+  // The names pass through projectFile on the way, which is left holding the last one (or ""
+  // when the last field is empty).
+  std::string& collected = state.session().projectFile;
+  for (int position = 1; position <= kTransferSlots; ++position) {
+    collected = "";
+    const std::string& entry = form.value(position + 1);
+    if (entry.empty()) continue;
+    collected = nameOfEntry(entry, list);
+    paths[position] = std::string{drive, ':'} + collected + "." + std::string(kind.extension);
+  }
+  return Choice::made;
+}
+
+// The profile choice: an empty name gives the path "".
+Choice chooseProfile(ReportMenuState& state, std::string& path) {
+  Runtime& rt = state.rt;
+  Form& form = state.form;
+  char drive = dataDriveOf(state.session());
+  for (;;) {
+    const FileList list = scanFiles(rt, drive, kProfilesKindR.extension);
+    showChooser(rt, ChooserLayout::reportMenu(), kProfilesKindR, drive, list);
+    loadChooserForm(form, drive, list);
+    if (list.count == 0) {
+      form.switchOff(2);
+      form.currentField = 1;
+    }
+    form.drawForm();
+    form.editForm();
+    if (form.escapeHit()) return Choice::escaped;
+    if (form.value(2).empty() && form.formChanged == 1) {
+      if (isDriveLetter(form.value(1))) drive = form.value(1)[0];
+      continue;
+    }
+    if (form.value(2).empty()) {
+      path = "";
+      return Choice::made;
+    }
+    const std::string name = resolveEntry(form.value(2), form.checks.nameOrNumber, list);
+    path = std::string{drive, ':'} + name + "." + std::string(kProfilesKindR.extension);
+    return Choice::made;
+  }
+}
+
+}  // namespace
+
+void selectAndPrint(ReportMenuState& state) {
+  if (chooseFour(state, kProjectChoiceForm, kProjectsKindR, false, state.projectPaths) !=
+      Choice::made)
+    return;
+  if (chooseFour(state, kDefinitionChoiceForm, kDefinitionsKindR, true, state.definitionPaths) !=
+      Choice::made)
+    return;
+  std::string profilePath;
+  if (chooseProfile(state, profilePath) != Choice::made) return;
+
+  TransferFile transfer;
+  transfer.projectPaths = state.projectPaths;
+  transfer.definitionPaths = state.definitionPaths;
+  transfer.profilePath = profilePath;
+  trapped(state.rt, reportmenu_location::writeTransferFile,
+          [&] { return writeTransferFile(state.disk(), transfer); });
+  handOver("KV6P");
+}
+
+}  // namespace kv6
