@@ -26,6 +26,7 @@ inline constexpr uint8_t F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 64, F
                          F9 = 67, F10 = 68;
 inline constexpr uint8_t Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79, Down = 80,
                          PgDn = 81, ShiftTab = 15;
+inline constexpr uint8_t Insert = 82, Delete = 83;
 inline constexpr uint8_t fn(int n) { return static_cast<uint8_t>(58 + n); }  // F1..F10
 }  // namespace scan
 

@@ -1,0 +1,28 @@
+#pragma once
+// Putting the terminal back however the process ends. While the package owns the screen, a
+// fatal signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL)
+// first restores the terminal modes and sends a fixed reset string, then lets the signal do
+// what it would have done. Text written to stderr meanwhile is kept and shown afterwards, so it
+// neither garbles the screen nor gets lost.
+#include <termios.h>
+
+#include <string_view>
+
+namespace kv6 {
+
+// The bytes sent to the terminal to undo what the screen did: normal colours, cursor shown,
+// normal cursor keys and keypad, main screen, line end.
+inline constexpr std::string_view kTerminalResetString =
+    "\x1b[0m\x1b[?25h\x1b[?1l\x1b>\x1b[?1049l\r\n";
+
+// Arms the emergency restore for terminal fd with the modes it had before the package took it.
+// Safe to call once per take-over; disarmEmergencyRestore undoes it.
+void armEmergencyRestore(int fd, const termios& original);
+void disarmEmergencyRestore();
+
+// Sends stderr into a hidden file until stopCollectingStderr, which writes what was collected
+// to the real stderr. False when stderr cannot be redirected (then it stays as it is).
+bool startCollectingStderr();
+void stopCollectingStderr();
+
+}  // namespace kv6

@@ -1,0 +1,173 @@
+// Keys decoded from the bytes real terminals send.
+#include "platform/key_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kv6 {
+namespace {
+
+std::string describe(const Key& k) {
+  return k.extended() ? "ext " + std::to_string(k.scan) : "chr " + std::to_string(k.ch);
+}
+
+// All keys a burst of bytes gives once the ESC delay has passed.
+std::vector<Key> decode(std::string_view bytes, int escDelay = 25) {
+  KeyParser p(escDelay);
+  p.feed(bytes, 1000);
+  std::vector<Key> keys;
+  while (auto k = p.next(1000 + escDelay)) keys.push_back(*k);
+  EXPECT_TRUE(p.empty()) << "bytes left over";
+  return keys;
+}
+
+struct SequenceCase {
+  const char* terminal;
+  std::string bytes;
+  Key key;
+};
+
+// Captured from xterm (TERM=xterm, normal and application cursor modes) and from a tmux 3.3
+// pane (what tmux passes to the program inside), plus rxvt and the Linux console.
+const SequenceCase kSequences[] = {
+    {"tmux", "\x1bOP", Key::ext(scan::F1)},        {"tmux", "\x1bOQ", Key::ext(scan::F2)},
+    {"tmux", "\x1bOR", Key::ext(scan::F3)},        {"tmux", "\x1bOS", Key::ext(scan::F4)},
+    {"tmux", "\x1b[15~", Key::ext(scan::F5)},      {"tmux", "\x1b[17~", Key::ext(scan::F6)},
+    {"tmux", "\x1b[18~", Key::ext(scan::F7)},      {"tmux", "\x1b[19~", Key::ext(scan::F8)},
+    {"tmux", "\x1b[20~", Key::ext(scan::F9)},      {"tmux", "\x1b[21~", Key::ext(scan::F10)},
+    {"tmux", "\x1b[A", Key::ext(scan::Up)},        {"tmux", "\x1b[B", Key::ext(scan::Down)},
+    {"tmux", "\x1b[D", Key::ext(scan::Left)},      {"tmux", "\x1b[C", Key::ext(scan::Right)},
+    {"tmux", "\x1b[1~", Key::ext(scan::Home)},     {"tmux", "\x1b[4~", Key::ext(scan::End)},
+    {"tmux", "\x1b[5~", Key::ext(scan::PgUp)},     {"tmux", "\x1b[6~", Key::ext(scan::PgDn)},
+    {"tmux", "\x1b[Z", Key::ext(scan::ShiftTab)},  {"tmux", "\x1b[2~", Key::ext(scan::Insert)},
+    {"tmux", "\x1b[3~", Key::ext(scan::Delete)},   {"tmux", "\x1b[1;5A", Key::ext(scan::Up)},
+    {"tmux", "\x1b[1;2P", Key::ext(scan::F1)},
+    {"xterm", "\x1bOP", Key::ext(scan::F1)},       {"xterm", "\x1b[21~", Key::ext(scan::F10)},
+    {"xterm", "\x1b[H", Key::ext(scan::Home)},     {"xterm", "\x1b[F", Key::ext(scan::End)},
+    {"xterm app", "\x1bOH", Key::ext(scan::Home)}, {"xterm app", "\x1bOF", Key::ext(scan::End)},
+    {"xterm app", "\x1bOA", Key::ext(scan::Up)},   {"xterm app", "\x1bOB", Key::ext(scan::Down)},
+    {"xterm app", "\x1bOC", Key::ext(scan::Right)}, {"xterm app", "\x1bOD", Key::ext(scan::Left)},
+    {"xterm", "\x1b[15;5~", Key::ext(scan::F5)},   {"xterm", "\x1b[1;3H", Key::ext(scan::Home)},
+    {"xterm", "\x1b[27;5;13~", Key::chr(10)},      {"kitty", "\x1b[13;5u", Key::chr(10)},
+    {"rxvt", "\x1b[11~", Key::ext(scan::F1)},      {"rxvt", "\x1b[14~", Key::ext(scan::F4)},
+    {"rxvt", "\x1b[7~", Key::ext(scan::Home)},     {"rxvt", "\x1b[8~", Key::ext(scan::End)},
+    {"linux", "\x1b[[A", Key::ext(scan::F1)},      {"linux", "\x1b[[E", Key::ext(scan::F5)},
+    {"any", "\r", Key::chr(13)},                   {"any", "\n", Key::chr(10)},
+    {"any", "\t", Key::chr(9)},                    {"any", "\x7f", Key::chr(8)},
+    {"any", "\x08", Key::chr(8)},                  {"any", "a", Key::chr('a')},
+    {"any", "\x01", Key::chr(1)},                  {"any", " ", Key::chr(' ')},
+};
+
+TEST(KeyParser, SequencesOfRealTerminals) {
+  for (const SequenceCase& c : kSequences) {
+    auto keys = decode(c.bytes);
+    ASSERT_EQ(keys.size(), 1u) << c.terminal << " " << testing::PrintToString(c.bytes);
+    EXPECT_EQ(keys[0], c.key) << c.terminal << " " << testing::PrintToString(c.bytes) << " gave "
+                              << describe(keys[0]);
+  }
+}
+
+TEST(KeyParser, LoneEscResolvesAfterTheDelay) {
+  KeyParser p(25);
+  p.feed("\x1b", 100);
+  EXPECT_FALSE(p.next(100));
+  EXPECT_EQ(p.waitMs(110), 15);
+  EXPECT_FALSE(p.next(124));
+  EXPECT_EQ(p.next(125), Key::chr(27));
+  EXPECT_EQ(p.waitMs(125), -1);
+}
+
+TEST(KeyParser, SequenceSplitAcrossReadsIsOneKey) {
+  KeyParser p(25);
+  p.feed("\x1b", 0);
+  EXPECT_FALSE(p.next(10));
+  p.feed("[", 10);
+  EXPECT_FALSE(p.next(20));
+  p.feed("1", 20);
+  p.feed("5~", 30);
+  EXPECT_EQ(p.next(30), Key::ext(scan::F5));
+  EXPECT_TRUE(p.empty());
+}
+
+TEST(KeyParser, EscapeSequenceCutShortGivesEscThenItsCharacters) {
+  // The user pressed ESC then typed "[" later than the delay: two keys, not a sequence start.
+  KeyParser p(25);
+  p.feed("\x1b[", 0);
+  EXPECT_FALSE(p.next(5));
+  EXPECT_EQ(p.next(25), Key::chr(27));
+  EXPECT_EQ(p.next(25), Key::chr('['));
+}
+
+TEST(KeyParser, EscDelayComesFromTheParserSetting) {
+  KeyParser p(100);
+  p.feed("\x1b", 0);
+  EXPECT_FALSE(p.next(99));
+  EXPECT_EQ(p.next(100), Key::chr(27));
+}
+
+struct BurstCase {
+  const char* what;
+  std::string bytes;
+  std::vector<Key> keys;
+};
+
+TEST(KeyParser, Bursts) {
+  const BurstCase cases[] = {
+      {"keys back to back", "\x1b[A\x1bOPab\r",
+       {Key::ext(scan::Up), Key::ext(scan::F1), Key::chr('a'), Key::chr('b'), Key::chr(13)}},
+      {"ESC ESC", "\x1b\x1b", {Key::chr(27), Key::chr(27)}},
+      {"ESC before a letter (Alt+x)", "\x1bx", {Key::chr(27), Key::chr('x')}},
+      {"Alt+1 is F1", "\x1b" "1", {Key::ext(scan::F1)}},
+      {"Alt+9 is F9", "\x1b" "9", {Key::ext(scan::F9)}},
+      {"Alt+0 is F10", "\x1b" "0", {Key::ext(scan::F10)}},
+      {"unknown CSI dropped whole", "\x1b[24~x", {Key::chr('x')}},
+      {"bracketed paste markers dropped", "\x1b[200~hi\x1b[201~", {Key::chr('h'), Key::chr('i')}},
+      {"unknown SS3 dropped", "\x1bOjz", {Key::chr('z')}},
+      {"NUL dropped", std::string("a\0b", 3), {Key::chr('a'), Key::chr('b')}},
+      {"UTF-8 e acute", "\xC3\xA9", {Key::chr(0x82)}},
+      {"UTF-8 full block", "\xE2\x96\x88", {Key::chr(0xDB)}},
+      {"UTF-8 pound and u umlaut", "\xC2\xA3\xC3\xBC", {Key::chr(0x9C), Key::chr(0x81)}},
+      {"UTF-8 not on the PC dropped", "\xE2\x82\xAC" "e", {Key::chr('e')}},
+      {"emoji dropped", "\xF0\x9F\x98\x80" "e", {Key::chr('e')}},
+      {"stray continuation byte dropped", "\x80z", {Key::chr('z')}},
+      {"broken UTF-8 lead dropped", "\xC3z", {Key::chr('z')}},
+  };
+  for (const BurstCase& c : cases) {
+    auto keys = decode(c.bytes);
+    ASSERT_EQ(keys.size(), c.keys.size()) << c.what;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      EXPECT_EQ(keys[i], c.keys[i]) << c.what << " key " << i << " gave " << describe(keys[i]);
+  }
+}
+
+TEST(KeyParser, Utf8SplitAcrossReadsWaitsForItsLastByte) {
+  KeyParser p(25);
+  p.feed("\xE2\x96", 0);
+  EXPECT_FALSE(p.next(5));
+  p.feed("\x91", 6);
+  EXPECT_EQ(p.next(6), Key::chr(0xB0));
+}
+
+TEST(KeyParser, Utf8CutShortIsDroppedAfterTheDelay) {
+  KeyParser p(25);
+  p.feed("\xE2\x96", 0);
+  EXPECT_FALSE(p.next(24));
+  EXPECT_FALSE(p.next(25));
+  EXPECT_TRUE(p.empty());
+  p.feed("k", 30);
+  EXPECT_EQ(p.next(30), Key::chr('k'));
+}
+
+TEST(KeyParser, EscDelayFromEnvironment) {
+  const std::pair<const char*, int> cases[] = {
+      {nullptr, 25}, {"", 25}, {"10", 10}, {"0", 0}, {"1000", 1000},
+      {"1001", 25},  {"-5", 25}, {"abc", 25}, {"12ms", 25},
+  };
+  for (const auto& [text, ms] : cases)
+    EXPECT_EQ(escDelayFromEnvironment(text), ms) << (text ? text : "(unset)");
+}
+
+}  // namespace
+}  // namespace kv6
