@@ -145,7 +145,8 @@ struct ScheduleTotals {
 // The table is large (about 100 KB): keep it on the heap (std::make_unique<TaskTable>()).
 struct TaskTable {
   std::array<Task, kTaskSlots + 1> tasks{};              // [1..252], by task number
-  std::array<int16_t, kTaskSlots + 2> displayOrder{};    // [1..taskCount], then 0
+  // [1..taskCount], then 0; two spare slots past kTaskSlots for openGapAfter's working room.
+  std::array<int16_t, kTaskSlots + 3> displayOrder{};
   int taskCount = 0;
   int highestTask = 0;  // highest task number handed out; a new task gets highestTask + 1
   ScheduleTotals schedule;
@@ -157,6 +158,19 @@ struct TaskTable {
   const Task& at(int position) const { return tasks[displayOrder[position]]; }
   void clear();  // empty table: taskCount and highestTask 0, display order cleared
 };
+
+// Sorts a task's ten dependency slots ascending with the empty slots last (empty slots are
+// treated as larger than any task number). Duplicates stay.
+void normaliseDependencies(Task& task);
+
+// True when every invariant of the table holds.
+bool invariantsHold(const TaskTable& table);
+
+// Makes a damaged table valid: drops display entries outside 1..kTaskSlots and repeated
+// entries, drops dependencies that do not name a task standing before their task, normalises
+// every task's dependencies, sets the 0 after the last entry and raises highestTask to the
+// highest number in the table. Returns the number of dependencies dropped.
+int repairInvariants(TaskTable& table);
 
 // The greatest task number the session may use, from the free memory in bytes:
 // (free - 2000) / 50 rounded to the nearest whole number, limited to 0..250.
@@ -177,6 +191,7 @@ inline constexpr int openLinkedProject = 2102;
 inline constexpr int saveProject = 2103;
 inline constexpr int writeDefinition = 2104;
 inline constexpr int writeTasks = 2105;
+inline constexpr int readDefinition = 2106;
 }  // namespace fileplace
 
 // What loadTasks met, beyond what it put into the table.

@@ -1,0 +1,380 @@
+#include "common/task_file.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "common/calendar.h"
+#include "common/mbf.h"
+#include "common/project_file.h"
+
+namespace kv6 {
+
+namespace {
+
+// Offsets of the release "2.0" record.
+namespace at {
+constexpr int number = 0, description = 2, duration = 32, startDate = 36, offset = 38, cost = 40,
+              dependencies = 44, resourceCodes = 64, quantities = 84, finish = 104,
+              reference = 108, floatCode = 114, earlyStart = 116, percent = 120;
+}  // namespace at
+
+// Offsets of the release "1.0" record (whole numbers where "2.0" has reals).
+namespace old {
+constexpr int number = 0, description = 2, duration = 32, startDate = 34, offset = 36, cost = 38,
+              dependencies = 40, resourceCodes = 60, quantities = 80, finish = 90,
+              reference = 92;
+constexpr int referenceWidth = 4;
+}  // namespace old
+
+// A real as a whole 16-bit number (rounded to nearest, held within range) for the old layout.
+int16_t whole16(float value) {
+  if (!(value == value)) return 0;
+  if (value >= 32767.0f) return 32767;
+  if (value <= -32768.0f) return -32768;
+  return static_cast<int16_t>(std::lround(value));
+}
+
+std::string codeSlice(std::string_view bytes, int offset) {
+  return std::string(bytes.substr(static_cast<std::size_t>(offset), kResourceCodeWidth));
+}
+
+// The reference field: empty when its first byte is code 0.
+std::string referenceOf(std::string_view bytes, int offset, int width) {
+  if (bytes[static_cast<std::size_t>(offset)] == '\0') return "";
+  return getText(bytes, static_cast<std::size_t>(offset), static_cast<std::size_t>(width));
+}
+
+}  // namespace
+
+bool TaskRecord::isEndRecord() const { return description.starts_with(kEndMarker); }
+
+int taskRecordLength(std::string_view projectVersion) {
+  return projectVersion == "2.0" ? kRecordLength : kOldRecordLength;
+}
+
+std::string taskFileName(std::string_view projectFile) {
+  std::string name(projectFile);
+  if (!name.empty()) name.back() = 'T';
+  return name;
+}
+
+std::string encodeTaskRecord(const TaskRecord& r) {
+  std::string rec(kRecordLength, '\0');
+  putInt16(rec, at::number, r.taskNumber);
+  putText(rec, at::description, kDescriptionWidth, r.description);
+  putMbf(rec, at::duration, r.duration);
+  putInt16(rec, at::startDate, r.startDate);
+  putInt16(rec, at::offset, r.offset);
+  putMbf(rec, at::cost, r.cost);
+  for (int k = 1; k <= kDependencySlots; ++k)
+    putInt16(rec, at::dependencies + 2 * (k - 1), r.dependencies[k]);
+  for (int k = 1; k <= kResourceSlots; ++k) {
+    putText(rec, at::resourceCodes + kResourceCodeWidth * (k - 1), kResourceCodeWidth,
+            r.resourceCodes[k]);
+    putMbf(rec, at::quantities + 4 * (k - 1), r.resourceQuantities[k]);
+  }
+  putMbf(rec, at::finish, r.finishPeriod);
+  putText(rec, at::reference, kReferenceWidth, r.reference);
+  putInt16(rec, at::floatCode, r.floatCode);
+  putMbf(rec, at::earlyStart, r.earlyStart);
+  putInt16(rec, at::percent, r.percentDone);
+  return rec;
+}
+
+std::string encodeOldTaskRecord(const TaskRecord& r) {
+  std::string rec(kOldRecordLength, '\0');
+  putInt16(rec, old::number, r.taskNumber);
+  putText(rec, old::description, kDescriptionWidth, r.description);
+  putInt16(rec, old::duration, whole16(r.duration));
+  putInt16(rec, old::startDate, r.startDate);
+  putInt16(rec, old::offset, r.offset);
+  putInt16(rec, old::cost, whole16(r.cost));
+  for (int k = 1; k <= kDependencySlots; ++k)
+    putInt16(rec, old::dependencies + 2 * (k - 1), r.dependencies[k]);
+  for (int k = 1; k <= kResourceSlots; ++k) {
+    putText(rec, old::resourceCodes + kResourceCodeWidth * (k - 1), kResourceCodeWidth,
+            r.resourceCodes[k]);
+    putInt16(rec, old::quantities + 2 * (k - 1), whole16(r.resourceQuantities[k]));
+  }
+  putInt16(rec, old::finish, whole16(r.finishPeriod));
+  putText(rec, old::reference, old::referenceWidth, r.reference);
+  return rec;
+}
+
+TaskRecord decodeTaskRecord(std::string_view bytes, bool oldLayout) {
+  TaskRecord r;
+  if (oldLayout) {
+    r.taskNumber = getInt16(bytes, old::number);
+    r.description = getText(bytes, old::description, kDescriptionWidth);
+    r.duration = getInt16(bytes, old::duration);
+    r.startDate = getInt16(bytes, old::startDate);
+    r.offset = getInt16(bytes, old::offset);
+    r.cost = getInt16(bytes, old::cost);
+    for (int k = 1; k <= kDependencySlots; ++k)
+      r.dependencies[k] = getInt16(bytes, old::dependencies + 2 * (k - 1));
+    for (int k = 1; k <= kResourceSlots; ++k) {
+      r.resourceCodes[k] = codeSlice(bytes, old::resourceCodes + kResourceCodeWidth * (k - 1));
+      r.resourceQuantities[k] = getInt16(bytes, old::quantities + 2 * (k - 1));
+    }
+    r.finishPeriod = getInt16(bytes, old::finish);
+    r.reference = referenceOf(bytes, old::reference, old::referenceWidth);
+    return r;  // no float code, early start or percent complete in this layout
+  }
+  r.taskNumber = getInt16(bytes, at::number);
+  r.description = getText(bytes, at::description, kDescriptionWidth);
+  r.duration = getMbf(bytes, at::duration);
+  r.startDate = getInt16(bytes, at::startDate);
+  r.offset = getInt16(bytes, at::offset);
+  r.cost = getMbf(bytes, at::cost);
+  for (int k = 1; k <= kDependencySlots; ++k)
+    r.dependencies[k] = getInt16(bytes, at::dependencies + 2 * (k - 1));
+  for (int k = 1; k <= kResourceSlots; ++k) {
+    r.resourceCodes[k] = codeSlice(bytes, at::resourceCodes + kResourceCodeWidth * (k - 1));
+    r.resourceQuantities[k] = getMbf(bytes, at::quantities + 4 * (k - 1));
+  }
+  r.finishPeriod = getMbf(bytes, at::finish);
+  r.reference = referenceOf(bytes, at::reference, kReferenceWidth);
+  r.floatCode = getInt16(bytes, at::floatCode);
+  r.earlyStart = getMbf(bytes, at::earlyStart);
+  r.percentDone = getInt16(bytes, at::percent);
+  return r;
+}
+
+std::string encodeEndRecord(const TaskRecord* lastTask) {
+  TaskRecord r;
+  if (lastTask) r = *lastTask;
+  r.description = std::string(kEndMarker);
+  return encodeTaskRecord(r);
+}
+
+TaskRecordReader::TaskRecordReader(std::string_view bytes, bool oldLayout)
+    : bytes_(bytes), length_(oldLayout ? kOldRecordLength : kRecordLength), old_(oldLayout) {}
+
+bool TaskRecordReader::next(TaskRecord& out) {
+  if (endFound_ || cutShort_) return false;
+  const std::size_t offset = static_cast<std::size_t>(record_) * static_cast<std::size_t>(length_);
+  if (offset >= bytes_.size()) return false;
+  if (bytes_.size() - offset < static_cast<std::size_t>(length_)) {
+    cutShort_ = true;
+    return false;
+  }
+  ++record_;
+  TaskRecord r = decodeTaskRecord(bytes_.substr(offset, static_cast<std::size_t>(length_)), old_);
+  // Only numbers a task can have count; a damaged record must not push the next new number
+  // out of the table.
+  if (r.taskNumber >= 1 && r.taskNumber <= kMaxTasks) highest_ = std::max<int>(highest_, r.taskNumber);
+  if (r.isEndRecord()) {
+    endFound_ = true;
+    return false;
+  }
+  out = std::move(r);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void TaskTable::clear() {
+  taskCount = 0;
+  highestTask = 0;
+  displayOrder.fill(0);
+  schedule = ScheduleTotals{};
+}
+
+void normaliseDependencies(Task& task) {
+  // Empty slots sort as larger than any task number, so they end up last.
+  auto key = [](int16_t v) { return v == 0 ? INT_MAX : static_cast<int>(v); };
+  std::stable_sort(task.dependencies.begin() + 1, task.dependencies.end(),
+                   [&](int16_t a, int16_t b) { return key(a) < key(b); });
+}
+
+namespace {
+bool validTaskNumber(int n) { return n >= 1 && n <= kTaskSlots; }
+}  // namespace
+
+bool invariantsHold(const TaskTable& table) {
+  if (table.taskCount < 0 || table.taskCount > kTaskSlots) return false;
+  if (table.displayOrder[table.taskCount + 1] != 0) return false;
+  std::array<int, kTaskSlots + 1> positionOf{};
+  for (int p = 1; p <= table.taskCount; ++p) {
+    const int n = table.displayOrder[p];
+    if (!validTaskNumber(n) || positionOf[n] != 0) return false;
+    positionOf[n] = p;
+  }
+  for (int p = 1; p <= table.taskCount; ++p) {
+    const Task& task = table.at(p);
+    bool emptySeen = false;
+    int previous = 0;
+    for (int k = 1; k <= kDependencySlots; ++k) {
+      const int q = task.dependencies[k];
+      if (q == 0) {
+        emptySeen = true;
+        continue;
+      }
+      if (emptySeen || q < previous) return false;  // ascending, empty slots last
+      if (!validTaskNumber(q) || positionOf[q] == 0 || positionOf[q] >= p) return false;
+      previous = q;
+    }
+  }
+  return true;
+}
+
+int repairInvariants(TaskTable& table) {
+  // Keep the usable display entries, first occurrence wins.
+  std::array<int, kTaskSlots + 1> positionOf{};
+  const int count = std::clamp(table.taskCount, 0, kTaskSlots);
+  int kept = 0;
+  for (int p = 1; p <= count; ++p) {
+    const int n = table.displayOrder[p];
+    if (!validTaskNumber(n) || positionOf[n] != 0) continue;
+    ++kept;
+    table.displayOrder[kept] = static_cast<int16_t>(n);
+    positionOf[n] = kept;
+  }
+  for (int p = kept + 1; p < static_cast<int>(table.displayOrder.size()); ++p)
+    table.displayOrder[p] = 0;
+  table.taskCount = kept;
+
+  int dropped = 0;
+  for (int p = 1; p <= kept; ++p) {
+    Task& task = table.at(p);
+    for (int k = 1; k <= kDependencySlots; ++k) {
+      const int q = task.dependencies[k];
+      if (q == 0) continue;
+      if (!validTaskNumber(q) || positionOf[q] == 0 || positionOf[q] >= p) {
+        task.dependencies[k] = 0;
+        ++dropped;
+      }
+    }
+    normaliseDependencies(task);
+  }
+  // A new task gets highestTask + 1, which must not be a number already in use.
+  for (int p = 1; p <= kept; ++p)
+    table.highestTask = std::max<int>(table.highestTask, table.displayOrder[p]);
+  return dropped;
+}
+
+int capacity(long freeMemoryBytes) {
+  const double slots = (static_cast<double>(freeMemoryBytes) - 2000.0) / 50.0;
+  const long rounded = std::lround(std::clamp(slots, -1.0, static_cast<double>(kMaxTasks) + 1.0));
+  return static_cast<int>(std::clamp<long>(rounded, 0, kMaxTasks));
+}
+
+int runFileOp(const FileOpRunner& runner, int place, const std::function<int()>& op) {
+  return runner ? runner(place, op) : op();
+}
+
+namespace {
+
+Task taskOfRecord(const TaskRecord& r, const SessionState& session) {
+  Task t;
+  t.description = r.description;
+  t.reference = r.reference;
+  t.duration = r.duration;
+  t.offset = r.offset;
+  t.startPeriod = r.startDate > 0 ? static_cast<int16_t>(periodOfDateCode(session, r.startDate)) : 0;
+  t.cost = r.cost;
+  t.dependencies = r.dependencies;
+  t.resourceCodes = r.resourceCodes;
+  t.resourceQuantities = r.resourceQuantities;
+  t.finishPeriod = r.finishPeriod;
+  t.percentDone = r.percentDone;
+  return t;
+}
+
+}  // namespace
+
+LoadReport loadTasks(Disk& disk, SessionState& session, TaskTable& table, const FileOpRunner& run) {
+  LoadReport report;
+  table.clear();
+  if (session.newProject == "Y") {
+    session.newProject = "";
+    return report;
+  }
+  const std::string name = taskFileName(session.projectFile);
+  std::string bytes;
+  const int e = runFileOp(run, fileplace::openTaskFile, [&] { return disk.readFile(name, bytes); });
+  if (e) {
+    session.missingFile = name;
+    report.error = e;
+    return report;
+  }
+
+  TaskRecordReader reader(bytes, taskRecordLength(session.projectVersion) == kOldRecordLength);
+  std::array<bool, kTaskSlots + 1> seen{};
+  TaskRecord record;
+  int count = 0;
+  while (reader.next(record)) {
+    const int n = record.taskNumber;
+    if (n < 1 || n > kMaxTasks || seen[n]) {
+      ++report.droppedRecords;
+      continue;
+    }
+    seen[n] = true;
+    ++count;
+    table.displayOrder[count] = static_cast<int16_t>(n);
+    Task& task = table.tasks[n];
+    task = taskOfRecord(record, session);
+    if (task.linkTask()) {
+      const ProjectSummary summary =
+          readProjectSummary(disk, session, task.description, task.description[0] == '>', run);
+      if (!applyLinkSummary(task, summary)) report.linkFileMissing = true;
+    }
+  }
+  table.taskCount = count;
+  table.highestTask = reader.highestNumber();
+  report.endRecordMissing = !reader.endRecordFound();
+  report.cutShort = reader.cutShort();
+  report.droppedDependencies = repairInvariants(table);
+  return report;
+}
+
+TaskRecord taskRecordOf(const Task& task, int taskNumber, const SessionState& session) {
+  TaskRecord r;
+  r.taskNumber = static_cast<int16_t>(taskNumber);
+  r.description = task.description;
+  r.duration = task.duration;
+  const int p = task.startPeriod;
+  r.startDate = (p >= 1 && p <= kMaxPeriods) ? session.projectCalendar[p] : 0;
+  r.offset = task.offset;
+  r.cost = task.cost;
+  r.dependencies = task.dependencies;
+  r.resourceCodes = task.resourceCodes;
+  r.resourceQuantities = task.resourceQuantities;
+  r.finishPeriod = task.finishPeriod;
+  r.reference = task.reference;
+  r.floatCode = task.floatCode;
+  r.earlyStart = task.earlyStart;
+  r.percentDone = task.percentDone;
+  return r;
+}
+
+std::string taskFileBytes(const TaskTable& table, const SessionState& session) {
+  std::string bytes;
+  const int count = std::clamp(table.taskCount, 0, kTaskSlots);
+  bytes.reserve(static_cast<std::size_t>(count + 1) * kRecordLength);
+  TaskRecord last;
+  bool any = false;
+  for (int p = 1; p <= count; ++p) {
+    const int n = table.displayOrder[p];
+    if (n < 1 || n > kTaskSlots) continue;
+    last = taskRecordOf(table.tasks[n], n, session);
+    any = true;
+    bytes += encodeTaskRecord(last);
+  }
+  bytes += encodeEndRecord(any ? &last : nullptr);
+  return bytes;
+}
+
+int writeTaskFile(Disk& disk, SessionState& session, const TaskTable& table, std::string_view path,
+                  const FileOpRunner& run) {
+  const std::string bytes = taskFileBytes(table, session);
+  const std::string target(path);
+  const int e = runFileOp(run, fileplace::writeTasks,
+                          [&] { return disk.replaceFiles({{target, bytes}}); });
+  if (e) return e;
+  session.definitionChanged = 0;
+  return 0;
+}
+
+}  // namespace kv6
