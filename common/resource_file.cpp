@@ -1,0 +1,99 @@
+#include "common/resource_file.h"
+
+#include <utility>
+
+namespace kv6 {
+
+bool isOlderLayoutMarker(std::string_view code) {
+  return code == "$" || code == "K" || code == "M";
+}
+
+void clearResourceTable(SessionState& session) {
+  for (int i = 1; i <= kMaxResources; ++i) {
+    session.resourceCodes[i].clear();
+    session.resourceDescriptions[i].clear();
+    session.resourceCosts[i].clear();
+  }
+}
+
+ResourceFileRead parseResourceFile(std::string_view bytes, SessionState& session,
+                                   ResourceReading reading, const BellFn& bell) {
+  ResourceFileRead result;
+  clearResourceTable(session);
+  DataFileReader in{std::string(bytes)};
+  if (!in.checkTypeWord(typeword::resource, bell)) {
+    result.wrongFile = true;
+    return result;
+  }
+  // Reads one item into `target`; a read past the end counts as a failed read and leaves
+  // the target empty.
+  auto read = [&](std::string& target) {
+    std::string item = in.next();
+    if (in.ranShort()) {
+      ++result.failedReads;
+      return false;
+    }
+    target = std::move(item);
+    return true;
+  };
+  for (int i = 1; i <= kMaxResources; ++i) {
+    bool whole = read(session.resourceCodes[i]);
+    if (i == 1 && whole && isOlderLayoutMarker(session.resourceCodes[1])) {
+      result.olderLayout = true;
+      if (reading == ResourceReading::launch) {
+        result.unconverted = true;
+        session.resourceCodes[1].clear();
+        return result;
+      }
+      session.resourceCodes[1].clear();
+      whole = read(session.resourceCodes[1]);
+    }
+    whole = read(session.resourceDescriptions[i]) && whole;
+    whole = read(session.resourceCosts[i]) && whole;
+    if (!whole && i <= kOlderFileEntries && reading == ResourceReading::launch)
+      result.unconverted = true;
+  }
+  return result;
+}
+
+void sortResourceTable(SessionState& session) {
+  // An empty code sorts after every code, whatever characters the codes hold.
+  auto greater = [&](int a, int b) {
+    const std::string& x = session.resourceCodes[a];
+    const std::string& y = session.resourceCodes[b];
+    if (x.empty()) return !y.empty();
+    if (y.empty()) return false;
+    return x > y;
+  };
+  // Exchange passes over neighbouring pairs until a pass swaps nothing: a stable sort.
+  for (bool swapped = true; swapped;) {
+    swapped = false;
+    for (int i = 1; i < kMaxResources; ++i) {
+      if (!greater(i, i + 1)) continue;
+      std::swap(session.resourceCodes[i], session.resourceCodes[i + 1]);
+      std::swap(session.resourceDescriptions[i], session.resourceDescriptions[i + 1]);
+      std::swap(session.resourceCosts[i], session.resourceCosts[i + 1]);
+      swapped = true;
+    }
+  }
+}
+
+std::string resourceFileText(const SessionState& session) {
+  DataFileWriter out;
+  out.typeWordLine(typeword::resource);
+  for (int i = 1; i <= kMaxResources; ++i)
+    out.line({session.resourceCodes[i], session.resourceDescriptions[i],
+              session.resourceCosts[i]});
+  return out.bytes();
+}
+
+std::string resourcePath(std::string_view name, const SessionState& session) {
+  std::string path;
+  if (name.find(':') == std::string_view::npos) path = session.dataDrive + ":";
+  path += name;
+  path += ".";
+  path += kResourceExtension;
+  return path;
+}
+
+}  // namespace kv6
