@@ -84,7 +84,7 @@ int16_t dateCodeOfText(std::string_view mmddyy) {
 
 int monthLength(int month, int yy) {
   if (month < 1 || month > 12) return 31;
-  if (month == 2 && (yy == 84 || yy == 88)) return 29;
+  if (month == 2 && (yy == 80 || yy == 84 || yy == 88)) return 29;
   return kMonthLengths[month];
 }
 

@@ -44,7 +44,9 @@ int16_t dateCode(int month, int day, int year);
 // (month, day, last digit of the year): "010383" gives 1033. Texts shorter than 5 give 0.
 int16_t dateCodeOfText(std::string_view mmddyy);
 
-// Days of `month` (1-12) in the two-digit year `yy`: February has 29 days only in 84 and 88.
+// Days of `month` (1-12) in the two-digit year `yy`: February has 29 days in 80, 84 and 88,
+// the leap years of the decade (the weekday reckoning and the serial day numbers count 1980 as
+// a leap year too, so the calendar's days stay in step with their weekdays). Outside 1-12: 31.
 int monthLength(int month, int yy);
 // "JAN" .. "DEC"; "" outside 1-12.
 std::string_view monthName(int month);

@@ -1,0 +1,354 @@
+// The project calendar: dates, building the periods, date <-> period, headings, rebuild rule.
+#include "common/calendar.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace kv6 {
+namespace {
+
+// Work-day flags from a 7-letter pattern, Monday first: "WWWWWNN".
+CalendarInput calendarInput(std::string_view week = "WWWWWNN") {
+  CalendarInput input;
+  for (int d = 1; d <= 7; ++d) input.workDayFlags[d] = std::string(1, week[d - 1]);
+  return input;
+}
+
+SessionState builtSession(std::string_view start, std::string_view scale,
+                          std::string_view week = "WWWWWNN") {
+  SessionState s;
+  s.startDate = start;
+  s.timeScale = scale;
+  CalendarInput input = calendarInput(week);
+  buildProjectCalendar(s, input);
+  return s;
+}
+
+TEST(DateCode, PacksMonthDayAndYearDigit) {
+  EXPECT_EQ(dateCode(1, 3, 83), 1033);
+  EXPECT_EQ(dateCode(12, 31, 83), 12313);
+  EXPECT_EQ(dateCode(12, 31, 1989), 12319);
+  EXPECT_EQ(dateCode(3, 1, 90), 3010) << "past 1989 the digit wraps to 0";
+  EXPECT_EQ(dateCodeOfText("010383"), 1033);
+  EXPECT_EQ(dateCodeOfText("123183"), 12313);
+  EXPECT_EQ(dateCodeOfText(""), 0);
+  EXPECT_EQ(datePartsOf("022984").month, 2);
+  EXPECT_EQ(datePartsOf("022984").day, 29);
+  EXPECT_EQ(datePartsOf("022984").year, 84);
+}
+
+TEST(Weekday, OfDatesAcrossTheDecade) {
+  struct Case {
+    const char* date;
+    int weekday;  // 1 = Monday
+  };
+  const Case cases[] = {
+      {"010183", 6}, {"010383", 1}, {"010180", 2}, {"030180", 6}, {"022984", 3},
+      {"070486", 5}, {"122586", 4}, {"081689", 3}, {"081789", 4},  // beyond 16 bits
+      {"123189", 7}, {"022880", 4}, {"030185", 5},
+  };
+  for (const Case& c : cases) EXPECT_EQ(weekdayOf(c.date), c.weekday) << c.date;
+  EXPECT_GT(dayNumber(8, 17, 89), 32767L);
+}
+
+TEST(MonthLength, FebruaryInLeapYearsOfTheDecade) {
+  EXPECT_EQ(monthLength(2, 84), 29);
+  EXPECT_EQ(monthLength(2, 88), 29);
+  EXPECT_EQ(monthLength(2, 80), 29);
+  EXPECT_EQ(monthLength(2, 83), 28);
+  EXPECT_EQ(monthLength(2, 86), 28);
+  EXPECT_EQ(monthLength(4, 83), 30);
+  EXPECT_EQ(monthLength(12, 83), 31);
+  EXPECT_EQ(monthName(1), "JAN");
+  EXPECT_EQ(monthName(12), "DEC");
+  EXPECT_EQ(monthName(13), "");
+}
+
+struct PeriodCase {
+  int period;
+  int code;
+};
+
+void expectPeriods(const SessionState& s, std::initializer_list<PeriodCase> cases) {
+  for (const PeriodCase& c : cases) {
+    EXPECT_EQ(s.projectCalendar[c.period], c.code) << "period " << c.period;
+  }
+}
+
+TEST(BuildCalendar, DaysMondayToFridayFromASaturday) {
+  const SessionState s = builtSession("010183", "D");
+  EXPECT_EQ(s.periodCount, 400);
+  // 1983 has 260 work days, so period 261 is Monday 2 January 1984 and period 400, 28 weeks
+  // on, Friday 13 July 1984.
+  expectPeriods(s, {{1, 1033}, {2, 1043}, {5, 1073}, {6, 1103}, {21, 1313}, {22, 2013},
+                    {260, 12303}, {261, 1024}, {400, 7134}});
+}
+
+TEST(BuildCalendar, HolidaysAreSkippedAndUsedUp) {
+  SessionState s;
+  s.startDate = "010183";
+  s.timeScale = "D";
+  CalendarInput input = calendarInput();
+  input.holidays[1] = "010383";
+  input.holidays[2] = "010783";
+  EXPECT_EQ(buildProjectCalendar(s, input), 400);
+  expectPeriods(s, {{1, 1043}, {2, 1053}, {3, 1063}, {4, 1103}});
+  EXPECT_EQ(input.holidays[1], "999999");
+  EXPECT_EQ(input.holidays[2], "999999");
+  EXPECT_EQ(input.holidays[3], "");
+}
+
+TEST(BuildCalendar, HolidayListEndsAtFirstEmptyAndPassesOver99) {
+  struct Case {
+    const char* first;
+    const char* second;
+    int period1;
+  };
+  const Case cases[] = {
+      {"", "010383", 1033},        // list ends at the empty first entry
+      {"991231", "010383", 1043},  // "99" entry passed over
+      {"010384", "010383", 1043},  // other year does not match
+      {"010383", "010383", 1043},  // equal holidays: the first is used up, the second stays
+  };
+  for (const Case& c : cases) {
+    SessionState s;
+    s.startDate = "010183";
+    s.timeScale = "D";
+    CalendarInput input = calendarInput();
+    input.holidays[1] = c.first;
+    input.holidays[2] = c.second;
+    buildProjectCalendar(s, input);
+    EXPECT_EQ(s.projectCalendar[1], c.period1) << c.first << " " << c.second;
+  }
+}
+
+TEST(BuildCalendar, HolidaysPlayNoPartForWeeksAndMonths) {
+  for (const char* scale : {"W", "M"}) {
+    SessionState s;
+    s.startDate = "010383";
+    s.timeScale = scale;
+    CalendarInput input = calendarInput();
+    input.holidays[1] = "010383";
+    input.holidays[2] = "020183";
+    buildProjectCalendar(s, input);
+    EXPECT_EQ(input.holidays[1], "010383") << scale;
+    EXPECT_EQ(s.projectCalendar[1], std::string(scale) == "W" ? 1033 : 1013) << scale;
+  }
+}
+
+TEST(BuildCalendar, WeeksBeginOnFirstWorkDaySevenDaysOn) {
+  struct Case {
+    const char* start;
+    const char* week;
+    std::vector<int> codes;
+  };
+  const Case cases[] = {
+      {"010183", "WWWWWNN", {1033, 1103, 1173, 1243, 1313, 2073}},
+      {"010583", "WWWWWNN", {1053, 1123, 1193}},  // starts on a Wednesday
+      {"010183", "NNWNNNN", {1053, 1123, 1193}},  // Wednesdays only
+      {"010683", "NWNWNNN", {1063, 1133, 1203}},  // Tuesdays and Thursdays, from a Thursday
+  };
+  for (const Case& c : cases) {
+    const SessionState s = builtSession(c.start, "W", c.week);
+    EXPECT_EQ(s.periodCount, 300);
+    for (std::size_t k = 0; k < c.codes.size(); ++k) {
+      EXPECT_EQ(s.projectCalendar[k + 1], c.codes[k]) << c.start << " " << c.week << " period " << k + 1;
+    }
+  }
+}
+
+TEST(BuildCalendar, MonthsBeginOnTheFirst) {
+  const SessionState s = builtSession("030185", "M", "NNNNNNN");  // work days do not matter
+  EXPECT_EQ(s.periodCount, 200);
+  expectPeriods(s, {{1, 3015}, {2, 4015}, {3, 5015}, {10, 12015}, {11, 1016}, {200, 10011}});
+  // The day part is ignored: a start in mid-month gives the same table.
+  const SessionState mid = builtSession("031585", "M");
+  EXPECT_EQ(mid.projectCalendar, s.projectCalendar);
+}
+
+TEST(BuildCalendar, LeapFebruary) {
+  expectPeriods(builtSession("022784", "D", "WWWWWWW"), {{1, 2274}, {2, 2284}, {3, 2294}, {4, 3014}});
+  expectPeriods(builtSession("022783", "D", "WWWWWWW"), {{1, 2273}, {2, 2283}, {3, 3013}});
+  // 29 February 1980 exists and keeps the weekdays in step: 1 March 1980 was a Saturday.
+  expectPeriods(builtSession("022880", "D"), {{1, 2280}, {2, 2290}, {3, 3030}});
+}
+
+TEST(BuildCalendar, DayBeyondMonthEndCarriesIntoNextMonth) {
+  // 02/30/83: 1 March 1983 (a Tuesday) is the first candidate, with its own weekday.
+  expectPeriods(builtSession("023083", "D"), {{1, 3013}, {2, 3023}, {3, 3033}, {4, 3043}, {5, 3073}});
+  expectPeriods(builtSession("043183", "D"), {{1, 5023}});  // 1 May 1983 was a Sunday
+}
+
+TEST(BuildCalendar, NoWorkDayStopsAtTheCandidateLimit) {
+  for (const char* scale : {"D", "W"}) {
+    SessionState s;
+    s.startDate = "010183";
+    s.timeScale = scale;
+    s.projectCalendar.fill(777);
+    CalendarInput input = calendarInput("NNNNNNN");
+    const auto began = std::chrono::steady_clock::now();
+    EXPECT_EQ(buildProjectCalendar(s, input), 0) << scale;
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(1));
+    EXPECT_EQ(s.projectCalendar[1], 777) << "earlier contents kept";
+    EXPECT_EQ(s.projectCalendar[400], 777);
+    EXPECT_EQ(s.periodCount, std::string(scale) == "D" ? 400 : 300);
+  }
+}
+
+TEST(BuildCalendar, PastTheDecadeTheYearDigitWraps) {
+  const SessionState s = builtSession("120189", "M");
+  expectPeriods(s, {{1, 12019}, {2, 1010}, {3, 2010}});
+}
+
+TEST(BuildCalendar, EntriesPastTheLastFilledKeepTheirContents) {
+  SessionState s = builtSession("010183", "D");
+  const int16_t day400 = s.projectCalendar[400];
+  s.timeScale = "M";
+  CalendarInput input = calendarInput();
+  EXPECT_EQ(buildProjectCalendar(s, input), 200);
+  EXPECT_EQ(s.projectCalendar[1], 1013);
+  EXPECT_EQ(s.projectCalendar[400], day400);
+}
+
+TEST(DateToPeriod, FirstEntryOfTheSameYearNotBefore) {
+  const SessionState s = builtSession("010183", "D");
+  struct Case {
+    const char* date;
+    int period;
+  };
+  const Case cases[] = {
+      {"010383", 1}, {"010783", 5}, {"010883", 6},  // Saturday -> next Monday
+      {"010983", 6},                                // Sunday -> next Monday
+      {"010183", 1},                                // before the first period, same year
+      {"123182", 1},                                // a year the calendar does not reach
+      {"010179", 1},                                // 1979
+      {"020183", 22}, {"010284", 261},
+  };
+  for (const Case& c : cases) EXPECT_EQ(periodOfDate(s, c.date), c.period) << c.date;
+  EXPECT_EQ(periodOfDateCode(s, 1103), 6);
+  EXPECT_EQ(periodOfDateCode(s, 12319), 1);
+}
+
+TEST(TodayPeriod, DaysAndMonths) {
+  const SessionState days = builtSession("010183", "D");
+  EXPECT_EQ(todayText(DateTime{1983, 1, 10}), "011083");
+  EXPECT_EQ(todayPeriod(days, DateTime{1983, 1, 10}), 6);
+  EXPECT_EQ(todayPeriod(days, DateTime{1983, 1, 9}), 6);
+  EXPECT_EQ(todayPeriod(days, DateTime{1982, 12, 31}), 0) << "today before the start date";
+
+  const SessionState months = builtSession("030185", "M");
+  EXPECT_EQ(todayPeriod(months, DateTime{1985, 6, 15}), 4) << "June 1985";
+  EXPECT_EQ(todayPeriod(months, DateTime{1985, 6, 1}), 3) << "first of a month: the month before";
+  EXPECT_EQ(todayPeriod(months, DateTime{1985, 2, 28}), 0);
+}
+
+TEST(PeriodToDate, SixCharacterReportAndSerialForms) {
+  SessionState s;
+  s.periodCount = 400;
+  s.projectCalendar[1] = 1033;
+  s.projectCalendar[2] = 12313;
+  s.projectCalendar[3] = 3014;
+  s.projectCalendar[4] = 1014;
+  struct Case {
+    int period;
+    const char* text;
+    const char* report;
+    long serial;
+  };
+  const Case cases[] = {
+      {0, "", "", 0},
+      {1, " 10383", " 1/03/83", 365 * 83 + 21 + 3},
+      {2, "123183", "12/31/83", 365 * 83 + 21 + 334 + 31},
+      {3, " 30184", " 3/01/84", 365 * 84 + 21 + 31 + 29 + 1},
+      {4, " 10184", " 1/01/84", 365 * 84 + 21 + 1},
+      {401, "", "", 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(periodDateText(s, c.period), c.text) << c.period;
+    EXPECT_EQ(periodReportDate(s, c.period), c.report) << c.period;
+    EXPECT_EQ(periodSerial(s, c.period), c.serial) << c.period;
+  }
+  // Serial day numbers run on without a gap over a year's end and over February.
+  EXPECT_EQ(serialOfDateText("010184") - serialOfDateText("123183"), 1);
+  EXPECT_EQ(serialOfDateText("010181") - serialOfDateText("123180"), 1);
+  EXPECT_EQ(serialOfDateText("030184") - serialOfDateText("022884"), 2);
+}
+
+TEST(Headings, DayCalendarWindowOfThirty) {
+  const SessionState s = builtSession("010383", "D");
+  const TimeScaleHeadings h = timeScaleHeadings(s, 1, 30, 0);
+  EXPECT_EQ(h.periodsPerWindow, 10);
+  EXPECT_EQ(h.lastPeriod, 10);
+  EXPECT_EQ(h.monthLine, " JAN83" + std::string(24, ' '));
+  EXPECT_EQ(h.dayLine, " 03 04 05 06 07 10 11 12 13 14");
+  EXPECT_EQ(h.periodLine, "  1  2  3  4  5  6  7  8  9 10");
+  EXPECT_EQ(h.ruler, "  .  .  .  .  .  .  .  .  .  .");
+  EXPECT_EQ(h.yearText, "1983");
+}
+
+TEST(Headings, MonthCalendarAlternatesLines) {
+  const SessionState s = builtSession("030185", "M");
+  const TimeScaleHeadings h = timeScaleHeadings(s, 1, 30, 0);
+  EXPECT_EQ(h.dayLine, " MAR   MAY   JUL   SEP   NOV  ");
+  // The month line began "    APR   JUN ..."; characters 5 and 6 became the year.
+  EXPECT_EQ(h.monthLine, "    85R   JUN   AUG   OCT   DE");
+  EXPECT_EQ(h.periodLine, "  1  2  3  4  5  6  7  8  9 10");
+}
+
+TEST(Headings, WindowAcrossAMonthTodayMarkAndOddWidths) {
+  const SessionState s = builtSession("010383", "D");
+  // Period 20 is 28 January 1983.
+  const TimeScaleHeadings h = timeScaleHeadings(s, 20, 15, 22);
+  EXPECT_EQ(h.periodsPerWindow, 5);
+  EXPECT_EQ(h.monthLine, " JAN83 F+B     ");
+  EXPECT_EQ(h.dayLine, " 28 31 01 02 03");
+  EXPECT_EQ(h.periodLine, " 20 21 22 23 24");
+
+  struct Case {
+    int width;
+    int periods;
+  };
+  for (const Case& c : {Case{28, 9}, Case{31, 10}, Case{32, 11}, Case{3, 1}}) {
+    const TimeScaleHeadings w = timeScaleHeadings(s, 1, c.width, 0);
+    EXPECT_EQ(w.periodsPerWindow, c.periods) << c.width;
+    EXPECT_EQ(w.ruler.size(), static_cast<std::size_t>(c.width));
+    EXPECT_EQ(w.periodLine.size(), static_cast<std::size_t>(3 * c.periods)) << c.width;
+  }
+  // Today outside the window leaves no mark; today in the window's last period marks it.
+  EXPECT_EQ(timeScaleHeadings(s, 1, 30, 11).monthLine.find('+'), std::string::npos);
+  EXPECT_EQ(timeScaleHeadings(s, 1, 30, 10).monthLine[29], '+');
+}
+
+TEST(Headings, WindowAtTheCalendarEndStopsAtTheLastPeriod) {
+  const SessionState s = builtSession("030185", "M");
+  const TimeScaleHeadings h = timeScaleHeadings(s, 199, 30, 0);
+  EXPECT_EQ(h.periodLine, "199200");
+  EXPECT_EQ(h.yearText, "1981");  // period 199 is September 2001: its digit reads as 1981
+}
+
+TEST(CalendarOnDemand, RebuiltOnlyWhenStaleOrKeyChanged) {
+  SessionState s;
+  s.startDate = "010383";
+  s.calendarFile = "B:WORK";
+  s.timeScale = "D";
+  EXPECT_EQ(calendarKeyOf(s), "010383B:WORKD");
+
+  s.calendarStale = 1;  // fresh start of the main menu
+  ASSERT_TRUE(projectCalendarNeedsBuild(s));
+  CalendarInput input = calendarInput();
+  rebuildProjectCalendar(s, input);
+  EXPECT_EQ(s.calendarStale, 0);
+  EXPECT_EQ(s.calendarKey, "010383B:WORKD");
+  EXPECT_EQ(s.projectCalendar[1], 1033);
+
+  EXPECT_FALSE(projectCalendarNeedsBuild(s)) << "same key";
+  s.timeScale = "W";
+  EXPECT_TRUE(projectCalendarNeedsBuild(s)) << "time scale changed";
+  EXPECT_EQ(s.calendarStale, 1);
+  s.timeScale = "D";
+  EXPECT_TRUE(projectCalendarNeedsBuild(s)) << "stays stale until rebuilt, even with the old key";
+}
+
+}  // namespace
+}  // namespace kv6
