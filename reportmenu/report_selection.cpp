@@ -66,9 +66,18 @@ std::string nameOfEntry(const std::string& entry, const FileList& list) {
 }
 
 // One of the two four-name choices. Fields 2 to 5 set paths 1 to 4; an empty field keeps the
-// path chosen earlier in this run. `stopWhenUntouched`: RETURN without typing ends the choice.
-Choice chooseFour(ReportMenuState& state, std::span<const FormSpec> spec, const FileKind& kind,
-                  bool stopWhenUntouched, std::array<std::string, kTransferSlots + 1>& paths) {
+// path chosen earlier in this run.
+struct FourNameChoice {
+  std::span<const FormSpec> form;
+  FileKind kind;
+  bool stopWhenUntouched;  // RETURN without typing anything ends the choice
+  bool collectInProjectFile;  // the names pass through the session's projectFile
+};
+
+Choice chooseFour(ReportMenuState& state, const FourNameChoice& how,
+                  std::array<std::string, kTransferSlots + 1>& paths) {
+  const std::span<const FormSpec> spec = how.form;
+  const FileKind& kind = how.kind;
   Form& form = state.form;
   char drive = dataDriveOf(state.session());
   FileList list = showChoiceForm(state, spec, kind, drive);
@@ -82,11 +91,12 @@ Choice chooseFour(ReportMenuState& state, std::span<const FormSpec> spec, const 
     }
     break;
   }
-  if (stopWhenUntouched && form.formChanged == 0) return Choice::nothingTyped;
+  if (how.stopWhenUntouched && form.formChanged == 0) return Choice::nothingTyped;
 
-  // The names pass through projectFile on the way, which is left holding the last one (or ""
-  // when the last field is empty).
-  std::string& collected = state.session().projectFile;
+  // Project names pass through projectFile on the way, which is left holding the name of the
+  // last field (or "" when it is empty) for the programs that follow.
+  std::string name;
+  std::string& collected = how.collectInProjectFile ? state.session().projectFile : name;
   for (int position = 1; position <= kTransferSlots; ++position) {
     collected = "";
     const std::string& entry = form.value(position + 1);
@@ -130,12 +140,10 @@ Choice chooseProfile(ReportMenuState& state, std::string& path) {
 }  // namespace
 
 void selectAndPrint(ReportMenuState& state) {
-  if (chooseFour(state, kProjectChoiceForm, kProjectsKindR, false, state.projectPaths) !=
-      Choice::made)
-    return;
-  if (chooseFour(state, kDefinitionChoiceForm, kDefinitionsKindR, true, state.definitionPaths) !=
-      Choice::made)
-    return;
+  const FourNameChoice projects{kProjectChoiceForm, kProjectsKindR, false, true};
+  const FourNameChoice definitions{kDefinitionChoiceForm, kDefinitionsKindR, true, false};
+  if (chooseFour(state, projects, state.projectPaths) != Choice::made) return;
+  if (chooseFour(state, definitions, state.definitionPaths) != Choice::made) return;
   std::string profilePath;
   if (chooseProfile(state, profilePath) != Choice::made) return;
 
