@@ -1,0 +1,179 @@
+// Text data files: items, type word, release line, files cut short.
+#include "common/datafile.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "platform/folderdisk.h"
+#include "platform/spool_devices.h"
+
+namespace kv6 {
+namespace {
+
+std::vector<std::string> allItems(std::string bytes) {
+  DataFileReader reader(std::move(bytes));
+  std::vector<std::string> items;
+  while (!reader.atEnd()) items.push_back(reader.next());
+  return items;
+}
+
+using Items = std::vector<std::string>;
+
+TEST(DataFileReader, ItemsWhateverTheirSpreadOverLines) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    Items items;
+  };
+  const Case cases[] = {
+      {"one line", "\"A\",\"B\",\"C\"\r\n", {"A", "B", "C"}},
+      {"one per line", "\"A\"\r\n\"B\"\r\n\"C\"\r\n", {"A", "B", "C"}},
+      {"mixed", "\"A\",\"B\"\r\n\"C\"", {"A", "B", "C"}},
+      {"comma inside quotes", "\"ACME, Inc.\",\"x\"\r\n", {"ACME, Inc.", "x"}},
+      {"blanks inside quotes kept", "\"  two  words \"\r\n", {"  two  words "}},
+      {"empty quoted items", "\"\",\"\"\r\n\"\"\r\n", {"", "", ""}},
+      {"unquoted items", "A,B\r\nC\r\n", {"A", "B", "C"}},
+      {"unquoted blanks trimmed", "  A  ,1 2 \r\n", {"A", "1 2"}},
+      {"comma straight away", ",\"B\"", {"", "B"}},
+      {"blanks around quoted", "\"A\" , \"B\"  \r\n \"C\"", {"A", "B", "C"}},
+      {"line feeds only", "\"A\"\n\"B\"\n", {"A", "B"}},
+      {"blank lines passed over", "\"A\"\r\n\r\n\r\n\"B\"\r\n", {"A", "B"}},
+      {"old end-of-file mark", "\"A\"\r\n\x1A\"B\"\r\n", {"A"}},
+      {"quote never closed", "\"A\",\"BC", {"A", "BC"}},
+      {"quoted then unquoted", "\"A\",7\r\n", {"A", "7"}},
+      {"nothing", "", {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(allItems(c.bytes), c.items) << c.name;
+  }
+}
+
+TEST(DataFileReader, FileCutShortGivesEmptyItems) {
+  DataFileReader reader("\"CALENDAR\"\r\n\"2.0\"");
+  EXPECT_TRUE(reader.checkTypeWord(typeword::calendar, BellFn{}));
+  const ReleaseLine line = reader.readReleaseLine();
+  EXPECT_EQ(line.release, "2.0");
+  EXPECT_EQ(line.installationText, "");
+  EXPECT_TRUE(reader.ranShort());
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(reader.next(), "");
+  EXPECT_EQ(reader.nextNumber(), 0.0f);
+  EXPECT_TRUE(reader.atEnd());
+
+  DataFileReader empty("");
+  EXPECT_FALSE(empty.checkTypeWord(typeword::config, BellFn{}));
+  EXPECT_TRUE(empty.wrongFile());
+}
+
+TEST(DataFileReader, NumbersFromItems) {
+  DataFileReader reader("\"04\",\"\",\"80\",\" 12.5\",\"abc\",\"1e40\"\r\n");
+  const float expected[] = {4, 0, 80, 12.5f, 0, 3.4028235e38f};
+  for (float v : expected) EXPECT_EQ(reader.nextNumber(), v);
+  EXPECT_FALSE(reader.ranShort());
+  reader.skip(2);
+  EXPECT_TRUE(reader.ranShort());
+}
+
+// A machine whose bell can be counted.
+struct BellMachine {
+  std::filesystem::path root = std::filesystem::temp_directory_path() /
+                               ("kv6-datafile-" + std::to_string(::getpid()));
+  HeadlessDisplay display;
+  ScriptedKeys keys;
+  FolderDisk disk{(std::filesystem::create_directories(root), root)};
+  FixedClock clock;
+  SpoolDevices devices{disk};
+  Machine machine{display, keys, disk, clock, devices};
+  ~BellMachine() { std::filesystem::remove_all(root); }
+};
+
+TEST(DataFileReader, WrongTypeWordRingsOnlyWhenBeepOnAndReadsNothingMore) {
+  const std::string calendar = "\"CALENDAR\"\r\n\"2.0\",\"X\"\r\n\"W\",\"W\"\r\n";
+  struct Case {
+    std::string_view expected;
+    int16_t beepOn;
+    bool matches;
+    std::size_t bells;
+  };
+  const Case cases[] = {
+      {typeword::profile, 1, false, 1},
+      {typeword::profile, 0, false, 0},
+      {typeword::calendar, 1, true, 0},
+      {"calendar", 1, false, 1},  // compared exactly
+  };
+  for (const Case& c : cases) {
+    BellMachine m;
+    SessionState session;
+    session.beepOn = c.beepOn;
+    DataFileReader reader(calendar);
+    EXPECT_EQ(reader.checkTypeWord(c.expected, m.machine, session), c.matches) << c.expected;
+    EXPECT_EQ(m.display.bells(), c.bells) << c.expected << " beepOn " << c.beepOn;
+    EXPECT_EQ(reader.wrongFile(), !c.matches);
+    if (c.matches) {
+      EXPECT_EQ(reader.readReleaseLine().installationText, "X");
+    } else {
+      EXPECT_EQ(reader.next(), "") << "nothing read beyond the type word";
+      EXPECT_EQ(reader.next(), "");
+      EXPECT_FALSE(reader.checkTypeWord(typeword::calendar, m.machine, session));
+    }
+  }
+}
+
+TEST(DataFileWriter, QuotedItemsCommasAndCrLf) {
+  SessionState session;
+  session.formatVersion = "2.0";
+  session.installationText = "ACME, INC. 1986";
+  DataFileWriter w;
+  w.header(typeword::calendar, session);
+  w.line({"W", "W", "N"});
+  w.item("010186");
+  w.endLine();
+  w.item("");
+  EXPECT_EQ(w.bytes(),
+            "\"CALENDAR\"\r\n\"2.0\",\"ACME, INC. 1986\"\r\n\"W\",\"W\",\"N\"\r\n\"010186\"\r\n"
+            "\"\"\r\n");
+
+  DataFileWriter resource;
+  resource.typeWordLine(typeword::resource);
+  resource.line(std::vector<std::string>{"ENG", "Engineer", "45"});
+  EXPECT_EQ(resource.bytes(), "\"RESOURCE\"\r\n\"ENG\",\"Engineer\",\"45\"\r\n");
+}
+
+// Every text survives a write and a read, in place, whatever it holds.
+TEST(DataFileWriter, ItemsSurviveWriteAndRead) {
+  const std::vector<std::string> texts = {"a,b", " leading", "trailing ", "", ",", "1,234.50",
+                                          "  ", "LPT1:", "C:\\DATA", "x\"y", "z"};
+  SessionState session;
+  session.formatVersion = "2.0";
+  session.installationText = "Site, 2";
+  DataFileWriter w;
+  w.header(typeword::profile, session);
+  w.line(texts);
+  for (const std::string& t : texts) w.line({t});  // and one per line
+
+  BellMachine m;
+  ASSERT_EQ(m.disk.writeFile("B:TEST.KVO", w.bytes()), 0);
+  std::string bytes;
+  ASSERT_EQ(m.disk.readFile("B:TEST.KVO", bytes), 0);
+  DataFileReader r(bytes);
+  ASSERT_TRUE(r.checkTypeWord(typeword::profile, BellFn{}));
+  const ReleaseLine line = r.readReleaseLine();
+  EXPECT_EQ(line.release, "2.0");
+  EXPECT_EQ(line.installationText, "Site, 2");
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const std::string& t : texts) {
+      // A double quote cannot be held in an item; it is written as an apostrophe so that the
+      // items after it still read in place.
+      const std::string expected = t == "x\"y" ? "x'y" : t;
+      EXPECT_EQ(r.next(), expected) << "pass " << pass;
+    }
+  }
+  EXPECT_TRUE(r.atEnd());
+  EXPECT_FALSE(r.ranShort());
+}
+
+}  // namespace
+}  // namespace kv6
