@@ -5,7 +5,9 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
+#include <random>
 #include <vector>
 
 #include "platform/folderdisk.h"
@@ -66,6 +68,25 @@ TEST(DataFileReader, FileCutShortGivesEmptyItems) {
   DataFileReader empty("");
   EXPECT_FALSE(empty.checkTypeWord(typeword::config, BellFn{}));
   EXPECT_TRUE(empty.wrongFile());
+}
+
+// Any bytes at all: reading ends, every item lies within the file, no number is infinite.
+TEST(DataFileReader, ArbitraryBytesNeverTrapTheReader) {
+  std::mt19937 random(1983);
+  const char alphabet[] = {'"', ',', '\r', '\n', ' ', '\t', '\x1A', 'A', '9', '.', 'E', '-', '\0'};
+  for (int round = 0; round < 2000; ++round) {
+    std::string bytes;
+    const int length = static_cast<int>(random() % 40);
+    for (int i = 0; i < length; ++i) bytes += alphabet[random() % sizeof alphabet];
+    DataFileReader reader(bytes);
+    int items = 0;
+    while (!reader.atEnd()) {
+      ASSERT_LE(reader.next().size(), bytes.size()) << bytes;
+      ASSERT_LE(++items, length + 1) << "every item uses up at least one byte";
+    }
+    ASSERT_EQ(reader.next(), "");
+    ASSERT_TRUE(std::isfinite(reader.nextNumber()));
+  }
 }
 
 TEST(DataFileReader, NumbersFromItems) {
