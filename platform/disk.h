@@ -14,6 +14,7 @@ namespace err {
 inline constexpr int ok = 0;
 inline constexpr int deviceIO = 57;
 inline constexpr int fileNotFound = 53;
+inline constexpr int fileExists = 58;  // a rename onto a name that is taken
 inline constexpr int diskFull = 61;
 inline constexpr int inputPastEnd = 62;
 inline constexpr int badFileName = 64;
@@ -32,6 +33,8 @@ struct FileName {
 
 // Parses "B:NAME.EXT", "name.ext", "NAME". Refuses path separators, "..", blanks, control
 // characters and over-long parts: anything that could reach outside the drive folders.
+// A name and an extension are made of letters, digits and  _ - $ # & @ ! % ( ) { } ' ~ ^ `
+// (ASCII only); "NAME." is the name without extension.
 std::optional<FileName> parseFileName(std::string_view text);
 
 class Disk {
@@ -43,6 +46,7 @@ class Disk {
   virtual int exists(std::string_view path) = 0;                             // 0, or 53
   // Names "NAME.EXT" matching drive:*.EXT (drive 0 = current), in directory order.
   virtual int list(char drive, std::string_view ext, std::vector<std::string>& names) = 0;
+  // Refused with 58 when `to` names another file that exists (a change of case only is fine).
   virtual int rename(std::string_view from, std::string_view to) = 0;
   virtual int remove(std::string_view path) = 0;
   // Replaces several files as one: every file is written completely to a temporary file first,
@@ -50,6 +54,9 @@ class Disk {
   virtual int replaceFiles(const std::vector<std::pair<std::string, std::string>>& files) = 0;
   // The letter of the current drive (the working folder).
   virtual char currentDrive() const { return 'A'; }
+  // Where a file lives on the host, for handing a finished print job to a host command;
+  // "" when the disk has no host files or the name is bad.
+  virtual std::string hostFileName(std::string_view /*path*/) { return ""; }
 };
 
 }  // namespace kv6

@@ -1,8 +1,11 @@
 #include "platform/folderdisk.h"
 
-#include <cctype>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <fstream>
+#include <set>
 #include <system_error>
 
 namespace kv6 {
@@ -11,34 +14,74 @@ namespace fs = std::filesystem;
 
 namespace {
 
+char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
 std::string upper(std::string_view s) {
   std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : out) c = upperAscii(c);
   return out;
 }
 
 bool allowedNameChar(char c) {
-  unsigned char u = static_cast<unsigned char>(c);
-  if (std::isalnum(u)) return true;
+  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
   static constexpr std::string_view extra = "_-$#&@!%(){}'~^`";
   return extra.find(c) != std::string_view::npos;
 }
 
-int errorOf(const std::error_code& ec) {
-  switch (ec.value()) {
-    case ENOENT: case ENOTDIR: return err::fileNotFound;
-    case EACCES: case EPERM: case EROFS: return err::permissionDenied;
-    case ENOSPC: case EDQUOT: return err::diskFull;
-    case EMFILE: case ENFILE: return err::tooManyFiles;
-    case ENAMETOOLONG: case EINVAL: return err::badFileName;
-    case ENXIO: case ENODEV: return err::diskNotReady;
-    default: return err::deviceIO;
+int errorOf(const std::error_code& ec) { return diskErrorOf(ec.value()); }
+
+// Writes bytes to a new file at path (replacing what was there), durably. 0 or an error number.
+int writeNewFile(const fs::path& path, std::string_view bytes, mode_t mode = 0666) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  if (fd < 0) return diskErrorOf(errno);
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      int e = n < 0 ? diskErrorOf(errno) : err::diskFull;
+      ::close(fd);
+      return e;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
   }
+  if (::fsync(fd) != 0 && errno != EINVAL) {
+    int e = diskErrorOf(errno);
+    ::close(fd);
+    return e;
+  }
+  if (::close(fd) != 0) return diskErrorOf(errno);
+  return err::ok;
 }
 
-int errnoError() { return errorOf(std::error_code(errno, std::generic_category())); }
+// 70 when an existing file may not be changed (read-only), else 0.
+int writable(const fs::path& path) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0) return err::ok;  // absent: it will be created
+  if (S_ISDIR(st.st_mode)) return err::permissionDenied;
+  if (::access(path.c_str(), W_OK) != 0) return diskErrorOf(errno);
+  return err::ok;
+}
 
 }  // namespace
+
+int diskErrorOf(int errnoValue) {
+  switch (errnoValue) {
+    case 0: return err::ok;
+    case ENOENT: case ENOTDIR: return err::fileNotFound;
+    case EACCES: case EPERM: case EROFS: case ETXTBSY: case EISDIR: case EBUSY:
+      return err::permissionDenied;
+    case ENOSPC: case EDQUOT: case EFBIG: return err::diskFull;
+    case EMFILE: case ENFILE: return err::tooManyFiles;
+    case ENAMETOOLONG: case EINVAL: case ELOOP: return err::badFileName;
+    case EEXIST: case ENOTEMPTY: return err::fileExists;
+    case ENXIO: case ENODEV: case ENOMEDIUM: case ESTALE: case ENOTCONN: case EHOSTDOWN:
+      return err::diskNotReady;
+    default: return err::deviceIO;  // EIO and anything else the host may report
+  }
+}
 
 std::string FileName::text() const {
   std::string out;
@@ -54,9 +97,9 @@ std::string FileName::text() const {
 std::optional<FileName> parseFileName(std::string_view text) {
   FileName f;
   if (text.size() >= 2 && text[1] == ':') {
-    unsigned char d = static_cast<unsigned char>(text[0]);
-    if (!std::isalpha(d)) return std::nullopt;
-    f.drive = static_cast<char>(std::toupper(d));
+    char d = upperAscii(text[0]);
+    if (d < 'A' || d > 'Z') return std::nullopt;
+    f.drive = d;
     text.remove_prefix(2);
   }
   auto dot = text.find('.');
@@ -66,7 +109,7 @@ std::optional<FileName> parseFileName(std::string_view text) {
   for (char c : base)
     if (!allowedNameChar(c)) return std::nullopt;
   for (char c : ext)
-    if (!allowedNameChar(c)) return std::nullopt;
+    if (!allowedNameChar(c)) return std::nullopt;  // a second dot is refused here too
   f.name = upper(base);
   f.ext = upper(ext);
   return f;
@@ -90,7 +133,7 @@ fs::path FolderDisk::driveFolder(char drive, bool create) {
   fs::path dir = root_ / std::string(1, drive);
   std::error_code ec;
   // An existing folder of either case serves as the drive.
-  fs::path lower = root_ / std::string(1, static_cast<char>(std::tolower(drive)));
+  fs::path lower = root_ / std::string(1, static_cast<char>(drive - 'A' + 'a'));
   if (!fs::is_directory(dir, ec) && fs::is_directory(lower, ec)) return lower;
   if (create) fs::create_directories(dir, ec);
   return dir;
@@ -101,13 +144,20 @@ std::optional<fs::path> FolderDisk::hostPath(std::string_view path, bool forWrit
   if (!name) return std::nullopt;
   fs::path dir = driveFolder(name->drive, forWriting);
   std::string wanted = name->name + (name->ext.empty() ? "" : "." + name->ext);
+  fs::path exact = dir / wanted;
   std::error_code ec;
-  if (fs::is_directory(dir, ec)) {
-    for (const auto& entry : fs::directory_iterator(dir, ec)) {
-      if (upper(entry.path().filename().string()) == wanted) return entry.path();
-    }
+  if (fs::exists(exact, ec)) return exact;
+  // Look-up ignores case: the first entry in directory order whose name matches.
+  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator();
+       it.increment(ec)) {
+    if (upper(it->path().filename().string()) == wanted) return it->path();
   }
-  return dir / wanted;
+  return exact;
+}
+
+std::string FolderDisk::hostFileName(std::string_view path) {
+  auto host = hostPath(path, false);
+  return host ? host->string() : std::string();
 }
 
 int FolderDisk::readFile(std::string_view path, std::string& bytes) {
@@ -115,36 +165,79 @@ int FolderDisk::readFile(std::string_view path, std::string& bytes) {
   auto host = hostPath(path, false);
   if (!host) return err::badFileName;
   if (int e = step(DiskOp::Read)) return e;
-  std::ifstream in(*host, std::ios::binary);
-  if (!in) return fs::exists(*host) ? err::permissionDenied : err::fileNotFound;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) return err::deviceIO;
+  int fd = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return diskErrorOf(errno);
+  struct stat st{};
+  if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return err::fileNotFound;  // a folder is not a file of the package
+  }
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int e = diskErrorOf(errno);
+      ::close(fd);
+      bytes.clear();
+      return e;
+    }
+    if (n == 0) break;
+    bytes.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return err::ok;
+}
+
+// Writes the whole file through a temporary file that then takes the file's place, so that a
+// failed write leaves the old contents as they were.
+int FolderDisk::writeWhole(const fs::path& target, std::string_view bytes) {
+  if (int e = writable(target)) return e;
+  mode_t mode = 0666;
+  struct stat st{};
+  if (::stat(target.c_str(), &st) == 0) mode = st.st_mode & 07777;
+  fs::path temp = target.parent_path() / "~KV6NEW.$$$";
+  if (int e = writeNewFile(temp, bytes, mode)) {
+    ::unlink(temp.c_str());
+    return e;
+  }
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    int e = diskErrorOf(errno);
+    ::unlink(temp.c_str());
+    return e;
+  }
   return err::ok;
 }
 
 int FolderDisk::writeFile(std::string_view path, std::string_view bytes) {
+  if (!parseFileName(path)) return err::badFileName;
+  if (int e = step(DiskOp::Write)) return e;
   auto host = hostPath(path, true);
   if (!host) return err::badFileName;
-  if (int e = step(DiskOp::Write)) return e;
-  errno = 0;
-  std::ofstream out(*host, std::ios::binary | std::ios::trunc);
-  if (!out) return errno ? errnoError() : err::permissionDenied;
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) return errno ? errnoError() : err::diskFull;
-  return err::ok;
+  return writeWhole(*host, bytes);
 }
 
 int FolderDisk::appendFile(std::string_view path, std::string_view bytes) {
+  if (!parseFileName(path)) return err::badFileName;
+  if (int e = step(DiskOp::Append)) return e;
   auto host = hostPath(path, true);
   if (!host) return err::badFileName;
-  if (int e = step(DiskOp::Append)) return e;
-  errno = 0;
-  std::ofstream out(*host, std::ios::binary | std::ios::app);
-  if (!out) return errno ? errnoError() : err::permissionDenied;
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) return errno ? errnoError() : err::diskFull;
+  int fd = ::open(host->c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  if (fd < 0) return diskErrorOf(errno);
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      int e = n < 0 ? diskErrorOf(errno) : err::diskFull;
+      ::close(fd);
+      return e;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0) return diskErrorOf(errno);
   return err::ok;
 }
 
@@ -158,30 +251,43 @@ int FolderDisk::exists(std::string_view path) {
 
 int FolderDisk::list(char drive, std::string_view ext, std::vector<std::string>& names) {
   names.clear();
-  if (drive != 0 && !std::isalpha(static_cast<unsigned char>(drive))) return err::badFileName;
+  char d = upperAscii(drive);
+  if (drive != 0 && (d < 'A' || d > 'Z')) return err::badFileName;
+  std::string wantedExt = upper(ext);
+  if (wantedExt.size() > 3) return err::badFileName;
+  for (char c : wantedExt)
+    if (!allowedNameChar(c)) return err::badFileName;
   if (int e = step(DiskOp::List)) return e;
-  fs::path dir = driveFolder(drive ? static_cast<char>(std::toupper(drive)) : 0, false);
+  fs::path dir = driveFolder(drive ? d : 0, false);
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) return err::ok;
-  std::string wantedExt = upper(ext);
-  for (const auto& entry : fs::directory_iterator(dir, ec)) {
-    if (!entry.is_regular_file(ec)) continue;
-    std::string file = upper(entry.path().filename().string());
-    auto parsed = parseFileName(file);
+  std::set<std::string> seen;  // two host files differing in case only are one name here
+  auto it = fs::directory_iterator(dir, ec);
+  if (ec) return errorOf(ec);
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) return errorOf(ec);
+    std::error_code typeEc;
+    if (!it->is_regular_file(typeEc)) continue;
+    auto parsed = parseFileName(it->path().filename().string());
     if (!parsed || parsed->ext != wantedExt) continue;
-    names.push_back(parsed->name + "." + parsed->ext);
+    std::string name = parsed->name + "." + parsed->ext;
+    if (seen.insert(name).second) names.push_back(name);
   }
   return err::ok;
 }
 
 int FolderDisk::rename(std::string_view from, std::string_view to) {
+  if (!parseFileName(from) || !parseFileName(to)) return err::badFileName;
+  if (int e = step(DiskOp::Rename)) return e;
   auto src = hostPath(from, false);
   auto dst = hostPath(to, true);
   if (!src || !dst) return err::badFileName;
-  if (int e = step(DiskOp::Rename)) return e;
   std::error_code ec;
   if (!fs::is_regular_file(*src, ec)) return err::fileNotFound;
-  fs::rename(*src, *dst, ec);
+  // Renaming onto another existing file would destroy it: refused as the PC refuses it.
+  if (fs::exists(*dst, ec) && !fs::equivalent(*src, *dst, ec)) return err::fileExists;
+  fs::path target = dst->parent_path() / upper(dst->filename().string());
+  fs::rename(*src, target, ec);
   return ec ? errorOf(ec) : err::ok;
 }
 
@@ -195,6 +301,9 @@ int FolderDisk::remove(std::string_view path) {
   return ec ? errorOf(ec) : err::ok;
 }
 
+// Every file is written to a temporary file of its own first (one Write step each), then each
+// old file gets a hard-linked backup, then the temporaries are moved into place (one Rename
+// step each). A failure at any point undoes what was done, so every target is as it was.
 int FolderDisk::replaceFiles(const std::vector<std::pair<std::string, std::string>>& files) {
   struct Slot {
     fs::path target, temp, backup;
@@ -202,8 +311,9 @@ int FolderDisk::replaceFiles(const std::vector<std::pair<std::string, std::strin
   };
   std::vector<Slot> slots;
   std::error_code ec;
-  auto cleanup = [&]() {
-    for (auto& s : slots) {
+  auto undo = [&]() {
+    for (auto it = slots.rbegin(); it != slots.rend(); ++it) {
+      Slot& s = *it;
       if (s.moved) {
         // Put the old file back (or take away the new one if there was none).
         if (s.hadOld) fs::rename(s.backup, s.target, ec);
@@ -214,11 +324,14 @@ int FolderDisk::replaceFiles(const std::vector<std::pair<std::string, std::strin
       fs::remove(s.temp, ec);
     }
   };
+  for (const auto& [path, bytes] : files)
+    if (!parseFileName(path)) return err::badFileName;
+
   int n = 0;
   for (const auto& [path, bytes] : files) {
     auto host = hostPath(path, true);
     if (!host) {
-      cleanup();
+      undo();
       return err::badFileName;
     }
     Slot s;
@@ -228,34 +341,25 @@ int FolderDisk::replaceFiles(const std::vector<std::pair<std::string, std::strin
     ++n;
     slots.push_back(s);
     int e = step(DiskOp::Write);
-    if (!e) {
-      errno = 0;
-      std::ofstream out(s.temp, std::ios::binary | std::ios::trunc);
-      if (!out) e = errno ? errnoError() : err::permissionDenied;
-      else {
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) e = errno ? errnoError() : err::diskFull;
-      }
-    }
+    if (!e) e = writable(s.target);
+    if (!e) e = writeNewFile(s.temp, bytes);
     if (e) {
-      cleanup();
+      undo();
       return e;
     }
   }
   // Keep a hard link to each old file so that a failed move can be undone.
   for (auto& s : slots) {
-    if (fs::is_regular_file(s.target, ec)) {
-      fs::remove(s.backup, ec);
-      fs::create_hard_link(s.target, s.backup, ec);
-      if (ec) fs::copy_file(s.target, s.backup, fs::copy_options::overwrite_existing, ec);
-      if (ec) {
-        int e = errorOf(ec);
-        cleanup();
-        return e;
-      }
-      s.hadOld = true;
+    if (!fs::is_regular_file(s.target, ec)) continue;
+    fs::remove(s.backup, ec);
+    fs::create_hard_link(s.target, s.backup, ec);
+    if (ec) fs::copy_file(s.target, s.backup, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+      int e = errorOf(ec);
+      undo();
+      return e;
     }
+    s.hadOld = true;
   }
   for (auto& s : slots) {
     int e = step(DiskOp::Rename);
@@ -264,7 +368,7 @@ int FolderDisk::replaceFiles(const std::vector<std::pair<std::string, std::strin
       if (ec) e = errorOf(ec);
     }
     if (e) {
-      cleanup();
+      undo();
       return e;
     }
     s.moved = true;

@@ -12,6 +12,9 @@
 
 namespace kv6 {
 
+// The run-time error number for a host errno value.
+int diskErrorOf(int errnoValue);
+
 // The primitive steps a disk operation is made of, for injecting failures in tests.
 enum class DiskOp { Read, Write, Append, Exists, List, Rename, Remove };
 
@@ -27,6 +30,7 @@ class FolderDisk : public Disk {
   int rename(std::string_view from, std::string_view to) override;
   int remove(std::string_view path) override;
   int replaceFiles(const std::vector<std::pair<std::string, std::string>>& files) override;
+  std::string hostFileName(std::string_view path) override;
 
   // Test hook: the nth (1-based, counted from now) step of kind op fails with error.
   // With persistent set, that step and every later one of the kind fail.
@@ -49,6 +53,7 @@ class FolderDisk : public Disk {
   };
   int step(DiskOp op);  // counts a step; returns the injected error or 0
   std::filesystem::path driveFolder(char drive, bool create);
+  int writeWhole(const std::filesystem::path& target, std::string_view bytes);
 
   std::filesystem::path root_;
   std::vector<Fault> faults_;

@@ -1,0 +1,43 @@
+#pragma once
+// A fresh temporary folder for one test, removed afterwards.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace kv6::testing_platform {
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kv6plat-XXXXXX").string();
+    char* made = ::mkdtemp(pattern.data());
+    path_ = made ? std::filesystem::path(made) : std::filesystem::path();
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+  // Host files, to set up and inspect the folder behind the package's back.
+  void put(const std::string& rel, const std::string& bytes) const {
+    std::filesystem::create_directories((path_ / rel).parent_path());
+    std::ofstream(path_ / rel, std::ios::binary) << bytes;
+  }
+  std::string get(const std::string& rel) const {
+    std::ifstream in(path_ / rel, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  bool has(const std::string& rel) const { return std::filesystem::exists(path_ / rel); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace kv6::testing_platform
