@@ -277,7 +277,9 @@ TEST(FormEngine, PageKeysAreF1AndF3InTheMainMenuAndScheduler) {
     t.rig.h.keys.pressExt(c.key);
     const bool ended = t.rig.edit(t.form);
     EXPECT_EQ(ended, c.flag != 0) << static_cast<int>(c.program) << " " << int(c.key);
-    if (c.flag != 0) EXPECT_TRUE(t.form.functionKeyHit(c.flag));
+    if (c.flag != 0) {
+      EXPECT_TRUE(t.form.functionKeyHit(c.flag));
+    }
   }
 }
 
