@@ -151,8 +151,10 @@ void selectAndPrint(ReportMenuState& state) {
   transfer.projectPaths = state.projectPaths;
   transfer.definitionPaths = state.definitionPaths;
   transfer.profilePath = profilePath;
-  trapped(state.rt, reportmenu_location::writeTransferFile,
-          [&] { return writeTransferFile(state.disk(), transfer); });
+  const int failed = trapped(state.rt, reportmenu_location::writeTransferFile,
+                             [&] { return writeTransferFile(state.disk(), transfer); });
+  // Without the new transfer file the print program would print the previous choice.
+  if (failed) return;
   handOver("KV6P");
 }
 

@@ -7,7 +7,8 @@
 namespace kv6 {
 
 // Returns to the report menu on ESC in any of the three choices, or when nothing was typed on
-// the definition choice; otherwise writes XFER2.KV6 and hands over to KV6P (does not return).
+// the definition choice, or when XFER2.KV6 could not be written (the failure is in the error
+// log); otherwise writes XFER2.KV6 and hands over to KV6P (does not return).
 void selectAndPrint(ReportMenuState& state);
 
 }  // namespace kv6

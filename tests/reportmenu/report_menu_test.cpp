@@ -1,6 +1,7 @@
 // KV6R's start, its report menu and the output profile screen, driven by keys.
 #include <gtest/gtest.h>
 
+#include "common/colours.h"
 #include "tests/reportmenu/report_menu_fixture.h"
 
 namespace kv6::test {
@@ -52,12 +53,55 @@ TEST(ReportMenu, OptionFiveIsRefusedWithMessageOne) {
   EXPECT_TRUE(r.shows(2, 34, " REPORT MENU "));
 }
 
-TEST(ReportMenu, F10ReturnsToTheSystem) {
+TEST(ReportMenu, F10ReturnsToTheSystemWithTheScreenReset) {
   ReportMenuRun r;
+  r.h.session.displayMode = "C";
   r.h.keys.pressExt(scan::F10);
   ASSERT_TRUE(r.run());
   EXPECT_TRUE(r.quit());
   EXPECT_EQ(r.handedTo(), "");
+  const TextScreen& screen = r.h.machine.screen;
+  EXPECT_EQ(screen.visiblePage(), 0);
+  EXPECT_EQ(screen.activePage(), 0);
+  EXPECT_TRUE(r.shows(2, 1, std::string(80, ' ')));
+  EXPECT_EQ(screen.attrAt(2, 34), makeAttr(colour::white, colour::black));
+}
+
+TEST(ReportMenu, F10InTheDemoRestartsTheDemo) {
+  ReportMenuRun r;
+  r.h.session.demoScript = "SCRIPT1.FIL";
+  r.h.session.demoColour = "Y";
+  r.h.script.open = true;
+  r.h.script.name = "SCRIPT1.FIL";
+  r.h.script.content = "^D\r\n";  // F10 on the menu form
+  ASSERT_TRUE(r.run());
+  EXPECT_EQ(r.handedTo(), "KV6D");
+  EXPECT_FALSE(r.h.script.open);  // every file closed before the demo starts again
+}
+
+TEST(ReportMenu, DisplayKindGivesColoursAndPages) {
+  struct Case {
+    const char* mode;
+    uint8_t titleAttr;
+    bool pages;
+  };
+  const Case cases[] = {
+      {"M", makeAttr(colour::white, colour::black), false},
+      {"N", makeAttr(colour::white, colour::black), true},
+      {"C", makeAttr(colour::black, colour::white), true},
+      {"D", makeAttr(colour::black, colour::white), false},
+  };
+  for (const Case& c : cases) {
+    ReportMenuRun r;
+    r.h.session.displayMode = c.mode;
+    r.h.keys.type("0\r");  // the menu is drawn twice: with pages on both pages
+    EXPECT_FALSE(r.run()) << c.mode;
+    EXPECT_EQ(r.h.machine.screen.attrAt(2, 34), c.titleAttr) << c.mode;
+    EXPECT_EQ(r.h.shownRow(2).substr(33, 13), " REPORT MENU ") << c.mode;
+    const TextScreen& screen = r.h.machine.screen;
+    const std::string otherPage = screen.rowText(2, screen.activePage() ^ 1);
+    EXPECT_EQ(otherPage.substr(33, 13) == " REPORT MENU ", c.pages) << c.mode;
+  }
 }
 
 // ---------------------------------------------------------------- output profiles
@@ -178,6 +222,34 @@ TEST(ProfileScreen, FormatCodeIsRefusedWhileTheDeviceIsAPrinter) {
   ASSERT_TRUE(parseOutputProfile(file.h.readFile("B:NEW.KVO"), back));
   EXPECT_EQ(back.deviceName, "REP.TXT");
   EXPECT_EQ(back.formatCode, "P");
+}
+
+TEST(ProfileScreen, NewProfileIsLoggedAsAbsent) {
+  ReportMenuRun r;
+  r.h.keys.type("1\rnew\r");
+  EXPECT_FALSE(r.run());
+  EXPECT_EQ(r.h.session.errorNumbers[1], err::fileNotFound);
+  EXPECT_NE(r.h.session.errorLines[1], 0);
+}
+
+TEST(ProfileScreen, WriteProtectedDiskIsRetriedAfterReturn) {
+  const char* keys = "1\rnew\r\t\t132\r";
+  ReportMenuRun r;
+  r.h.disk.failAt(DiskOp::Write, 1, err::permissionDenied);
+  r.h.keys.type(keys);
+  EXPECT_FALSE(r.run());
+  EXPECT_TRUE(r.shows(24, 2, "ERROR-038"));
+  EXPECT_FALSE(r.h.hasFile("B:NEW.KVO"));
+
+  ReportMenuRun retried;
+  retried.h.disk.failAt(DiskOp::Write, 1, err::permissionDenied);
+  retried.h.keys.type(keys);
+  retried.h.keys.type("\r");  // RETURN at the dialogue writes again
+  retried.h.keys.type(kEsc);
+  ASSERT_TRUE(retried.run());
+  const auto lines = retried.linesOf("B:NEW.KVO");
+  ASSERT_EQ(lines.size(), 16u);
+  EXPECT_EQ(lines[2], "\"LPT1:\",\"132\",\"66\",\"04\",\"04\",\"00\",\"Y\",\"N\"");
 }
 
 TEST(ProfileScreen, FileOfAnotherKindShowsTheDefaultsWithTheBell) {

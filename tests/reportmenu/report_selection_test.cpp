@@ -172,6 +172,39 @@ TEST(ReportSelection, NoProjectsOffersTheDriveAndANewDriveListsItsProjects) {
   EXPECT_TRUE(c.shows(7, 3, "  1 FAR      "));
 }
 
+TEST(ReportSelection, TransferFileThatCannotBeWrittenDoesNotStartPrinting) {
+  const char* keys = "3\r1\r1\r\r";
+  ReportMenuRun r;
+  r.putProjects({"ALPHA"});
+  putDefinitions(r, {"SHORT"});
+  r.h.disk.failAt(DiskOp::Write, 1, err::diskFull);
+  r.h.keys.type(keys);
+  EXPECT_FALSE(r.run());
+  EXPECT_TRUE(r.shows(24, 2, "ERROR-046"));
+
+  ReportMenuRun givenUp;
+  givenUp.putProjects({"ALPHA"});
+  putDefinitions(givenUp, {"SHORT"});
+  givenUp.h.putFile("XFER2.KV6", "\"OLD\"\r\n");
+  givenUp.h.disk.failAt(DiskOp::Write, 1, err::diskFull);
+  givenUp.h.keys.type(keys);
+  givenUp.h.keys.type(kEsc);  // give up at the disk-error dialogue
+  EXPECT_FALSE(givenUp.run());
+  EXPECT_TRUE(givenUp.shows(2, 34, " REPORT MENU "));
+  EXPECT_EQ(givenUp.handedTo(), "");
+  EXPECT_EQ(givenUp.h.readFile("XFER2.KV6"), "\"OLD\"\r\n");
+
+  ReportMenuRun retried;
+  retried.putProjects({"ALPHA"});
+  putDefinitions(retried, {"SHORT"});
+  retried.h.disk.failAt(DiskOp::Write, 1, err::diskFull);
+  retried.h.keys.type(keys);
+  retried.h.keys.type("\r");  // RETURN at the dialogue writes it again
+  ASSERT_TRUE(retried.run());
+  EXPECT_EQ(retried.handedTo(), "KV6P");
+  EXPECT_EQ(retried.linesOf("XFER2.KV6")[0], "\"B:ALPHA.KVP\"");
+}
+
 TEST(ReportSelection, NumberOutsideTheListIsRefused) {
   ReportMenuRun r;
   r.putProjects(kFiveProjects);
