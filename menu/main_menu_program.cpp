@@ -1,9 +1,48 @@
 #include "menu/main_menu_program.h"
 
-#include "common/placeholder.h"
+#include "common/frame.h"
+#include "common/runtime.h"
+#include "menu/configuration_screen.h"
+#include "menu/main_menu.h"
+#include "menu/title_screen.h"
 
 namespace kv6 {
 
-std::unique_ptr<Program> makeMainMenuProgram(Context& ctx) { return makePlaceholderProgram(ctx, "KV6C"); }
+namespace {
+
+class MainMenuProgram : public Program {
+ public:
+  explicit MainMenuProgram(Context& ctx) : Program(ctx), rt_(ctx, ProgramId::KV6C) {}
+
+  void run() override {
+    TextScreen& s = screen();
+    // Every framed screen of the package leaves the "E" of " ESC=RETURN " at row 25, column 2;
+    // anything else there means the package was started afresh.
+    const bool coldStart = s.visible()[kFooterRow - 1][1].ch != 'E';
+    if (coldStart) session().calendarStale = 1;
+
+    startProgram(rt_);
+    s.setCursorVisible(false);
+    s.setActivePage(0);
+    s.setVisiblePage(0);
+    s.color(colour::white, colour::black);
+    s.setBorder(colour::black);
+    s.clear();
+
+    menu::loadConfiguration(rt_);
+    menu::applyStartUpSettings(rt_);
+    if (coldStart) menu::showTitleScreen(rt_);
+    menu::runMainMenu(rt_);
+  }
+
+ private:
+  Runtime rt_;
+};
+
+}  // namespace
+
+std::unique_ptr<Program> makeMainMenuProgram(Context& ctx) {
+  return std::make_unique<MainMenuProgram>(ctx);
+}
 
 }  // namespace kv6

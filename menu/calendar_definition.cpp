@@ -1,0 +1,105 @@
+#include "menu/calendar_definition.h"
+
+#include <string>
+#include <vector>
+
+#include "common/calendar_file.h"
+#include "common/colours.h"
+#include "common/error_trap.h"
+#include "common/file_chooser.h"
+#include "common/forms.h"
+#include "common/frame.h"
+#include "menu/configuration_screen.h"
+#include "menu/leave_question.h"
+
+namespace kv6::menu {
+
+namespace {
+
+constexpr int kFlagFields = 7;  // fields 1-7: Monday to Sunday; fields 8-35: holidays 1-28
+
+// The 35 fields: flags on row 10, holidays on rows 15-18, seven to a row, ten columns apart.
+std::vector<FormSpec> calendarFormSpecs() {
+  static const std::vector<std::string> specs = [] {
+    std::vector<std::string> out;
+    const char* cols[] = {"07", "17", "27", "37", "47", "57", "67"};
+    for (const char* c : cols) out.push_back(std::string("10") + c + "01WN");
+    const char* holidayCols[] = {"04", "14", "24", "34", "44", "54", "64"};
+    for (int row = 15; row <= 18; ++row)
+      for (const char* c : holidayCols) out.push_back(std::to_string(row) + c + "06DT");
+    return out;
+  }();
+  std::vector<FormSpec> form;
+  for (int n = 0; n < static_cast<int>(specs.size()); ++n)
+    form.push_back({specs[n], "", n < 5 ? "W" : n < kFlagFields ? "N" : ""});
+  form.push_back({"END", "", ""});
+  return form;
+}
+
+CalendarInput calendarOfForm(const Form& form) {
+  CalendarInput cal;
+  for (int d = 1; d <= 7; ++d) cal.workDayFlags[d] = form.value(d);
+  for (int h = 1; h <= kHolidayCount; ++h) cal.holidays[h] = form.value(kFlagFields + h);
+  return cal;
+}
+
+void fillForm(Form& form, const CalendarInput& cal) {
+  for (int d = 1; d <= 7; ++d) form.setValue(d, cal.workDayFlags[d]);
+  for (int h = 1; h <= kHolidayCount; ++h) form.setValue(kFlagFields + h, cal.holidays[h]);
+}
+
+void drawCalendarScreen(Runtime& rt, const std::string& path) {
+  TextScreen& screen = rt.screen();
+  drawFrame(rt);
+  setColour(rt, ColourRole::Title);
+  screen.writeAt(2, 30, " CALENDAR DEFINITION ");
+  screen.writeAt(4, 3, " File Name: " + path.substr(0, path.find('.')));
+  screen.writeAt(7, 3, " Work Days  (W = Work Day, N = Non-Work Day) ");
+  screen.writeAt(9, 3,
+                 "  Monday   Tuesday  Wednesday  Thursday   Friday   Saturday   Sunday ");
+  screen.writeAt(13, 3, " Holidays and Other Non-Work Days ");
+  setColour(rt, ColourRole::Prompt);
+  screen.writeAt(23, 5, " Enter Any Desired Changes And Press The RETURN Key ");
+  setColour(rt, ColourRole::Title);
+}
+
+void writeCalendar(Runtime& rt, const std::string& path, CalendarInput cal) {
+  rt.session().calendarStale = 1;
+  sortHolidays(cal);
+  const std::string bytes = calendarFileText(cal, rt.session());
+  trapped(rt, place::writeCalendar,
+          [&] { return rt.machine().disk.replaceFiles({{path, bytes}}); });
+}
+
+}  // namespace
+
+void runCalendarDefinition(Runtime& rt) {
+  char drive = rt.session().dataDrive.empty() ? 'B' : rt.session().dataDrive[0];
+  Form form(rt);
+  ChooserResult choice = chooseFile(rt, form, ChooserLayout::mainMenu(), kCalendarKind, drive);
+  if (choice.outcome != ChooserOutcome::chosen) return;
+
+  const std::vector<FormSpec> specs = calendarFormSpecs();
+  form.loadForm(specs);
+  std::string bytes;
+  if (trapped(rt, place::readCalendar,
+              [&] { return rt.machine().disk.readFile(choice.path, bytes); }) == 0) {
+    CalendarInput cal = calendarOfForm(form);
+    if (parseCalendarFile(bytes, cal, sessionBell(rt.machine(), rt.session()))) fillForm(form, cal);
+  }
+
+  drawCalendarScreen(rt, choice.path);
+  form.keyMask = "0000000001";
+  form.currentField = 1;
+  form.drawForm();
+  bool changed = false;
+  for (;;) {
+    form.editForm();
+    changed = changed || form.formChanged == 1;
+    if (!form.escapeHit()) break;
+    if (!changed || confirmLeaveWithoutSaving(rt)) return;
+  }
+  writeCalendar(rt, choice.path, calendarOfForm(form));
+}
+
+}  // namespace kv6::menu

@@ -1,0 +1,68 @@
+#include "menu/main_menu.h"
+
+#include <array>
+#include <string_view>
+
+#include "common/colours.h"
+#include "common/forms.h"
+#include "common/frame.h"
+#include "menu/calendar_definition.h"
+#include "menu/configuration_screen.h"
+#include "menu/project_definition.h"
+#include "menu/resource_definition.h"
+
+namespace kv6::menu {
+
+namespace {
+
+constexpr std::array<std::string_view, 6> kOptions{{
+    " 1  Installation/Configuration ",
+    " 2  Calendar Definition        ",
+    " 3  Resource Definition        ",
+    " 4  Project Schedule           ",
+    " 5  Project Reports            ",
+    " 6  Utilities Menu             ",
+}};
+
+constexpr FormSpec kOptionForm[] = {
+    {"14260106", " Enter Option: ", ""},
+    {"END", "", ""},
+};
+
+// Draws the menu and runs the option form; "" when it was left with ESC.
+std::string chooseOption(Runtime& rt) {
+  TextScreen& screen = rt.screen();
+  drawFrame(rt);
+  setColour(rt, ColourRole::Title);
+  screen.writeAt(2, 34, " MAIN MENU ");
+  for (int k = 0; k < 6; ++k) screen.writeAt(6 + k, 25, kOptions[k]);
+  setColour(rt, ColourRole::Prompt);
+  screen.writeAt(18, 7, " Enter The Option You Wish To Perform And Press The RETURN Key ");
+  setColour(rt, ColourRole::Title);
+
+  Form form(rt);
+  form.loadForm(kOptionForm);
+  form.currentField = 1;
+  form.drawForm();
+  do {
+    form.editForm();
+    if (form.escapeHit()) return "";
+  } while (form.fieldError != 0);
+  return form.value(1);
+}
+
+}  // namespace
+
+void runMainMenu(Runtime& rt) {
+  for (;;) {
+    const std::string option = chooseOption(rt);
+    if (option == "1") runConfigurationScreen(rt);
+    if (option == "2") runCalendarDefinition(rt);
+    if (option == "3") runResourceDefinition(rt);
+    if (option == "4") runProjectDefinition(rt);
+    if (option == "5") handOver("KV6R");
+    // Option 6, the file utilities, is not built yet: the menu is shown again.
+  }
+}
+
+}  // namespace kv6::menu

@@ -1,0 +1,109 @@
+#include "menu/project_definition.h"
+
+#include <string>
+
+#include "common/calendar.h"
+#include "common/colours.h"
+#include "common/error_trap.h"
+#include "common/file_chooser.h"
+#include "common/forms.h"
+#include "common/frame.h"
+#include "common/project_file.h"
+#include "menu/configuration_screen.h"
+#include "menu/launch.h"
+
+namespace kv6::menu {
+
+namespace {
+
+// The start date's default (field 3) is today's date, put in after loading.
+constexpr FormSpec kDefinitionForm[] = {
+    {"072540LC", "    Name Of Project ", ""},
+    {"082525LC", "     Project Leader ", ""},
+    {"092506SD", " Project Start Date ", ""},
+    {"112510CF", " Calendar File Name ", "CALENDAR"},
+    {"122510RF", " Resource File Name ", "RESOURCE"},
+    {"143401TS", " Time Scale Code ", "D"},
+    {"163401YN", " Compute Critical Path? (Y/N) ", "Y"},
+    {"182510PF", " Quick Print Report ", ""},
+    {"END", "", ""},
+};
+
+// Reads the definition file into the session and the form; a file that cannot be read is a
+// new project with the form's defaults.
+void loadDefinition(Runtime& rt, Form& form) {
+  SessionState& s = rt.session();
+  std::string bytes;
+  if (trapped(rt, place::readProject,
+              [&] { return rt.machine().disk.readFile(s.projectFile, bytes); }) != 0) {
+    s.newProject = "Y";
+    return;
+  }
+  s.newProject = "";
+  bool wrongFile = false;
+  ProjectDefinition d = parseProjectDefinition(bytes, wrongFile);
+  if (wrongFile) {
+    sessionBell(rt.machine(), s)();
+    return;
+  }
+  storeProjectDefinition(d, s);
+  const std::string* values[] = {&d.projectName,  &d.projectLeader, &d.startDate,
+                                 &d.calendarFile, &d.resourceFile,  &d.timeScale,
+                                 &d.criticalPath, &d.quickPrintReport};
+  for (int n = 1; n <= 8; ++n) form.setValue(n, *values[n - 1]);
+}
+
+void drawDefinitionScreen(Runtime& rt, const std::string& shownName) {
+  TextScreen& screen = rt.screen();
+  drawFrame(rt);
+  setColour(rt, ColourRole::Title);
+  screen.writeAt(2, 30, " PROJECT DEFINITION ");
+  screen.writeAt(4, 3, " File Name: " + shownName);
+  setColour(rt, ColourRole::Prompt);
+  screen.writeAt(14, 40, " D=Days, W=Weeks, M=Months ");
+  screen.writeAt(21, 10, " Enter Any Desired Changes And Press RETURN ");
+  setColour(rt, ColourRole::Title);
+}
+
+}  // namespace
+
+void runProjectDefinition(Runtime& rt) {
+  SessionState& s = rt.session();
+  char drive = s.dataDrive.empty() ? 'B' : s.dataDrive[0];
+  Form form(rt);
+  ChooserResult choice;
+  do {
+    // An empty name field shows the chooser again, for the drive in the drive field.
+    choice = chooseFile(rt, form, ChooserLayout::mainMenu(), kProjectKind, drive);
+    if (choice.outcome == ChooserOutcome::escaped) return;
+  } while (choice.outcome != ChooserOutcome::chosen);
+  s.projectFile = choice.path;
+
+  form.loadForm(kDefinitionForm);
+  form.setValue(3, todayText(rt.machine().clock.now()));
+  loadDefinition(rt, form);
+
+  drawDefinitionScreen(rt, std::string{drive, ':'} + choice.name);
+  form.currentField = 1;
+  form.drawForm();
+  if (s.calendarKey.empty()) s.calendarKey = form.value(3) + form.value(4) + form.value(6);
+  bool changed = false;
+  do {
+    form.editForm();
+    if (form.escapeHit()) return;
+    changed = changed || form.formChanged == 1;
+  } while (form.fieldError != 0);
+
+  s.projectName = form.value(1);
+  s.projectLeader = form.value(2);
+  s.startDate = form.value(3);
+  s.calendarFile = form.value(4);
+  s.resourceFile = form.value(5);
+  s.timeScale = form.value(6);
+  s.criticalPath = form.value(7);
+  s.quickPrintReport = form.value(8);
+  s.definitionChanged = changed ? 1 : 0;
+  launchScheduler(rt);
+}
+
+}  // namespace kv6::menu

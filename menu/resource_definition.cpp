@@ -1,0 +1,196 @@
+#include "menu/resource_definition.h"
+
+#include <string>
+
+#include "common/colours.h"
+#include "common/error_trap.h"
+#include "common/file_chooser.h"
+#include "common/forms.h"
+#include "common/frame.h"
+#include "common/messages.h"
+#include "common/numbers.h"
+#include "common/resource_file.h"
+#include "menu/configuration_screen.h"
+#include "menu/launch.h"
+#include "menu/leave_question.h"
+
+namespace kv6::menu {
+
+namespace {
+
+constexpr int kTableFull = 31;
+constexpr int kEntriesPerColumn = 15;
+
+constexpr FormSpec kCodeForm[] = {
+    {"213404", " Enter Resource Code: ", ""},
+    {"END", "", ""},
+};
+
+// The values are put in by the caller.
+constexpr FormSpec kEntryForm[] = {
+    {"213520LC", " Resource Description: ", ""},
+    {"223507NO", "        Resource Cost: ", ""},
+    {"END", "", ""},
+};
+
+struct ResourceScreen {
+  Runtime& rt;
+  std::string path;   // "B:NAME.KVR"
+  std::string shown;  // "B:NAME"
+  int firstEntry = 1;
+  bool changed = false;
+};
+
+void readResources(Runtime& rt, const std::string& path) {
+  SessionState& s = rt.session();
+  clearResourceTable(s);
+  std::string bytes;
+  if (trapped(rt, place::readResources, [&] { return rt.machine().disk.readFile(path, bytes); }))
+    return;  // a new resource list
+  ResourceFileRead read = parseResourceFile(bytes, s, ResourceReading::definition,
+                                            sessionBell(rt.machine(), s));
+  logFailedEntryReads(rt, read.failedReads, place::resourceEntry);
+}
+
+void writeResources(Runtime& rt, const std::string& path) {
+  const std::string bytes = resourceFileText(rt.session());
+  trapped(rt, place::writeResources,
+          [&] { return rt.machine().disk.replaceFiles({{path, bytes}}); });
+}
+
+void drawEntry(TextScreen& screen, const SessionState& s, int i, int row, int col) {
+  screen.writeAt(row, col, s.resourceCodes[i]);
+  screen.writeAt(row, col + 7, s.resourceDescriptions[i]);
+  if (!s.resourceCosts[i].empty())
+    screen.writeAt(row, col + 24, pictureText("########.##", numericValue(s.resourceCosts[i])));
+}
+
+void drawListScreen(ResourceScreen& rs) {
+  Runtime& rt = rs.rt;
+  TextScreen& screen = rt.screen();
+  drawFrame(rt);
+  screen.writeAt(kFooterRow, 14, "F1=FWD  F3=BACK");
+  setColour(rt, ColourRole::Title);
+  screen.writeAt(2, 30, " RESOURCE SPECIFICATIONS ");
+  screen.writeAt(2, 2, " File Name: " + rs.shown);
+  screen.writeAt(4, 2, " Code   Description            Cost ");
+  screen.writeAt(4, 42, " Code   Description            Cost ");
+  setColour(rt, ColourRole::Prompt);
+  screen.writeAt(23, 11, " Enter A Resource Code And Press RETURN ");
+  setColour(rt, ColourRole::Title);
+
+  SessionState& s = rt.session();
+  sortResourceTable(s);
+  setColour(rt, ColourRole::Screen);
+  for (int k = 0; k < kEntriesPerColumn; ++k) {
+    const int i = rs.firstEntry + k;
+    drawEntry(screen, s, i, 5 + k, 3);
+    drawEntry(screen, s, i + kEntriesPerColumn, 5 + k, 43);
+  }
+  setColour(rt, ColourRole::Title);
+}
+
+// The entry of `code`, or a new entry in the first free slot; 0 when the table is full.
+int entryOf(SessionState& s, const std::string& code, bool& isNew) {
+  isNew = false;
+  for (int i = 1; i <= kMaxResources; ++i)
+    if (s.resourceCodes[i] == code) return i;
+  for (int i = 1; i <= kMaxResources; ++i) {
+    if (!s.resourceCodes[i].empty()) continue;
+    s.resourceCodes[i] = code;
+    isNew = true;
+    return i;
+  }
+  return 0;
+}
+
+void editEntry(Runtime& rt, int i, bool isNew) {
+  SessionState& s = rt.session();
+  Form form(rt);
+  form.loadForm(kEntryForm);
+  form.setValue(1, s.resourceDescriptions[i]);
+  form.setValue(2, s.resourceCosts[i]);
+  form.keyMask = "0000000001";
+  setColour(rt, ColourRole::Prompt);
+  rt.screen().writeAt(23, 11, " Enter Desired Changes And Press RETURN ");
+  setColour(rt, ColourRole::Title);
+  form.currentField = 1;
+  form.drawForm();
+  do {
+    form.editForm();
+    if (form.escapeHit()) {
+      if (isNew) s.resourceCodes[i].clear();
+      return;
+    }
+  } while (form.fieldError != 0);
+  s.resourceDescriptions[i] = form.value(1);
+  s.resourceCosts[i] = form.value(2);
+  if (form.value(1).empty() && form.value(2).empty()) s.resourceCodes[i].clear();
+}
+
+// One visit of the list screen. Returns false when the screen is left.
+bool listScreen(ResourceScreen& rs) {
+  Runtime& rt = rs.rt;
+  SessionState& s = rt.session();
+  drawListScreen(rs);
+  Form form(rt);
+  form.loadForm(kCodeForm);
+  form.keyMask = "1010000001";
+  for (;;) {
+    form.currentField = 1;
+    form.drawForm();
+    form.editForm();
+    if (form.formChanged == 1) rs.changed = true;
+    clearMessageLine(rt);
+
+    if (form.functionKeyHit(1)) {
+      rs.firstEntry = 31;
+      return true;
+    }
+    if (form.functionKeyHit(3)) {
+      rs.firstEntry = 1;
+      return true;
+    }
+    if (form.escapeHit()) {
+      if (!rs.changed || confirmLeaveWithoutSaving(rt)) return false;
+      continue;
+    }
+    const std::string code = form.value(1);
+    if (code.empty()) {
+      writeResources(rt, rs.path);
+      return false;
+    }
+    bool isNew = false;
+    // A new one-character code "$", "K" or "M" could stand first in the file and be taken
+    // for the marker of the older layout; such codes are refused.
+    bool known = false;
+    for (int i = 1; i <= kMaxResources; ++i) known = known || s.resourceCodes[i] == code;
+    if (!known && isOlderLayoutMarker(code)) {
+      bell(rt);
+      continue;
+    }
+    const int i = entryOf(s, code, isNew);
+    if (i == 0) {
+      showMessage(rt, kTableFull);
+      continue;
+    }
+    editEntry(rt, i, isNew);
+    return true;
+  }
+}
+
+}  // namespace
+
+void runResourceDefinition(Runtime& rt) {
+  char drive = rt.session().dataDrive.empty() ? 'B' : rt.session().dataDrive[0];
+  Form chooser(rt);
+  ChooserResult choice = chooseFile(rt, chooser, ChooserLayout::mainMenu(), kResourceKind, drive);
+  if (choice.outcome != ChooserOutcome::chosen) return;
+
+  ResourceScreen rs{rt, choice.path, std::string{drive, ':'} + choice.name};
+  readResources(rt, rs.path);
+  while (listScreen(rs)) {
+  }
+}
+
+}  // namespace kv6::menu
