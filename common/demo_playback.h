@@ -9,7 +9,8 @@
 //   "@" rrcc text    caption: text written at row rr, column cc; the cursor stays where it was
 //   "%" d            pause: "0" waits for the viewer's key, 1-9 pause d units, others 0 units
 //   a byte 128-255   the character (byte - 128), commands included (141 = RETURN, 155 = ESC)
-// Line ends never give keys; an empty line gives one empty key (kNoKey).
+// Line ends never give keys (a "^" or "%" at a line end takes its character from the next
+// line); an empty line gives one empty key (kNoKey).
 //
 // The unread rest of a line lives in Runtime::lineBuffer, so it is lost at a hand-over and
 // the next program starts on the next line.
@@ -20,7 +21,7 @@
 
 namespace kv6 {
 
-// The "empty key": what an empty script line (or "^" at a line end) gives. Not a key any
+// The "empty key": what an empty script line (or "^" before one, or the byte 128) gives. Not a key any
 // consumer acts on: it is neither written into a field nor a command.
 inline constexpr Key kNoKey{0, 0};
 inline bool isNoKey(Key k) { return k.ch == 0 && k.scan == 0; }
