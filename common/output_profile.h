@@ -56,6 +56,8 @@ std::string outputProfileText(const OutputProfile& profile, std::string_view rel
 // Reads the profile file at `path` ("B:NAME.KVO"). Returns err::ok; the disk's error number
 // when the file cannot be read (53 when absent); or err::wrongTypeWord. On anything but
 // err::ok, `profile` is left as it was.
+// A program that reads under its file-error trap traps only Disk::readFile and then calls
+// the parse function: err::wrongTypeWord is not a disk failure and must not be logged.
 int readOutputProfile(Disk& disk, std::string_view path, OutputProfile& profile);
 
 // Writes the 16-line layout to `path`, replacing any old file. Returns err::ok or the disk's

@@ -67,6 +67,8 @@ std::string reportDefinitionText(const ReportDefinition& definition, std::string
 // Reads the definition file at `path` ("B:NAME.KVS"). Returns err::ok; the disk's error
 // number when the file cannot be read (53 when absent); or err::wrongTypeWord. On anything
 // but err::ok, `definition` is left as it was.
+// A program that reads under its file-error trap traps only Disk::readFile and then calls
+// the parse function: err::wrongTypeWord is not a disk failure and must not be logged.
 int readReportDefinition(Disk& disk, std::string_view path, ReportDefinition& definition);
 
 // Writes lines 1 to 6 to `path`, replacing any old file. Returns err::ok or the disk's error

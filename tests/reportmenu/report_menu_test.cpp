@@ -1,6 +1,9 @@
 // KV6R's start, its report menu and the output profile screen, driven by keys.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "common/colours.h"
 #include "tests/reportmenu/report_menu_fixture.h"
 
@@ -271,6 +274,38 @@ TEST(ProfileScreen, TypingOnlyADriveListsThatDrive) {
   EXPECT_FALSE(r.run());
   EXPECT_TRUE(r.shows(4, 3, " The Following DEVICE PROFILES Are Contained On The `C' Disk: "));
   EXPECT_TRUE(r.shows(7, 3, "  1 ONC     "));
+}
+
+// Profiles P01 ... Pnn on drive B.
+void putNumberedProfiles(ReportMenuRun& r, int count) {
+  for (int i = 1; i <= count; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "B:P%02d.KVO", i);
+    r.h.putFile(name, outputProfileText(OutputProfile{}, "2.0", ""));
+  }
+}
+
+TEST(ProfileScreen, TenRowsShowFiftyProfilesAndAllSixtyFourCanBeChosen) {
+  ReportMenuRun r;
+  putNumberedProfiles(r, 66);
+  r.h.keys.type("1\r");
+  EXPECT_FALSE(r.run());
+  EXPECT_TRUE(r.shows(16, 63, " 50 P"));
+  EXPECT_TRUE(r.shows(17, 1, std::string(79, ' ')));  // entry 51 is not shown
+
+  // Only 64 of the 66 are listed: 65 is refused.
+  ReportMenuRun refused;
+  putNumberedProfiles(refused, 66);
+  refused.h.keys.type("1\r65\r");
+  EXPECT_FALSE(refused.run());
+  EXPECT_TRUE(refused.shows(24, 2, "MESSAGE-028"));
+
+  // Entry 64 is not shown but can be chosen.
+  ReportMenuRun chosen;
+  putNumberedProfiles(chosen, 64);
+  chosen.h.keys.type("1\r64\r");
+  EXPECT_FALSE(chosen.run());
+  EXPECT_TRUE(chosen.shows(4, 3, " Output Profile Name: B:P64 "));
 }
 
 TEST(ProfileScreen, EmptyDriveSaysThereAreNone) {
