@@ -65,8 +65,7 @@ std::string nameOfEntry(const std::string& entry, const FileList& list) {
   return withoutBlanks(entry);
 }
 
-// One of the two four-name choices. Fields 2 to 5 set paths 1 to 4; an empty field keeps the
-// path chosen earlier in this run.
+// How the project choice and the definition choice differ.
 struct FourNameChoice {
   std::span<const FormSpec> form;
   FileKind kind;
@@ -74,6 +73,8 @@ struct FourNameChoice {
   bool collectInProjectFile;  // the names pass through the session's projectFile
 };
 
+// One of the two four-name choices. Fields 2 to 5 set paths 1 to 4; an empty field keeps the
+// path chosen earlier in this run.
 Choice chooseFour(ReportMenuState& state, const FourNameChoice& how,
                   std::array<std::string, kTransferSlots + 1>& paths) {
   const std::span<const FormSpec> spec = how.form;
