@@ -54,12 +54,43 @@ std::string Harness::readFile(std::string_view path) {
 
 bool Harness::hasFile(std::string_view path) { return disk.exists(path) == 0; }
 
-bool Harness::run(std::string_view program) {
+bool Harness::run(std::string_view program) { return run(program, packagePrograms()); }
+
+bool Harness::run(std::string_view program, const ProgramRegistry& registry) {
   try {
-    runPrograms(packagePrograms(), program, ctx, &running);
+    runPrograms(registry, program, ctx, &running);
     return true;
   } catch (const NoMoreKeys&) {
     return false;
+  }
+}
+
+namespace {
+class StandIn : public Program {
+ public:
+  StandIn(Context& ctx, std::string name, std::vector<std::string>& reached)
+      : Program(ctx), name_(std::move(name)), reached_(reached) {}
+  void run() override {
+    reached_.push_back(name_);
+    quitToSystem();
+  }
+
+ private:
+  std::string name_;
+  std::vector<std::string>& reached_;
+};
+}  // namespace
+
+StandInRegistry::StandInRegistry(std::initializer_list<std::string_view> standIns) {
+  for (const char* name : {"KV6C", "KV6S", "KV6R", "KV6P", "KV6E", "KV6D"}) {
+    bool replaced = false;
+    for (auto s : standIns) replaced = replaced || programName(s) == name;
+    if (replaced) {
+      std::string n = name;
+      registry_.add(n, [this, n](Context& c) { return std::make_unique<StandIn>(c, n, reached); });
+    } else {
+      registry_.add(name, [name](Context& c) { return packagePrograms().make(name, c); });
+    }
   }
 }
 

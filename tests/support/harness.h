@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/programs.h"
 #include "common/program.h"
@@ -26,6 +27,18 @@ class TempFolder {
 
 // The folder of the shipped data files (data/ in the source tree).
 std::filesystem::path dataFolder();
+
+// The package's registry with some programs replaced by stand-ins that record that they were
+// reached (in `reached`, in order) and then return to the operating system.
+class StandInRegistry {
+ public:
+  explicit StandInRegistry(std::initializer_list<std::string_view> standIns);
+  const ProgramRegistry& registry() const { return registry_; }
+  std::vector<std::string> reached;
+
+ private:
+  ProgramRegistry registry_;
+};
 
 class Harness {
  public:
@@ -52,9 +65,10 @@ class Harness {
   // Runs from the named program until a program returns to the operating system (true) or the
   // keys run out while a program waits (false). `running` tells which program was running.
   bool run(std::string_view program);
-  // Runs one program object directly (not through the registry).
-  std::string running;
-  std::string lastHandOver;
+  // The same with another registry, e.g. one with stand-ins for the programs a test is not about
+  // (see withStandIns).
+  bool run(std::string_view program, const ProgramRegistry& registry);
+  std::string running;  // the program that was running when the run stopped
 
   // The text of a row of the active page, and of the page actually shown.
   std::string row(int r) const { return machine.screen.rowText(r); }
