@@ -242,12 +242,15 @@ std::unique_ptr<Terminal> openTerminal() {
   sigemptyset(&sa.sa_mask);
   ::sigaction(SIGWINCH, &sa, nullptr);
 
+  // Likewise the fatal-signal handlers: curses would otherwise put in its own, which end the
+  // process with status 1 instead of letting the signal end it.
+  armEmergencyRestore(STDIN_FILENO, original);
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (!screen) {
+    disarmEmergencyRestore();
     ::signal(SIGWINCH, SIG_DFL);
     return nullptr;
   }
-  armEmergencyRestore(STDIN_FILENO, original);
   startCollectingStderr();
   cbreak();  // Ctrl+C still interrupts: the handler restores the terminal
   noecho();
