@@ -91,6 +91,9 @@ std::string messageText(Runtime& rt, int number, std::string_view typeCode, char
     text = padded(kText38);
   } else if (rt.diskErrorMode == diskmode::diskError) {
     text = padded(kText46);
+  } else if (rt.id == ProgramId::KV6S && rt.saveFailed && !builtInMessage(number).empty()) {
+    // The scheduler shows its save-failure texts without opening the message file.
+    text = padded(builtInMessage(number));
   } else {
     MessageRecord record = readMessage(rt.machine().disk, number);
     text = record.text;

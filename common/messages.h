@@ -44,7 +44,8 @@ struct MessageRecord {
 MessageRecord readMessage(Disk& disk, int number);
 
 // The text message `number` shows in this program: built-in text 38 or 46 in disk-error mode 1
-// or 2, else the record of the message file; when `typeCode` begins with a digit (a numeric
+// or 2 (and in KV6S, while `saveFailed` is set, for 35, 38 and 46), else the record of the
+// message file; when `typeCode` begins with a digit (a numeric
 // range code such as "06") its two characters replace positions 50-51. KV6P writes no digits.
 // `messageClass` receives the class ('E' for the built-in texts).
 std::string messageText(Runtime& rt, int number, std::string_view typeCode,

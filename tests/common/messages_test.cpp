@@ -282,6 +282,14 @@ TEST(MessageLine, DiskErrorModeUsesTheBuiltInTexts) {
   showMessage(rt, 7);
   EXPECT_EQ(h.row(24).substr(1, 67), builtInMessage(46));
   EXPECT_EQ(h.row(24).substr(68, 11), std::string(11, ' ')) << "shorter text padded";
+
+  Runtime scheduler(h.ctx, ProgramId::KV6S);
+  startProgram(scheduler);
+  showMessage(scheduler, 35);
+  EXPECT_EQ(h.row(24).substr(1, 78), std::string(78, ' ')) << "no file, no save failure";
+  scheduler.saveFailed = true;
+  showMessage(scheduler, 35);
+  EXPECT_EQ(h.row(24).substr(1, 78), builtInMessage(35));
 }
 
 TEST(MessageLine, ClearingBlanksColumns2To79InScreenColours) {
