@@ -205,8 +205,12 @@ TEST(ComputeSchedule, RandomProjectsMatchALongestPathComputation) {
         EXPECT_FALSE(hasSuccessor[n]) << n;
         EXPECT_EQ(t.earlyStart + t.duration, totals.projectEnd) << n;
       }
-      if (t.floatCode == 9999) EXPECT_FALSE(hasSuccessor[n]) << n;
-      if (!hasSuccessor[n]) EXPECT_TRUE(t.floatCode == 9997 || t.floatCode == 9999) << n;
+      if (t.floatCode == 9999) {
+        EXPECT_FALSE(hasSuccessor[n]) << n;
+      }
+      if (!hasSuccessor[n]) {
+        EXPECT_TRUE(t.floatCode == 9997 || t.floatCode == 9999) << n;
+      }
     }
   }
   EXPECT_GE(tasksChecked, 1000);

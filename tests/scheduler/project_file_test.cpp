@@ -672,7 +672,9 @@ TEST_F(ProjectFiles, DamagedTaskFilesLoadWhatCanBeUsedAndSaveAValidProject) {
     EXPECT_TRUE(invariantsHold(*table));
     EXPECT_GE(table->highestTask, 0);
     EXPECT_LE(table->highestTask, kMaxTasks);
-    if (c.highest >= 0) EXPECT_EQ(table->highestTask, c.highest);
+    if (c.highest >= 0) {
+      EXPECT_EQ(table->highestTask, c.highest);
+    }
     EXPECT_EQ(r.endRecordMissing, c.endMissing);
     EXPECT_EQ(r.cutShort, c.cutShort);
     if (std::string(c.name).starts_with("300")) {
