@@ -24,6 +24,8 @@ bool openGapAfter(TaskTable& table, int q) {
   if (q < 0 || q > table.taskCount || table.taskCount > kTaskSlots) return false;
   for (int p = table.taskCount; p >= q + 1; --p) table.displayOrder[p + 1] = table.displayOrder[p];
   table.displayOrder[q + 1] = 0;
+  ++table.taskCount;
+  table.displayOrder[table.taskCount + 1] = 0;
   return true;
 }
 

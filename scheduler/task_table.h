@@ -11,11 +11,11 @@ inline constexpr int kNotFound = 0;
 // empty slot; task number 0 is never found.
 int findPosition(const TaskTable& table, int taskNumber);
 
-// Moves the entries at positions q+1 .. taskCount one place up (the entry at taskCount goes to
-// taskCount + 1) so that position q+1 is free (it then holds 0). taskCount is not changed:
-// Add counts its new task before opening the gap, Move removes the moved task's old entry
-// afterwards. q may be 0 (before the first task). Does nothing and returns false when q is
-// outside 0..taskCount or taskCount exceeds kTaskSlots.
+// Moves the entries at positions q+1 .. taskCount one place up so that position q+1 is free
+// (it then holds 0) and taskCount grows by one; the caller stores a task number there (Add
+// stores its new task; Move stores the moved task and then removes its old entry, which
+// brings taskCount back). q may be 0 (before the first task). Does nothing and returns false
+// when q is outside 0..taskCount or taskCount exceeds kTaskSlots.
 bool openGapAfter(TaskTable& table, int q);
 
 // Deletes the task at a position: every later task's dependencies on it become 0 (walking the

@@ -21,17 +21,13 @@ std::vector<int> depsOf(const Task& t) {
   return std::vector<int>(t.dependencies.begin() + 1, t.dependencies.end());
 }
 
-// The add sequence of the task form: a new number highestTask + 1, counted, then placed
-// after the current position.
+// The add sequence of the task form: a new number highestTask + 1, placed after the current
+// position (0 in an empty table).
 int addTask(TaskTable& t, int currentPosition) {
   const int n = t.highestTask + 1;
   t.highestTask = n;
-  t.taskCount += 1;
-  if (t.taskCount > 1) {
-    EXPECT_TRUE(openGapAfter(t, currentPosition));
-  } else {
-    currentPosition = 0;
-  }
+  if (t.taskCount == 0) currentPosition = 0;
+  EXPECT_TRUE(openGapAfter(t, currentPosition));
   t.displayOrder[currentPosition + 1] = static_cast<int16_t>(n);
   t.tasks[n] = Task{};
   return n;
@@ -111,7 +107,8 @@ TEST(TaskTable, OpenGapAfter) {
   for (const Case& c : cases) {
     auto t = makeTable({{1, 1}, {2, 1}, {3, 1}});
     ASSERT_TRUE(openGapAfter(*t, c.q));
-    EXPECT_EQ(t->taskCount, 3) << "the caller counts the new entry";
+    EXPECT_EQ(t->taskCount, 4);
+    EXPECT_EQ(t->displayOrder[5], 0);
     std::vector<int> got;
     for (int p = 1; p <= 4; ++p) got.push_back(t->displayOrder[p]);
     EXPECT_EQ(got, c.after) << "q = " << c.q;
@@ -126,9 +123,11 @@ TEST(TaskTable, OpenGapAfterInAFullTableStaysInside) {
   for (int n = 1; n <= kTaskSlots; ++n) t->displayOrder[n] = static_cast<int16_t>(n);
   t->taskCount = kTaskSlots;
   EXPECT_TRUE(openGapAfter(*t, 0));  // working room past the last slot
+  EXPECT_EQ(t->taskCount, kTaskSlots + 1);
   EXPECT_EQ(t->displayOrder[kTaskSlots + 1], kTaskSlots);
-  t->taskCount = kTaskSlots + 1;
+  EXPECT_EQ(t->displayOrder[kTaskSlots + 2], 0);
   EXPECT_FALSE(openGapAfter(*t, 0));
+  EXPECT_EQ(t->taskCount, kTaskSlots + 1);
 }
 
 TEST(TaskTable, NormaliseDependencies) {
