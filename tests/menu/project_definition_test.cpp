@@ -1,0 +1,237 @@
+// Project definition and the scheduler launch: defaults, reading definitions of both releases,
+// the calendar rebuild rule, the resource list, and the failure paths.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/calendar.h"
+#include "tests/support/harness.h"
+
+namespace kv6 {
+namespace {
+
+using test::Harness;
+using test::StandInRegistry;
+
+const Key kTab = Key::chr(9);
+
+std::string definitionFile(const std::string& release, const std::string& calendar,
+                           const std::string& resources, const std::string& scale = "W") {
+  std::string out = "\"PROJECT\"\r\n\"" + release + "\",\"SITE\"\r\n\"Bridge\"\r\n\"Kim\"\r\n"
+                    "\"030287\"\r\n\"" + calendar + "\"\r\n\"" + resources + "\"\r\n\"" +
+                    scale + "\"\r\n";
+  if (release != "1.0") out += "\"N\"\r\n\"QUICK\"\r\n\" 12\"\r\n\" 40\"\r\n";
+  return out;
+}
+
+// A resource file in the older layout: the marker "$", then 30 entries.
+std::string olderResourceFile() {
+  std::string out = "\"RESOURCE\"\r\n\"$\"\r\n\"WELD\",\"Welder\",\"35\"\r\n";
+  for (int i = 2; i <= 30; ++i) out += "\"\",\"\",\"\"\r\n";
+  return out;
+}
+
+struct AtProjects : Harness {
+  AtProjects() {
+    install("CONFIG.KV6");
+    install("MESSAGES.KV6");
+    install("B/CALENDAR.KVC", "B:CALENDAR.KVC");
+    install("B/RESOURCE.KVR", "B:RESOURCE.KVR");
+    returnToMenu();
+  }
+  void returnToMenu() { machine.screen.putCell(25, 2, 'E', 0x70); }
+  // Runs until the scheduler would start; the scheduler is a stand-in that only records it.
+  bool runToScheduler() {
+    StandInRegistry stops({"KV6S"});
+    run("KV6C", stops.registry());
+    return stops.reached == std::vector<std::string>{"KV6S"};
+  }
+  std::string at(int r, int c, int n) const { return row(r).substr(c - 1, n); }
+};
+
+TEST(ProjectDefinition, NewProjectShowsTheDefaults) {
+  AtProjects h;
+  h.keys.type("4\rnew one\r");  // lower case shows as upper case; the blank is dropped
+  EXPECT_FALSE(h.run("KV6C"));
+  EXPECT_EQ(h.at(2, 30, 20), " PROJECT DEFINITION ");
+  EXPECT_EQ(h.at(4, 3, 21), " File Name: B:NEWONE ");
+  EXPECT_EQ(h.at(9, 25, 6), "122286");  // today
+  EXPECT_EQ(h.at(11, 25, 10), "CALENDAR  ");
+  EXPECT_EQ(h.at(12, 25, 10), "RESOURCE  ");
+  EXPECT_EQ(h.at(14, 34, 1), "D");
+  EXPECT_EQ(h.at(16, 34, 1), "Y");
+  EXPECT_EQ(h.at(18, 25, 10), std::string(10, ' '));
+  EXPECT_EQ(h.at(14, 40, 27), " D=Days, W=Weeks, M=Months ");
+  EXPECT_EQ(h.session.newProject, "Y");
+  EXPECT_EQ(h.session.projectFile, "B:NEWONE.KVP");
+}
+
+TEST(ProjectDefinition, LaunchOfANewProjectBuildsTheCalendarAndReadsTheResources) {
+  AtProjects h;
+  h.session.calendarStale = 1;  // as after a cold start
+  h.keys.type("4\rNEWONE\r\r");
+  ASSERT_TRUE(h.runToScheduler());
+  const SessionState& s = h.session;
+  EXPECT_EQ(s.newProject, "Y");
+  EXPECT_EQ(s.definitionChanged, 0);  // nothing typed on the form
+  EXPECT_EQ(s.startDate, "122286");
+  EXPECT_EQ(s.calendarFile, "CALENDAR");
+  EXPECT_EQ(s.timeScale, "D");
+  EXPECT_EQ(s.calendarKey, "122286CALENDARD");
+  EXPECT_EQ(s.calendarStale, 0);
+  EXPECT_EQ(s.periodCount, 400);
+  EXPECT_EQ(s.projectCalendar[1], dateCode(12, 22, 86));  // a Monday
+  EXPECT_EQ(s.projectCalendar[4], dateCode(12, 25, 86));  // the holidays are those of 1987
+  EXPECT_EQ(s.projectCalendar[8], dateCode(12, 31, 86));
+  EXPECT_EQ(s.projectCalendar[9], dateCode(1, 2, 87));  // 1 January 1987 is a holiday
+  EXPECT_EQ(s.resourceCodes[1], "CARP");
+  EXPECT_EQ(s.resourceCosts[1], "280");
+  EXPECT_EQ(h.at(12, 5, 23), " Reading Resource File ");
+}
+
+TEST(ProjectDefinition, CalendarIsRebuiltOnlyWhenItsKeyChangesOrItIsStale) {
+  struct Case {
+    const char* keysOnForm;  // typed on the definition form before RETURN
+    int16_t stale;
+    bool rebuilt;
+  };
+  for (Case c : {Case{"", 0, false}, Case{"", 1, true}, Case{"W", 0, true}}) {
+    AtProjects h;
+    SessionState& s = h.session;
+    s.calendarKey = "122286CALENDARD";  // as the last launch of this project left it
+    s.calendarStale = c.stale;
+    s.projectCalendar[1] = 777;  // a rebuild overwrites this
+    h.keys.type("4\rNEWONE\r");
+    if (*c.keysOnForm) {
+      for (int k = 0; k < 5; ++k) h.keys.press(kTab);
+      h.keys.type(c.keysOnForm);
+    }
+    h.keys.type("\r");
+    ASSERT_TRUE(h.runToScheduler()) << c.keysOnForm;
+    EXPECT_EQ(s.projectCalendar[1] != 777, c.rebuilt) << c.keysOnForm << c.stale;
+    EXPECT_EQ(s.calendarStale, 0);
+    EXPECT_EQ(s.calendarKey, std::string("122286CALENDAR") + (*c.keysOnForm ? "W" : "D"));
+    if (*c.keysOnForm) {
+      EXPECT_EQ(s.periodCount, 300);
+      EXPECT_EQ(s.definitionChanged, 1);
+    }
+  }
+}
+
+TEST(ProjectDefinition, NoRebuildNeedsNoCalendarFile) {
+  AtProjects h;
+  h.keys.type("4\rNEWONE\r\r");
+  h.session.calendarStale = 1;
+  ASSERT_TRUE(h.runToScheduler());
+  // Second launch of the same project: the calendar file is not even read.
+  h.disk.remove("B:CALENDAR.KVC");
+  h.returnToMenu();
+  h.keys.type("4\rNEWONE\r\r");
+  EXPECT_TRUE(h.runToScheduler());
+}
+
+TEST(ProjectDefinition, Release2DefinitionIsShownAndStored) {
+  AtProjects h;
+  h.putFile("B:BRIDGE.KVP", definitionFile("2.0", "CALENDAR", "RESOURCE"));
+  h.keys.type("4\r1\r");
+  EXPECT_FALSE(h.run("KV6C"));
+  EXPECT_EQ(h.at(7, 25, 6), "Bridge");
+  EXPECT_EQ(h.at(9, 25, 6), "030287");
+  EXPECT_EQ(h.at(14, 34, 1), "W");
+  EXPECT_EQ(h.at(16, 34, 1), "N");
+  EXPECT_EQ(h.at(18, 25, 5), "QUICK");
+  const SessionState& s = h.session;
+  EXPECT_EQ(s.newProject, "");
+  EXPECT_EQ(s.projectVersion, "2.0");
+  EXPECT_EQ(s.projectLength, " 12");
+  EXPECT_EQ(s.percentComplete, " 40");
+  EXPECT_EQ(s.projectFile, "B:BRIDGE.KVP");
+}
+
+TEST(ProjectDefinition, Release1DefinitionComputesTheCriticalPathAndHasNoQuickPrint) {
+  AtProjects h;
+  h.putFile("B:OLDBRIDG.KVP", definitionFile("1.0", "CALENDAR", "RESOURCE"));
+  h.keys.type("4\rOLDBRIDG\r");
+  EXPECT_FALSE(h.run("KV6C"));
+  EXPECT_EQ(h.at(16, 34, 1), "Y");
+  EXPECT_EQ(h.at(18, 25, 10), std::string(10, ' '));
+  EXPECT_EQ(h.session.projectVersion, "1.0");
+  EXPECT_EQ(h.session.newProject, "");
+}
+
+TEST(ProjectDefinition, WrongTypeWordRingsAndKeepsTheDefaults) {
+  AtProjects h;
+  h.putFile("B:ODD.KVP", "\"CALENDAR\"\r\n\"2.0\",\"X\"\r\n\"Not a project\"\r\n");
+  h.keys.type("4\rODD\r");
+  EXPECT_FALSE(h.run("KV6C"));
+  EXPECT_EQ(h.display.bells(), 1u);
+  EXPECT_EQ(h.at(7, 25, 13), std::string(13, ' '));
+  EXPECT_EQ(h.at(11, 25, 8), "CALENDAR");
+  EXPECT_EQ(h.session.newProject, "");
+}
+
+TEST(ProjectDefinition, MissingCalendarFileGoesToTheErrorScreenWithItsPath) {
+  AtProjects h;
+  h.session.calendarStale = 1;
+  h.putFile("B:BRIDGE.KVP", definitionFile("2.0", "NOCAL", "RESOURCE"));
+  h.keys.type("4\rBRIDGE\r\r");  // the untouched calendar name is only tested at launch
+  EXPECT_FALSE(h.run("KV6C"));
+  EXPECT_EQ(h.running, "KV6E");
+  EXPECT_EQ(h.session.missingFile, "B:NOCAL.KVC");
+  EXPECT_NE(h.screenText().find("B:NOCAL.KVC"), std::string::npos);
+}
+
+TEST(ProjectDefinition, MissingResourceFileGoesToTheErrorScreen) {
+  AtProjects h;
+  h.putFile("B:BRIDGE.KVP", definitionFile("2.0", "CALENDAR", "C:STAFF"));
+  h.keys.type("4\rBRIDGE\r\r");
+  EXPECT_FALSE(h.run("KV6C"));
+  EXPECT_EQ(h.running, "KV6E");
+  EXPECT_EQ(h.session.missingFile, "C:STAFF.KVR");
+}
+
+TEST(ProjectDefinition, OlderResourceFileShowsTheNotConvertedNotice) {
+  AtProjects h;
+  h.putFile("B:OLDRES.KVR", olderResourceFile());
+  h.putFile("B:BRIDGE.KVP", definitionFile("2.0", "CALENDAR", "OLDRES"));
+  h.keys.type("4\rBRIDGE\r\r");
+  EXPECT_FALSE(h.run("KV6C"));
+  EXPECT_EQ(h.at(10, 10, 46), " ERROR  File  OLDRES  Has Not Been Converted. ");
+  EXPECT_EQ(h.at(18, 15, 33), " Press Any Key To Return To Menu ");
+  EXPECT_EQ(h.session.missingFile, "OLDRES");
+
+}
+
+TEST(ProjectDefinition, KeyAfterTheNoticeStartsTheMainMenuProgramAgain) {
+  AtProjects h;
+  h.putFile("B:OLDRES.KVR", olderResourceFile());
+  h.putFile("B:BRIDGE.KVP", definitionFile("2.0", "CALENDAR", "OLDRES"));
+  h.keys.type("4\rBRIDGE\r\rx");
+  EXPECT_FALSE(h.run("KV6C"));
+  // The notice left no "E" at row 25, column 2, so the title screen shows again.
+  EXPECT_EQ(h.running, "KV6C");
+  EXPECT_EQ(h.at(23, 45, 28), "PRESS ANY KEY TO CONTINUE...");
+}
+
+TEST(ProjectDefinition, OlderResourceFileLaunchesOnceSavedByTheResourceDefinition) {
+  AtProjects h;
+  h.putFile("B:OLDRES.KVR", olderResourceFile());
+  h.putFile("B:BRIDGE.KVP", definitionFile("2.0", "CALENDAR", "OLDRES"));
+  h.keys.type("3\rOLDRES\r\r");    // open and save: converted
+  h.keys.type("4\rBRIDGE\r\r");  // launch
+  ASSERT_TRUE(h.runToScheduler());
+  EXPECT_EQ(h.session.resourceCodes[1], "WELD");
+  EXPECT_EQ(h.session.resourceCosts[1], "35");
+}
+
+TEST(ProjectDefinition, EscapeOnTheFormReturnsToTheMenu) {
+  AtProjects h;
+  h.keys.type("4\rNEWONE\r");
+  h.keys.press(Key::chr(27));
+  EXPECT_FALSE(h.run("KV6C"));
+  EXPECT_EQ(h.at(2, 34, 11), " MAIN MENU ");
+  EXPECT_EQ(h.running, "KV6C");
+}
+
+}  // namespace
+}  // namespace kv6
