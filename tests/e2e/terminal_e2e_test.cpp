@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <iterator>
+#include <set>
 #include <sstream>
 
 #include "platform/cp437.h"
@@ -46,6 +48,7 @@ int runProbe() {
   auto terminal = openTerminal();
   if (!terminal) return 2;
   std::ofstream(fs::path("probe.pid")) << ::getpid() << "\n";
+  std::ofstream(fs::path("probe.info")) << "monochrome " << (terminal->monochrome() ? 1 : 0) << "\n";
   std::FILE* log = std::fopen("keys.log", "w");
   TextScreen screen;
   drawProbeScreen(screen);
@@ -180,35 +183,69 @@ TEST(RealTerminal, ShowsEveryCodeAsItsUnicodeCharacter) {
   EXPECT_EQ(tmux.exitStatus(), 0);
 }
 
-TEST(RealTerminal, ColoursInPcOrderAndBlink) {
+// The SGR parameters (colour and attribute numbers) of the escape sequences right in front of
+// the first occurrence of text in a captured row. tmux sends only what differs from the cell
+// before (across rows too), so a case lists the numbers that must change there.
+std::set<int> sgrBefore(const std::string& row, const std::string& text) {
+  std::set<int> params;
+  auto at = row.find(text);
+  if (at == std::string::npos) return params;
+  std::size_t start = at;
+  while (start > 0) {
+    auto esc = row.rfind('\x1b', start - 1);
+    if (esc == std::string::npos || row.find('m', esc) != start - 1) break;
+    std::istringstream in(row.substr(esc + 2, start - 1 - (esc + 2)));
+    for (std::string n; std::getline(in, n, ';');)
+      if (!n.empty()) params.insert(std::stoi(n));
+    start = esc;
+  }
+  return params;
+}
+
+struct ColourCase {
+  const char* term;
+  bool monochrome;
+  // SGR numbers expected in front of the red-background, blue-background and yellow cells and
+  // of the blinking light red text.
+  std::set<int> red, blue, yellow, blink;
+};
+
+bool includes(const std::set<int>& have, const std::set<int>& want) {
+  return std::includes(have.begin(), have.end(), want.begin(), want.end());
+}
+
+TEST(RealTerminal, ColoursInPcOrderBlinkAndMonochromeForms) {
   REQUIRE_TMUX();
-  TempFolder work;
-  TmuxSession tmux(work.path(), probeCommand());
-  ASSERT_TRUE(tmux.started());
-  ASSERT_TRUE(tmux.waitForText("PROBE READY"));
-  auto rows = lines(tmux.capture(true));
-  ASSERT_GE(rows.size(), 20u);
-  // PC red (4) is ANSI red (41), PC blue (1) is ANSI blue (44); yellow is bright ANSI 3 (93).
-  const std::string& colours = rows[18];
-  auto sgrBefore = [&](const std::string& row, const std::string& text) {
-    auto at = row.find(text);
-    if (at == std::string::npos) return std::string();
-    // All the escape sequences right in front of the text.
-    std::size_t start = at;
-    while (start > 0) {
-      auto esc = row.rfind('\x1b', start - 1);
-      if (esc == std::string::npos || row.find('m', esc) != start - 1) break;
-      start = esc;
-    }
-    return row.substr(start, at - start);
+  const ColourCase cases[] = {
+      // 16 colours: PC red (4) is ANSI red (41), PC blue (1) ANSI blue (44), yellow bright 93.
+      {"tmux-256color", false, {41}, {44}, {93}, {5, 91}},
+      // 8 colours: bright foregrounds by bold.
+      {"screen", false, {41}, {44}, {1, 33}, {5, 31}},
+      // No colours: a light background is reverse video, bright is bold.
+      {"vt100", true, {7}, {7}, {1}, {5}},
   };
-  EXPECT_NE(sgrBefore(colours, "R").find("41"), std::string::npos) << testing::PrintToString(colours);
-  EXPECT_NE(sgrBefore(colours, "B").find("44"), std::string::npos) << testing::PrintToString(colours);
-  EXPECT_NE(sgrBefore(colours, "Y").find("93"), std::string::npos) << testing::PrintToString(colours);
-  std::string blink = sgrBefore(rows[19], "BLINK");
-  EXPECT_NE(blink.find("\x1b[5m"), std::string::npos) << testing::PrintToString(rows[19]);
-  tmux.sendText("q");
-  ASSERT_TRUE(tmux.waitForExit());
+  for (const ColourCase& c : cases) {
+    TempFolder work;
+    TmuxSession tmux(work.path(), probeCommand(c.term));
+    ASSERT_TRUE(tmux.started()) << c.term;
+    ASSERT_TRUE(tmux.waitForText("PROBE READY")) << c.term;
+    auto rows = lines(tmux.capture(true));
+    ASSERT_GE(rows.size(), 20u) << c.term;
+    const std::string& colours = rows[18];
+    EXPECT_TRUE(includes(sgrBefore(colours, "R"), c.red))
+        << c.term << " red: " << testing::PrintToString(colours);
+    EXPECT_TRUE(includes(sgrBefore(colours, "B"), c.blue))
+        << c.term << " blue: " << testing::PrintToString(colours);
+    EXPECT_TRUE(includes(sgrBefore(colours, "Y"), c.yellow))
+        << c.term << " yellow: " << testing::PrintToString(colours);
+    EXPECT_TRUE(includes(sgrBefore(rows[19], "BLINK"), c.blink))
+        << c.term << " blink: " << testing::PrintToString(rows[19]);
+    EXPECT_EQ(readText(work.path() / "probe.info"),
+              std::string("monochrome ") + (c.monochrome ? "1" : "0") + "\n")
+        << c.term;
+    tmux.sendText("q");
+    ASSERT_TRUE(tmux.waitForExit()) << c.term;
+  }
 }
 
 struct KeyCase {
