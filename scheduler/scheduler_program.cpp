@@ -1,9 +1,132 @@
 #include "scheduler/scheduler_program.h"
 
-#include "common/placeholder.h"
+#include "common/calendar.h"
+#include "common/error_trap.h"
+#include "common/frame.h"
+#include "common/project_file.h"
+#include "scheduler/command_line.h"
+#include "scheduler/completion_line.h"
+#include "scheduler/finish_form.h"
+#include "scheduler/move_sort_renumber.h"
+#include "scheduler/save_and_leave.h"
+#include "scheduler/scheduler_state.h"
+#include "scheduler/status_frame.h"
+#include "scheduler/task_form.h"
+#include "scheduler/task_table.h"
 
 namespace kv6 {
 
-std::unique_ptr<Program> makeSchedulerProgram(Context& ctx) { return makePlaceholderProgram(ctx, "KV6S"); }
+namespace sched {
+
+namespace {
+
+// The project file "B:NAME.KVP": title before the first ".", drive letter, name between ":"
+// and ".".
+void splitProjectFile(Scheduler& s) {
+  const std::string& file = s.session.projectFile;
+  std::size_t dot = file.find('.');
+  s.projectTitle = file.substr(0, dot);
+  s.projectDrive = file.empty() ? std::string() : file.substr(0, 1);
+  std::size_t colon = file.find(':');
+  std::size_t nameStart = colon == std::string::npos ? 0 : colon + 1;
+  std::size_t nameEnd = dot == std::string::npos ? file.size() : dot;
+  s.projectName = nameEnd > nameStart ? file.substr(nameStart, nameEnd - nameStart) : std::string();
+}
+
+void startUp(Scheduler& s) {
+  SessionState& session = s.session;
+  startProgram(s.rt);
+  s.capacity = capacity(s.rt.machine().freeMemory);
+  s.runner = trappedRunner(s.rt);
+
+  s.levelResource = padded(session.resourceCodes[1], 4);
+  const std::string& first = session.initialScreen;
+  s.displayKind = (first == "T" || first == "L" || first == "G") ? first[0] : 'G';
+  s.fullScreen = session.helpMenu != "Y";
+  s.listRows = s.fullScreen ? 19 : 13;
+  s.commandMode = 'H';
+  s.topPosition = 1;
+  s.currentPosition = 1;
+
+  splitProjectFile(s);
+  if (session.timeScale == "M" && session.startDate.size() >= 4) session.startDate.replace(2, 2, "01");
+
+  showStatusBox(s, "Reading Project Tasks");
+  LoadReport report = loadTasks(s.rt.machine().disk, session, *s.table, s.runner);
+  if (report.error != 0) handOverMissingFile(s.rt, session.missingFile);
+  s.linkMessageDue = report.linkFileMissing;
+
+  showStatusBox(s, "Computing Today's Period");
+  s.todayPeriod = todayPeriod(session, s.rt.machine().clock.now());
+  s.dailyShift = session.timeScale == "D" ? 1 : 0;
+
+  s.setFirstShownPeriod(periodOfDate(session, session.startDate));
+  s.pendingCommand.clear();
+
+  if (session.criticalPath == "Y") showStatusBox(s, "Computing Critical Path");
+  s.reschedule();
+}
+
+void carryOut(Scheduler& s) {
+  switch (s.commandMode) {
+    case 'A': addTask(s); break;
+    case 'C': changeTask(s); break;
+    case 'D': deleteTask(s); break;
+    case 'F': finishTask(s); break;
+    case 'M': moveCommand(s); break;
+    case 'O': sortCommand(s); break;
+    case 'R': renumberCommand(s); break;
+    case 'S': saveCommand(s); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void runScheduler(Scheduler& s) {
+  startUp(s);
+  while (true) {
+    s.commandMode = 'H';
+    bool again = true;
+    while (again) {
+      again = false;
+      drawStatusFrame(s);
+      drawCurrentScreen(s);
+      if (!s.pendingCommand.empty()) {
+        std::string pending = s.pendingCommand;
+        s.pendingCommand.clear();
+        dispatchCommand(s, pending, nullptr);
+      }
+      if (s.commandMode != 'H') break;
+      LineEnd end = commandLine(s);
+      if (end == LineEnd::escape) {
+        leaveToMenu(s);
+        s.commandMode = 'H';
+        again = true;
+      } else if (end == LineEnd::lineFeed) {
+        s.lineFeedJump = true;
+        again = true;
+      }
+    }
+    carryOut(s);
+  }
+}
+
+}  // namespace sched
+
+namespace {
+
+class SchedulerProgram : public Program {
+ public:
+  explicit SchedulerProgram(Context& ctx) : Program(ctx) {}
+  void run() override {
+    auto state = std::make_unique<sched::Scheduler>(context());
+    sched::runScheduler(*state);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Program> makeSchedulerProgram(Context& ctx) { return std::make_unique<SchedulerProgram>(ctx); }
 
 }  // namespace kv6

@@ -1,0 +1,64 @@
+#include "scheduler/completion_line.h"
+
+#include "common/numbers.h"
+#include "scheduler/graph_screen.h"
+#include "scheduler/level_screen.h"
+#include "scheduler/tasks_screen.h"
+
+namespace kv6::sched {
+
+namespace {
+
+// The scheduler's error colour on the message line: yellow on black, or blinking bright white.
+Colour errorLineColour(bool useColour) { return useColour ? Colour{14, 0} : Colour{15 + 16, 0}; }
+
+}  // namespace
+
+bool drawCompletionLine(Scheduler& s) {
+  TaskTable& table = *s.table;
+  if (table.taskCount < 1 || table.displayOrder[1] == 0) return false;
+
+  if (s.lineFeedJump) {
+    s.lineFeedJump = false;
+    int position = s.currentPosition < 1 ? 1 : s.currentPosition;
+    if (position > table.taskCount) position = table.taskCount;
+    s.topPosition = position;
+    s.setFirstShownPeriod(table.at(position).earlyStartWhole);
+  }
+
+  const ScheduleTotals& totals = table.schedule;
+  int period = totals.endPeriod - s.dailyShift;
+  if (period < 1) period = 1;
+  int code = period <= kMaxPeriods ? s.session.projectCalendar[period] : 0;
+  std::string label = " Completion: " + slashDate(code) + " -";
+  s.put(1, 53, label, Role::project);
+  std::string length = numberWithBlank(totals.lengthPeriods - s.dailyShift);
+  s.put(1, 53 + static_cast<int>(label.size()), length,
+        totals.tooLong ? attentionColour(s.useColour()) : roleColour(Role::project, s.useColour()));
+
+  if (totals.tooLong) {
+    std::string line = " ERROR-009  PROJECT LENGTH IS NOW GREATER THAN" + numberWithBlank(s.session.periodCount) +
+                       "PERIODS-MAKE IT SHORTER!   ";
+    s.put(24, 1, line, errorLineColour(s.useColour()));
+    if (s.session.beepOn == 1) s.rt.machine().bell();
+  }
+  return true;
+}
+
+void drawFooterKeys(Scheduler& s) {
+  s.put(25, 14, "F1=FWD  F3=BACK", Role::normal);
+  s.put(25, 32, "F2=BEGIN  F4=END", Role::normal);
+  if (s.displayKind == 'G' || s.displayKind == 'L') s.put(25, 51, "F5=LEFT  F6=RIGHT", Role::normal);
+}
+
+void drawCurrentScreen(Scheduler& s) {
+  if (!drawCompletionLine(s)) return;
+  switch (s.displayKind) {
+    case 'T': drawTasksScreen(s); break;
+    case 'L': drawLevelScreen(s); break;
+    default: drawGraphScreen(s); break;
+  }
+  drawFooterKeys(s);
+}
+
+}  // namespace kv6::sched

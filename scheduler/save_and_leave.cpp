@@ -1,0 +1,120 @@
+#include "scheduler/save_and_leave.h"
+
+#include "common/demo_playback.h"
+#include "common/forms.h"
+#include "common/frame.h"
+#include "common/keyboard.h"
+#include "common/messages.h"
+#include "common/project_file.h"
+#include "scheduler/command_line.h"
+
+namespace kv6::sched {
+
+namespace {
+
+constexpr FormSpec kSaveForm[] = {
+    {"021315CM", " Command ", ""},
+    {"204001DD", "           Disk Drive ", ""},
+    {"214008NB", " Enter Save File Name ", ""},
+    {"END", "", ""},
+};
+
+void bell(Scheduler& s) {
+  if (s.session.beepOn == 1) s.rt.machine().bell();
+}
+
+// Shows the question (unless nothing is unsaved) and waits for "Y" or "N"; any other key
+// beeps and waits again. Empty script keys are passed over.
+bool answeredYes(Scheduler& s, int message) {
+  if (s.session.definitionChanged == 0) return true;
+  showMessage(s.rt, message);
+  while (true) {
+    Key k = readKey(s.rt);
+    if (isNoKey(k)) continue;
+    if (k.ch == 'Y' || k.ch == 'y') return true;
+    if (k.ch == 'N' || k.ch == 'n') return false;
+    bell(s);
+  }
+}
+
+// "N": the message line is cleared in the background colours and the cursor goes back where
+// it was; the form goes on in its own colours.
+void callOff(Scheduler& s, int row, int col) {
+  s.put(24, 2, std::string(78, ' '), Role::background);
+  s.setRole(Role::normal);
+  s.screen().locate(row, col);
+}
+
+[[noreturn]] void toDemo(Scheduler& s) {
+  s.rt.closeAllFiles();
+  handOver("KV6D");
+}
+
+}  // namespace
+
+void leaveScheduler(Scheduler& s, int key) {
+  TextScreen& screen = s.screen();
+  const int row = screen.cursorRow();
+  const int col = screen.cursorCol();
+  if (key == 8 && s.session.quickPrintReport.empty()) {
+    showMessage(s.rt, 40);
+    readKey(s.rt);
+    screen.locate(row, col);
+    s.setRole(Role::normal);
+    return;
+  }
+  const bool yes = answeredYes(s, key == 8 ? 41 : 15);
+  if (s.session.demoRunning()) toDemo(s);
+  if (!yes) {
+    callOff(s, row, col);
+    return;
+  }
+  if (key == 7) handOver("KV6R");
+  if (key == 8) handOver("KV6P");
+  returnToSystem(s.rt);
+}
+
+void leaveToMenu(Scheduler& s) {
+  TextScreen& screen = s.screen();
+  const int row = screen.cursorRow();
+  const int col = screen.cursorCol();
+  const bool yes = answeredYes(s, 16);
+  if (s.session.demoRunning()) toDemo(s);
+  if (!yes) {
+    callOff(s, row, col);
+    return;
+  }
+  if (!s.session.demoMode()) s.rt.closeAllFiles();
+  handOver("KV6C");
+}
+
+void saveCommand(Scheduler& s) {
+  s.put(1, 2, " SAVE ", Role::commandLabel);
+  s.clearFormArea();
+  Form form(s.rt);
+  form.loadForm(kSaveForm);
+  form.setValue(2, s.projectDrive);
+  form.setValue(3, s.projectName);
+  attachLeaveKeys(s, form);
+  form.currentField = 3;
+  s.setRole(Role::normal);
+  form.drawForm();
+  while (true) {
+    form.editForm();
+    s.rt.saveFailed = false;
+    if (form.escapeHit()) break;
+    if (leaveCalledOff(form)) continue;
+    if (form.fieldError != 0) continue;
+    const std::string path = form.value(2) + ":" + form.value(3) + ".KVP";
+    const int error = saveProject(s.rt.machine().disk, s.session, *s.table, path, s.runner);
+    if (error == 0 && !s.rt.saveFailed) break;
+    // The trap shows 35 or 38 for disk errors; any other failure (a name the disk refuses)
+    // must not pass for a save either.
+    if (!s.rt.saveFailed) showBuiltInMessage(s.rt, msg::saveFailed);
+    s.setRole(Role::normal);
+    form.currentField = 3;
+  }
+  s.pendingCommand = form.value(1);
+}
+
+}  // namespace kv6::sched

@@ -1,0 +1,215 @@
+// Saving and the four ways out of the scheduler, with and without unsaved changes, in normal
+// and demo mode, and a save that fails on a full disk.
+#include <gtest/gtest.h>
+
+#include "platform/folderdisk.h"
+#include "platform/keys.h"
+#include "tests/scheduler/scheduler_rig.h"
+
+namespace kv6::test {
+namespace {
+
+constexpr uint8_t kEsc = 27;
+
+void leaveKey(SchedulerRig& rig, int key) {
+  if (key == 0) {
+    rig.h.keys.press(Key::chr(kEsc));
+  } else {
+    rig.press(scan::fn(key));
+  }
+}
+
+TEST(Leave, WithoutChangesNoQuestion) {
+  struct Case {
+    int key;  // 0 = ESC
+    const char* target;
+  } cases[] = {{0, "KV6C"}, {7, "KV6R"}, {8, "KV6P"}, {10, "KV6S"}};
+  for (const auto& c : cases) {
+    SchedulerRig rig;
+    rig.h.session.quickPrintReport = "QUICK";
+    rig.useTasks(*SchedulerRig::independentTasks(2));
+    leaveKey(rig, c.key);
+    EXPECT_EQ(rig.run(), c.target) << "key " << c.key;
+  }
+}
+
+TEST(Leave, F10EndsWithTheScreenReset) {
+  SchedulerRig rig;
+  rig.useTasks(*SchedulerRig::independentTasks(2));
+  rig.press(scan::F10);
+  EXPECT_EQ(rig.run(), "KV6S");
+  EXPECT_EQ(rig.h.machine.screen.visiblePage(), 0);
+  EXPECT_EQ(rig.h.machine.screen.activePage(), 0);
+  EXPECT_EQ(rig.row(25), std::string(80, ' '));
+  EXPECT_EQ(rig.attr(1, 1), makeAttr(7, 0));
+}
+
+TEST(Leave, WithChangesAsksAndYesLeaves) {
+  struct Case {
+    int key;
+    const char* message;
+    const char* target;
+  } cases[] = {{0, "WARNING-016", "KV6C"}, {7, "WARNING-015", "KV6R"}, {8, "WARNING-041", "KV6P"},
+               {10, "WARNING-015", "KV6S"}};
+  for (const auto& c : cases) {
+    SchedulerRig asked;
+    asked.h.session.quickPrintReport = "QUICK";
+    asked.type("A\rNew\r");
+    leaveKey(asked, c.key);
+    EXPECT_EQ(asked.run(), "") << "waiting for the answer, key " << c.key;
+    EXPECT_AT(asked, 24, 2, c.message);
+
+    SchedulerRig yes;
+    yes.h.session.quickPrintReport = "QUICK";
+    yes.type("A\rNew\r");
+    leaveKey(yes, c.key);
+    EXPECT_EQ(yes.run("y"), c.target) << "key " << c.key;
+  }
+}
+
+TEST(Leave, OtherKeyBeepsAndNoKeepsTheScreen) {
+  SchedulerRig plain;
+  plain.run("A\rNew\r");
+  const std::string screen = plain.h.screenText();
+  const std::size_t bells = plain.bells();
+
+  SchedulerRig waiting;
+  waiting.type("A\rNew\r");
+  waiting.press(scan::F10);
+  waiting.run("X");
+  EXPECT_AT(waiting, 24, 2, "WARNING-015") << "X is no answer: the question stays";
+  EXPECT_EQ(waiting.h.running, "KV6S");
+
+  SchedulerRig no;
+  no.type("A\rNew\r");
+  no.press(scan::F10);
+  EXPECT_EQ(no.run("XN"), "");
+  EXPECT_EQ(no.h.screenText(), screen);
+  EXPECT_EQ(no.bells(), bells + 2) << "one bell with the question, one for X";
+  EXPECT_EQ(no.h.session.definitionChanged, 1);
+}
+
+TEST(Leave, EscapeAnsweredNoStaysInTheScheduler) {
+  SchedulerRig rig;
+  rig.type("A\rNew\r");
+  leaveKey(rig, 0);
+  EXPECT_EQ(rig.run("n"), "");
+  EXPECT_AT(rig, 1, 2, " MENU ");
+  EXPECT_AT(rig, 5, 2, "  1");
+}
+
+TEST(Leave, QuickPrintWithoutAReportShowsMessage40AndStays) {
+  SchedulerRig rig;
+  rig.useTasks(*SchedulerRig::independentTasks(2));
+  rig.press(scan::F8);
+  EXPECT_EQ(rig.run(), "");
+  EXPECT_AT(rig, 24, 2, "ERROR-040");
+  SchedulerRig after;
+  after.useTasks(*SchedulerRig::independentTasks(2));
+  after.press(scan::F8);
+  after.type("Z");  // any key
+  after.run("12\r");
+  EXPECT_EQ(after.h.running, "KV6S");
+  EXPECT_AT(after, 1, 2, " MENU ");
+}
+
+TEST(Leave, RightAfterASaveNoQuestion) {
+  SchedulerRig rig;
+  rig.type("A\rNew\rS\r\r");
+  rig.press(scan::F10);
+  EXPECT_EQ(rig.run(), "KV6S");
+  EXPECT_TRUE(rig.h.hasFile("B:TEST.KVT"));
+}
+
+TEST(Leave, InDemoModeEveryWayOutGoesToTheDemo) {
+  // Keys come from the script: "^" + scan code for the function keys, byte 128 + code for
+  // RETURN (141) and ESC (155). The keys after the way out would add a task if the scheduler
+  // went on reading.
+  const std::string addMore = "A\x8D\r\nMore\x8D\r\n";
+  struct Case {
+    std::string script;
+    const char* what;
+    bool changed;
+  } cases[] = {{"^A\r\n" + addMore, "F7", false},
+               {"^B\r\n" + addMore, "F8", false},
+               {"^D\r\n" + addMore, "F10", false},
+               {"\x9B\r\n" + addMore, "ESC", false},
+               {"A\x8D\r\nNew\x8D\r\n^D\r\nN\r\n" + addMore, "F10 with changes answered N", true}};
+  for (const auto& c : cases) {
+    SchedulerRig rig;
+    rig.h.session.demoScript = "SCRIPT1.FIL";
+    rig.h.session.demoColour = "Y";
+    rig.h.session.demoSpeed = "500";
+    rig.h.session.quickPrintReport = "QUICK";
+    rig.h.script.open = true;
+    rig.h.script.name = "SCRIPT1.FIL";
+    rig.h.script.content = c.script;
+    rig.useTasks(*SchedulerRig::independentTasks(2));
+    EXPECT_EQ(rig.run(), "KV6D") << c.what;
+    EXPECT_FALSE(rig.h.script.open) << c.what << ": all files closed";
+    EXPECT_EQ(rig.h.session.definitionChanged, c.changed ? 1 : 0) << c.what;
+    if (c.changed) {
+      EXPECT_AT(rig, 24, 2, "WARNING-015") << "left at the answer, whatever it was";
+      EXPECT_AT(rig, 7, 2, "  3");
+      EXPECT_AT(rig, 8, 2, "   ") << "the keys after the answer were not read";
+    }
+  }
+}
+
+TEST(Leave, DemoScriptWithoutTheDemoRunningLeavesAsUsual) {
+  SchedulerRig rig;
+  rig.h.session.demoScript = "SCRIPT1.FIL";
+  rig.h.script.open = true;
+  rig.h.script.name = "SCRIPT1.FIL";
+  rig.h.script.content = "^A\r\n";
+  rig.useTasks(*SchedulerRig::independentTasks(2));
+  EXPECT_EQ(rig.run(), "KV6R");
+  EXPECT_TRUE(rig.h.script.open) << "the script stays open on an ordinary hand-over";
+}
+
+TEST(Save, FormDefaultsAndACopyUnderAnotherName) {
+  SchedulerRig rig;
+  rig.useTasks(*SchedulerRig::independentTasks(2));
+  rig.run("S\r");
+  EXPECT_AT(rig, 1, 2, " SAVE ");
+  EXPECT_AT(rig, 20, 40, "B");
+  EXPECT_AT(rig, 21, 40, "TEST    ");
+  EXPECT_AT(rig, 21, 17, " Enter Save File Name ");
+
+  SchedulerRig copy;
+  copy.useTasks(*SchedulerRig::independentTasks(2));
+  copy.run("A\rNew\rS\rCOPY\rS\r");
+  EXPECT_TRUE(copy.h.hasFile("B:COPY.KVP"));
+  EXPECT_EQ(copy.savedTasks("B:COPY.KVT").size(), 3u);
+  EXPECT_EQ(copy.savedTasks("B:TEST.KVT").size(), 2u) << "the project's own files are untouched";
+  EXPECT_EQ(copy.h.session.projectFile, "B:TEST.KVP");
+  EXPECT_AT(copy, 21, 40, "TEST    ") << "the next save offers the project's own name";
+}
+
+TEST(Save, DiskFullLeavesBothFilesAndStillAsksOnLeaving) {
+  SchedulerRig rig;
+  rig.useTasks(*SchedulerRig::independentTasks(2));
+  rig.h.putFile("B:TEST.KVP", "\"PROJECT\"\r\n\"2.0\",\"OLD\"\r\n");
+  const std::string oldDefinition = rig.h.readFile("B:TEST.KVP");
+  const std::string oldTasks = rig.h.readFile("B:TEST.KVT");
+  rig.h.disk.failAt(DiskOp::Write, 1, err::diskFull, true);
+  rig.run("A\rNew\rS\r\r");
+  EXPECT_AT(rig, 24, 2, "ERROR-035  A DISK ERROR HAS OCCURRED OR DISK IS FULL.  PROJECT WAS NOT SAVED!");
+  EXPECT_AT(rig, 1, 2, " SAVE ") << "back in the save form";
+  rig.h.disk.clearFaults();
+  EXPECT_EQ(rig.h.readFile("B:TEST.KVP"), oldDefinition);
+  EXPECT_EQ(rig.h.readFile("B:TEST.KVT"), oldTasks);
+  EXPECT_EQ(rig.h.session.definitionChanged, 1);
+
+  SchedulerRig leaving;
+  leaving.useTasks(*SchedulerRig::independentTasks(2));
+  leaving.h.disk.failAt(DiskOp::Write, 1, err::diskFull, true);
+  leaving.type("A\rNew\rS\r\r");
+  leaving.h.keys.press(Key::chr(kEsc));  // out of the save form
+  leaving.press(scan::F10);
+  EXPECT_EQ(leaving.run(), "");
+  EXPECT_AT(leaving, 24, 2, "WARNING-015");
+}
+
+}  // namespace
+}  // namespace kv6::test
