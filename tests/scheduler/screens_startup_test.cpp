@@ -1,0 +1,114 @@
+// The scheduler's start-up: the task file, the monthly start date, link tasks whose projects
+// are missing, the diagnostic start date and the first screen.
+#include <gtest/gtest.h>
+
+#include "tests/scheduler/scheduler_rig.h"
+
+namespace kv6::test {
+namespace {
+
+std::string definitionFile(const std::string& name, const std::string& start, const std::string& length,
+                           const std::string& percent) {
+  return "\"PROJECT\"\r\n\"2.0\",\"X\"\r\n\"" + name + "\"\r\n\"\"\r\n\"" + start +
+         "\"\r\n\"WEEK\"\r\n\"RES\"\r\n\"D\"\r\n\"Y\"\r\n\"\"\r\n\"" + length + "\"\r\n\"" + percent + "\"\r\n";
+}
+
+TEST(StartUp, MissingTaskFileGoesToTheErrorScreen) {
+  SchedulerRig rig;
+  rig.h.session.newProject = "";
+  EXPECT_EQ(rig.run(), "KV6E");
+  EXPECT_EQ(rig.h.session.missingFile, "B:TEST.KVT");
+}
+
+TEST(StartUp, MonthlyScaleStartsOnTheFirstOfTheMonth) {
+  SchedulerRig rig("M", "121586");
+  rig.useTasks(*SchedulerRig::independentTasks(1));
+  rig.run();
+  EXPECT_EQ(rig.h.session.startDate, "120186");
+  EXPECT_AT(rig, 1, 53, " Completion: 01/01/87 - 2 ") << "month 2 begins 01/01/87; no day shift";
+}
+
+TEST(StartUp, MissingLinkedProjectShowsMessage48Once) {
+  auto table = makeTable({{1, 3}, {2, 2, {1}}});
+  table->task(2).description = "<PLANT";
+  SchedulerRig rig;
+  rig.useTasks(*table);
+  rig.run();
+  EXPECT_AT(rig, 24, 2, "WARNING-048");
+  EXPECT_AT(rig, 6, 13, "<PLANT ******");
+
+  SchedulerRig next;
+  next.useTasks(*table);
+  next.run("T\r");
+  EXPECT_AT(next, 24, 2, std::string(11, ' ')) << "shown once only";
+}
+
+TEST(StartUp, LinkedProjectsGiveTheirLengthAndProgress) {
+  auto table = makeTable({{1, 3}, {2, 2, {1}}, {3, 1, {}, 4}});
+  table->task(2).description = "<PLANT";
+  table->task(3).description = ">DONE";
+  SchedulerRig rig;
+  rig.h.putFile("B:PLANT.KVP", definitionFile("PLANT", "120186", " 5", " 40"));
+  rig.h.putFile("B:DONE.KVP", definitionFile("DONE", "120386", " 2", " 100"));
+  rig.useTasks(*table);
+  rig.run("S\r\r");
+  std::vector<TaskRecord> saved = rig.savedTasks();
+  ASSERT_EQ(saved.size(), 3u);
+  EXPECT_FLOAT_EQ(saved[1].duration, 5) << "length of the linked project";
+  EXPECT_EQ(saved[1].description, "<PLANT PLANT");
+  EXPECT_EQ(saved[2].description, ">DONE DONE");
+  EXPECT_FLOAT_EQ(saved[2].finishPeriod, 5) << "finished: start period 3 (12/03/86) + length 2";
+  EXPECT_EQ(saved[2].percentDone, 100);
+  EXPECT_AT(rig, 24, 2, std::string(11, ' '));
+}
+
+TEST(StartUp, DiagnosticStartDateShowsMemoryAndCapacity) {
+  SchedulerRig rig("D", "010180");
+  rig.h.machine.freeMemory = 12000;  // capacity 200
+  rig.run();
+  EXPECT_AT(rig, 1, 2, " 12000 200 ");
+
+  SchedulerRig usual;
+  usual.h.machine.freeMemory = 12000;
+  usual.run();
+  EXPECT_AT(usual, 1, 2, " MENU ");
+  EXPECT_AT(usual, 1, 40, " Avail: 200  ");
+}
+
+TEST(StartUp, AddingWithFewTasksLeftRingsTheBell) {
+  struct Case {
+    int capacity;
+    std::size_t bells;
+  } cases[] = {{9, 0}, {8, 1}};  // with 3 tasks: 6 and 5 available when the add starts
+  for (const auto& c : cases) {
+    SchedulerRig rig;
+    rig.h.machine.freeMemory = 2000 + 50L * c.capacity;
+    rig.useTasks(*SchedulerRig::independentTasks(3));
+    rig.run("A\rNew\r");
+    EXPECT_EQ(rig.bells(), c.bells) << "capacity " << c.capacity;
+    EXPECT_AT(rig, 8, 2, "  4");
+  }
+}
+
+TEST(StartUp, AddingALinkTaskToAMissingProjectStaysInTheForm) {
+  SchedulerRig rig;
+  rig.run("A\r>NOWHERE\r");
+  EXPECT_AT(rig, 24, 2, "WARNING-048");
+  EXPECT_AT(rig, 1, 2, " ADD  ");
+  EXPECT_EQ(rig.h.machine.screen.cursorRow(), 19);
+  EXPECT_EQ(rig.h.machine.screen.cursorCol(), 16) << "the focus is back on the description";
+  EXPECT_EQ(rig.h.session.definitionChanged, 0);
+
+  SchedulerRig found;
+  found.h.putFile("B:DONE.KVP", definitionFile("DONE", "120386", " 2", " 100"));
+  found.run("A\r>DONE\rS\r\r");
+  std::vector<TaskRecord> saved = found.savedTasks();
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].description, ">DONE DONE");
+  EXPECT_FLOAT_EQ(saved[0].duration, 2);
+  EXPECT_FLOAT_EQ(saved[0].finishPeriod, 5) << "a link to a finished project is finished on entry";
+  EXPECT_EQ(saved[0].percentDone, 100);
+}
+
+}  // namespace
+}  // namespace kv6::test
