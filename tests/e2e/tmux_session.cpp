@@ -16,6 +16,8 @@ extern char** environ;
 
 namespace kv6::e2e {
 
+namespace fs = std::filesystem;
+
 namespace {
 
 std::string readText(const std::filesystem::path& p) {
@@ -97,11 +99,20 @@ TmuxSession::TmuxSession(const std::filesystem::path& dir, const std::string& sh
                        "LANG=C.UTF-8", line},
                       &out);
   started_ = rc == 0;
-  if (started_) runProgram({"tmux", "-L", socket_, "set-option", "-g", "status", "off"});
+  if (!started_) return;
+  runProgram({"tmux", "-L", socket_, "set-option", "-g", "status", "off"});
+  socketPath_ = query("#{socket_path}");
 }
 
 TmuxSession::~TmuxSession() {
-  if (started_) runProgram({"tmux", "-L", socket_, "kill-server"});
+  if (!started_) return;
+  runProgram({"tmux", "-L", socket_, "kill-server"});
+  // The server leaves its socket file behind; only a path under a tmux socket folder is removed.
+  if (socketPath_.find("/tmux-") != std::string::npos &&
+      fs::path(socketPath_).filename() == socket_) {
+    std::error_code ec;
+    fs::remove(socketPath_, ec);
+  }
 }
 
 std::vector<std::string> TmuxSession::tmux(std::vector<std::string> args) const {

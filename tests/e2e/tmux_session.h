@@ -57,6 +57,7 @@ class TmuxSession {
   std::vector<std::string> tmux(std::vector<std::string> args) const;
   std::filesystem::path dir_;
   std::string socket_;
+  std::string socketPath_;
   bool started_ = false;
 };
 
