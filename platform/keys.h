@@ -17,7 +17,7 @@ struct Key {
   bool operator==(const Key&) const = default;
   static constexpr Key chr(uint8_t c) { return Key{c, 0}; }
   static constexpr Key ext(uint8_t s) { return Key{0, s}; }
-  // The key as the two-character text the design's programs compare: chr(0)+chr(scan) or one char.
+  // The key as the two-character text the programs compare: chr(0)+chr(scan) or one char.
   std::string text() const;
 };
 
