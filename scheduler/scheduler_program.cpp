@@ -95,7 +95,13 @@ void runScheduler(Scheduler& s) {
       if (!s.pendingCommand.empty()) {
         std::string pending = s.pendingCommand;
         s.pendingCommand.clear();
-        dispatchCommand(s, pending, nullptr);
+        // A display command typed into a command's own form ("T", "12", ",30") is shown at
+        // once rather than at the next command.
+        bool refused = dispatchCommand(s, pending, nullptr);
+        if (!refused && s.commandMode == 'H') {
+          again = true;
+          continue;
+        }
       }
       if (s.commandMode != 'H') break;
       LineEnd end = commandLine(s);

@@ -107,6 +107,8 @@ TEST(AddTask, DependenciesMustStandBefore) {
   } cases[] = {
       {"C1\r", "a dependency on a later task"},
       {"C2\r", "a dependency on itself"},
+      {"A1\r", "a new task depending on a task after its place"},
+      {"A0\r", "a new first task depending on anything"},
   };
   for (const auto& c : cases) {
     SchedulerRig rig;
@@ -116,7 +118,7 @@ TEST(AddTask, DependenciesMustStandBefore) {
     rig.type("2\r");
     rig.run();
     EXPECT_AT(rig, 24, 2, "ERROR-014") << c.what;
-    EXPECT_AT(rig, 1, 2, " CHG  ") << c.what << ": still in the form";
+    EXPECT_EQ(rig.at(1, 2, 6), c.keys[0] == 'C' ? " CHG  " : " ADD  ") << c.what << ": still in the form";
   }
 }
 

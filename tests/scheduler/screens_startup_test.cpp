@@ -2,6 +2,7 @@
 // are missing, the diagnostic start date and the first screen.
 #include <gtest/gtest.h>
 
+#include "platform/keys.h"
 #include "tests/scheduler/scheduler_rig.h"
 
 namespace kv6::test {
@@ -108,6 +109,44 @@ TEST(StartUp, AddingALinkTaskToAMissingProjectStaysInTheForm) {
   EXPECT_FLOAT_EQ(saved[0].duration, 2);
   EXPECT_FLOAT_EQ(saved[0].finishPeriod, 5) << "a link to a finished project is finished on entry";
   EXPECT_EQ(saved[0].percentDone, 100);
+}
+
+}  // namespace
+}  // namespace kv6::test
+
+namespace kv6::test {
+namespace {
+
+TEST(StartUp, StatusBoxesAreDrawnOnThePageShownDuringStartUp) {
+  struct Case {
+    const char* criticalPath;
+    const char* last;
+  } cases[] = {{"Y", " Computing Critical Path "}, {"N", " Computing Today's Period "}};
+  for (const auto& c : cases) {
+    SchedulerRig rig;
+    rig.h.session.criticalPath = c.criticalPath;
+    rig.useTasks(*SchedulerRig::independentTasks(2));
+    rig.run();
+    // With two pages the first screen is drawn on page 1; page 0 keeps the last status box.
+    std::string row = rig.h.machine.screen.rowText(12, 0);
+    std::string expected = c.last;
+    EXPECT_EQ(row.substr(4, expected.size()), expected) << c.criticalPath;
+    EXPECT_EQ(rig.h.machine.screen.cell(0, 12, 6).attr, makeAttr(0, 7)) << c.criticalPath;
+    EXPECT_EQ(rig.h.machine.screen.activePage(), 1);
+    EXPECT_EQ(rig.h.machine.screen.visiblePage(), 1) << "the form shows the page it is drawn on";
+  }
+}
+
+TEST(StartUp, CommandTypedIntoACommandFormRunsAfterIt) {
+  SchedulerRig rig;
+  rig.h.session.initialScreen = "G";
+  rig.type("A\rNew");
+  rig.press(scan::ShiftTab);  // from the description back to the Command field
+  rig.type("T\r");
+  rig.run();
+  EXPECT_AT(rig, 1, 10, " TASKS ");
+  EXPECT_AT(rig, 5, 2, "  1");
+  EXPECT_AT(rig, 5, 13, "New");
 }
 
 }  // namespace
