@@ -119,7 +119,8 @@ TEST(EndToEnd, FromAColdStartToASavedScheduleAndBackToTheMenu) {
   EXPECT_EQ(def.definition.calendarFile, "OFFICE");
   EXPECT_EQ(def.definition.resourceFile, "STAFF");
   EXPECT_EQ(def.definition.projectLength, " 6");
-  TaskRecordReader tasks(h.readFile("B:ROAD.KVT"), false);
+  const std::string taskBytes = h.readFile("B:ROAD.KVT");
+  TaskRecordReader tasks(taskBytes, false);
   TaskRecord r;
   std::vector<float> starts;
   while (tasks.next(r)) starts.push_back(r.earlyStart);
