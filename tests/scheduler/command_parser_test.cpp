@@ -56,7 +56,9 @@ TEST(ParseCommand, StatesAndRules) {
     EXPECT_EQ(p.letter, c.letter) << c.text;
     EXPECT_EQ(p.numberText, c.number) << c.text;
     EXPECT_EQ(p.hasPeriod, c.hasPeriod) << c.text;
-    if (c.hasPeriod) EXPECT_EQ(p.period, c.period) << c.text;
+    if (c.hasPeriod) {
+      EXPECT_EQ(p.period, c.period) << c.text;
+    }
   }
 }
 

@@ -33,7 +33,9 @@ TEST(CommandLine, GoesToTaskPeriodOrBoth) {
     EXPECT_EQ(rig.at(1, 10, 7), c.screenWord) << c.keys;
     EXPECT_EQ(rig.at(5, 2, 3), c.firstRow) << c.keys;
     std::string period = c.firstPeriod;
-    if (!period.empty()) EXPECT_EQ(rig.at(4, 32, 3), period) << c.keys;
+    if (!period.empty()) {
+      EXPECT_EQ(rig.at(4, 32, 3), period) << c.keys;
+    }
   }
 }
 
@@ -139,7 +141,9 @@ TEST(CommandLine, NavigationKeysAndTheirLimits) {
     rig.run();
     EXPECT_EQ(rig.at(5, 2, 3), c.firstRow) << c.initial << " keys " << c.keys.size();
     std::string period = c.firstPeriod;
-    if (!period.empty()) EXPECT_EQ(rig.at(4, 32, 3), period) << c.initial << " keys " << c.keys.size();
+    if (!period.empty()) {
+      EXPECT_EQ(rig.at(4, 32, 3), period) << c.initial << " keys " << c.keys.size();
+    }
   }
 }
 
