@@ -149,3 +149,53 @@ TEST(MainMenu, Option5HandsOverToTheReportMenu) {
 
 }  // namespace
 }  // namespace kv6
+
+namespace kv6 {
+namespace {
+
+TEST(MainMenu, F10InDemoModeGoesToTheDemoProgram) {
+  test::Harness h;
+  h.install("CONFIG.KV6");
+  h.install("MESSAGES.KV6");
+  h.machine.screen.putCell(25, 2, 'E', 0x70);
+  h.session.demoScript = "SCRIPT1.FIL";
+  h.session.demoColour = "N";
+  h.session.demoSpeed = "500";
+  h.script.open = true;
+  h.script.name = "SCRIPT1.FIL";
+  // F10, then option 1 (which must never be reached).
+  h.script.content = "^D\r\n1\x8D\r\n";
+  test::StandInRegistry stops({"KV6D"});
+  h.run("KV6C", stops.registry());
+  EXPECT_EQ(stops.reached, std::vector<std::string>{"KV6D"});
+  EXPECT_EQ(h.row(2).substr(33, 11), " MAIN MENU ");
+  EXPECT_FALSE(h.script.open);  // every file closed before the demo starts again
+  EXPECT_EQ(h.session.displayMode, "M");  // the colour answer "N" overrides the file's "C"
+}
+
+}  // namespace
+}  // namespace kv6
+
+namespace kv6 {
+namespace {
+
+TEST(StartUp, ConfigurationOfTheWrongKindKeepsTheSessionsValuesButDriveB) {
+  test::Harness h;
+  h.install("MESSAGES.KV6");
+  h.putFile("CONFIG.KV6", "\"CALENDAR\"\r\n\"2.0\",\"X\"\r\n\"Other\"\r\n\"M\"\r\n\"C\"\r\n");
+  h.machine.screen.putCell(25, 2, 'E', 0x70);
+  h.session.companyName = "Kept Ltd";
+  h.session.dataDrive = "D";
+  h.session.displayMode = "C";
+  h.session.beepOn = 1;
+  EXPECT_FALSE(h.run("KV6C"));
+  EXPECT_EQ(h.running, "KV6C");
+  EXPECT_EQ(h.session.companyName, "Kept Ltd");
+  EXPECT_EQ(h.session.displayMode, "C");
+  EXPECT_EQ(h.session.dataDrive, "B");
+  EXPECT_EQ(h.display.bells(), 1u);
+  EXPECT_EQ(h.row(2).substr(33, 11), " MAIN MENU ");
+}
+
+}  // namespace
+}  // namespace kv6
