@@ -211,5 +211,24 @@ TEST(Save, DiskFullLeavesBothFilesAndStillAsksOnLeaving) {
   EXPECT_AT(leaving, 24, 2, "WARNING-015");
 }
 
+TEST(Save, WriteProtectedDiskShowsMessage38AndReturnSavesAgain) {
+  SchedulerRig refused;
+  refused.useTasks(*SchedulerRig::independentTasks(2));
+  refused.h.disk.failAt(DiskOp::Write, 1, err::permissionDenied, true);
+  refused.run("A\rNew\rS\r\r");
+  EXPECT_AT(refused, 24, 2, "ERROR-038  DISK IS WRITE PROTECTED.");
+  EXPECT_EQ(refused.savedTasks().size(), 2u);
+
+  SchedulerRig retried;
+  retried.useTasks(*SchedulerRig::independentTasks(2));
+  retried.h.disk.failAt(DiskOp::Write, 1, err::permissionDenied);  // the first write only
+  retried.type("A\rNew\rS\r\r");  // fails
+  retried.type("\r");                // the tab is removed: RETURN in the form saves again
+  retried.press(scan::F10);           // saved: no question
+  EXPECT_EQ(retried.run(), "KV6S");
+  EXPECT_EQ(retried.savedTasks().size(), 3u);
+  EXPECT_EQ(retried.h.session.definitionChanged, 0);
+}
+
 }  // namespace
 }  // namespace kv6::test
