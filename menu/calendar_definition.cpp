@@ -9,7 +9,7 @@
 #include "common/file_chooser.h"
 #include "common/forms.h"
 #include "common/frame.h"
-#include "menu/configuration_screen.h"
+#include "menu/file_places.h"
 #include "menu/leave_question.h"
 
 namespace kv6::menu {

@@ -7,6 +7,7 @@
 #include "common/error_trap.h"
 #include "common/frame.h"
 #include "common/numbers.h"
+#include "menu/file_places.h"
 
 namespace kv6::menu {
 

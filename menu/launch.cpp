@@ -8,7 +8,7 @@
 #include "common/frame.h"
 #include "common/keyboard.h"
 #include "common/resource_file.h"
-#include "menu/configuration_screen.h"
+#include "menu/file_places.h"
 
 namespace kv6::menu {
 

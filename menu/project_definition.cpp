@@ -9,7 +9,7 @@
 #include "common/forms.h"
 #include "common/frame.h"
 #include "common/project_file.h"
-#include "menu/configuration_screen.h"
+#include "menu/file_places.h"
 #include "menu/launch.h"
 
 namespace kv6::menu {

@@ -10,7 +10,7 @@
 #include "common/messages.h"
 #include "common/numbers.h"
 #include "common/resource_file.h"
-#include "menu/configuration_screen.h"
+#include "menu/file_places.h"
 #include "menu/launch.h"
 #include "menu/leave_question.h"
 
