@@ -279,8 +279,7 @@ TEST(ProfileScreen, TypingOnlyADriveListsThatDrive) {
 // Profiles P01 ... Pnn on drive B.
 void putNumberedProfiles(ReportMenuRun& r, int count) {
   for (int i = 1; i <= count; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "B:P%02d.KVO", i);
+    std::string name = std::string("B:P") + (i < 10 ? "0" : "") + std::to_string(i) + ".KVO";
     r.h.putFile(name, outputProfileText(OutputProfile{}, "2.0", ""));
   }
 }
