@@ -1,0 +1,375 @@
+#include "menu/file_utilities.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/colours.h"
+#include "common/error_trap.h"
+#include "common/field_check.h"
+#include "common/file_chooser.h"
+#include "common/forms.h"
+#include "common/frame.h"
+#include "common/messages.h"
+#include "menu/file_utility_copy.h"
+
+namespace kv6::menu {
+
+namespace {
+
+// Error-log locations of the rename and delete steps (the copy's are in file_utility_copy.cpp).
+constexpr int kRenameLocation = 4601;
+constexpr int kRenameTaskFileLocation = 4602;
+constexpr int kUndoRenameLocation = 4603;
+constexpr int kDeleteLocation = 4604;
+constexpr int kDeleteTaskFileLocation = 4605;
+
+constexpr int kMessageNotFound = 32;  // a file that must exist cannot be opened / no name
+constexpr int kMessageBadName = 27;   // a name holds a character other than letters and digits
+constexpr int kMessageFunction = 44;  // the function is not R, D or C
+
+// The five kinds: menu line, the chooser's kind, the existence type applied to the chosen
+// file. A project is the definition (.KVP) with its task file (.KVT).
+struct UtilityKind {
+  std::string_view menuLine;
+  FileKind kind;
+  std::string_view existenceType;
+};
+
+constexpr std::array<UtilityKind, 5> kUtilityKinds{{
+    {" 1  Calendar Files     ", kCalendarKind, "CF"},
+    {" 2  Resource Files     ", kResourceKind, "RF"},
+    {" 3  Project Files      ", kProjectKind, "TF"},
+    {" 4  Device Profiles    ", kDeviceKind, "OF"},
+    {" 5  Report Definitions ", kReportKind, "PF"},
+}};
+
+bool isProject(const UtilityKind& kind) { return kind.kind.extension == kProjectKind.extension; }
+
+constexpr FormSpec kUtilityMenuForm[] = {
+    {"13310105", "             Enter Option: ", ""},
+    {"143101AD", " (R)ename,(D)elete,(C)opy: ", ""},
+    {"END", "", ""},
+};
+
+enum class Function { rename, remove, copy };
+
+// A function's form: field 1 the drive, field 2 the name or list number, field 3 (rename and
+// copy) the new name. The result line of the function is shown at `resultColumn`.
+struct FunctionForm {
+  std::string_view title;
+  std::array<FormSpec, 4> specs;
+  bool hasNewName;
+  int resultColumn;
+};
+
+constexpr FunctionForm kRenameForm{
+    " RENAME UTILITY ",
+    {{{"194001DD", "          Enter Disk Drive Letter ", ""},
+      {"204008FN", " Name Or Number Of File To Rename ", ""},
+      {"214008NF", "                    New File Name ", ""},
+      {"END", "", ""}}},
+    true,
+    25};
+
+constexpr FunctionForm kDeleteForm{
+    " DELETE UTILITY ",
+    {{{"204001DD", "          Enter Disk Drive Letter ", ""},
+      {"214008FN", " Name Or Number Of File To Delete ", ""},
+      {"END", "", ""},
+      {"END", "", ""}}},
+    false,
+    30};
+
+constexpr FunctionForm kCopyForm{
+    " COPY UTILITY ",
+    {{{"194001DD", "        Enter Disk Drive Letter ", ""},
+      {"204010FN", " Name Or Number Of File To Copy ", ""},
+      {"214010NF", "                  New File Name ", ""},
+      {"END", "", ""}}},
+    true,
+    25};
+
+const FunctionForm& formOf(Function f) {
+  switch (f) {
+    case Function::rename: return kRenameForm;
+    case Function::remove: return kDeleteForm;
+    case Function::copy: return kCopyForm;
+  }
+  return kRenameForm;
+}
+
+constexpr int kDriveField = 1, kNameField = 2, kNewNameField = 3;
+
+// The text shown on the utility menu after an action, once; with a message for row 24.
+struct ResultLine {
+  std::string text;
+  int column = 0;
+  int message = 0;
+};
+
+struct Choice {
+  const UtilityKind* kind;
+  Function function;
+};
+
+std::string withoutBlanks(std::string_view text) {
+  std::string out;
+  for (char c : text)
+    if (c != ' ') out += c;
+  return out;
+}
+
+bool isLetter(char c) { return c >= 'A' && c <= 'Z'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A file name of the package: 1 to 8 capital letters and digits.
+bool isPlainName(std::string_view name) {
+  if (name.empty() || name.size() > 8) return false;
+  for (char c : name)
+    if (!isLetter(c) && !isDigit(c)) return false;
+  return true;
+}
+
+// A new name as typed (blanks removed): a plain name, for a copy optionally after "d:".
+bool isNewName(std::string_view text, bool driveAllowed) {
+  if (driveAllowed && text.size() >= 2 && text[1] == ':') {
+    if (!isLetter(text[0])) return false;
+    text.remove_prefix(2);
+  }
+  return isPlainName(text);
+}
+
+char driveOf(const std::string& value, char otherwise) {
+  return !value.empty() && isLetter(value[0]) ? value[0] : otherwise;
+}
+
+// ---- The utility menu ----
+
+void drawUtilityMenu(Runtime& rt, const ResultLine& pending) {
+  TextScreen& s = rt.screen();
+  drawFrame(rt);
+  setColour(rt, ColourRole::Title);
+  s.writeAt(2, 32, " UTILITY MENU ");
+  for (int k = 0; k < static_cast<int>(kUtilityKinds.size()); ++k)
+    s.writeAt(6 + k, 30, kUtilityKinds[k].menuLine);
+  if (!pending.text.empty()) {
+    setColour(rt, ColourRole::Accent);
+    s.writeAt(16, pending.column, pending.text);
+  }
+  setColour(rt, ColourRole::Prompt);
+  s.writeAt(18, 8, " Enter The Option And Function You Wish To Perform And Press RETURN ");
+  setColour(rt, ColourRole::Title);
+  if (pending.message != 0) showMessage(rt, pending.message);
+}
+
+std::optional<Function> functionOf(const std::string& value) {
+  if (value == "R") return Function::rename;
+  if (value == "D") return Function::remove;
+  if (value == "C") return Function::copy;
+  return std::nullopt;
+}
+
+const UtilityKind* kindOf(const std::string& value) {
+  if (value.size() != 1 || value[0] < '1' || value[0] > '5') return nullptr;
+  return &kUtilityKinds[static_cast<std::size_t>(value[0] - '1')];
+}
+
+// Runs the option and function form; nullopt for ESC. The form can be ended with RETURN in the
+// option field while the function field is still empty: that is refused with message 44 and
+// the cursor goes to the function field.
+std::optional<Choice> chooseUtility(Runtime& rt) {
+  Form form(rt);
+  form.loadForm(kUtilityMenuForm);
+  form.currentField = 1;
+  form.drawForm();
+  for (;;) {
+    form.editForm();
+    if (form.escapeHit()) return std::nullopt;
+    if (form.fieldError != 0) continue;
+    const UtilityKind* kind = kindOf(form.value(1));
+    if (kind == nullptr) {
+      showMessage(rt, msg::outOfRange, "05");
+      form.currentField = 1;
+      continue;
+    }
+    std::optional<Function> function = functionOf(form.value(2));
+    if (!function) {
+      showMessage(rt, kMessageFunction);
+      form.currentField = 2;
+      continue;
+    }
+    return Choice{kind, *function};
+  }
+}
+
+// ---- The actions ----
+
+ResultLine failure(const std::string& oldName, std::string_view what, int column, int message = 0) {
+  return {" " + oldName + std::string(what), column, message};
+}
+
+ResultLine renameFiles(Runtime& rt, const UtilityKind& kind, const std::string& oldName,
+                       const std::string& newName, int column) {
+  Disk& disk = rt.machine().disk;
+  const std::string ext = "." + std::string(kind.kind.extension);
+  if (trapped(rt, kRenameLocation, [&] { return disk.rename(oldName + ext, newName + ext); }))
+    return failure(oldName, " File Not Renamed ", column);
+  if (isProject(kind) &&
+      trapped(rt, kRenameTaskFileLocation,
+              [&] { return disk.rename(oldName + ".KVT", newName + ".KVT"); })) {
+    // The pair stays together: the definition gets its old name back.
+    trapped(rt, kUndoRenameLocation, [&] { return disk.rename(newName + ext, oldName + ext); });
+    return failure(oldName, " File Not Renamed ", column);
+  }
+  return {" " + oldName + " File Renamed To " + newName + " ", column};
+}
+
+ResultLine deleteFiles(Runtime& rt, const UtilityKind& kind, const std::string& oldName,
+                       int column) {
+  Disk& disk = rt.machine().disk;
+  const std::string ext = "." + std::string(kind.kind.extension);
+  if (trapped(rt, kDeleteLocation, [&] { return disk.remove(oldName + ext); }))
+    return failure(oldName, " File Not Deleted ", column);
+  if (isProject(kind)) {
+    // The definition is gone, so the project is; a task file that was never there is no failure.
+    int e = trapped(rt, kDeleteTaskFileLocation, [&] { return disk.remove(oldName + ".KVT"); });
+    if (e != 0 && e != err::fileNotFound) return failure(oldName, " File Not Deleted ", column);
+  }
+  return {" " + oldName + " File Deleted ", column};
+}
+
+ResultLine copyFiles(Runtime& rt, const UtilityKind& kind, const std::string& oldName,
+                     const std::string& newName, int column) {
+  switch (copyDataFile(rt, oldName, newName, kind.kind.extension)) {
+    case CopyOutcome::copied:
+      return {" " + oldName + " File Copied To " + newName + " ", column};
+    case CopyOutcome::sourceMissing:
+      return failure(oldName, " File Not Copied ", column, kMessageNotFound);
+    case CopyOutcome::taskFileMissing:
+      return failure(oldName, " Not Copied: Task File Not Found ", column, kMessageNotFound);
+    case CopyOutcome::noEndRecord:
+      return failure(oldName, " Not Copied: Task File Has No End Record ", column);
+    case CopyOutcome::writeFailed:
+      return failure(oldName, " File Not Copied ", column);
+  }
+  return failure(oldName, " File Not Copied ", column);
+}
+
+// ---- One utility ----
+
+// What the function form's values lead to.
+enum class Next { runFormAgain, relist, act };
+
+struct Target {
+  std::string oldName;  // drive ":" name
+  std::string newName;  // drive ":" name, rename and copy
+};
+
+// Checks the function form's values and composes the names. On a refusal the message is shown
+// and `form.currentField` names the field to edit.
+Next checkValues(Runtime& rt, const UtilityKind& kind, const FunctionForm& spec, Form& form,
+                 const FileList& list, char& drive, Target& target) {
+  const char typedDrive = driveOf(form.value(kDriveField), drive);
+  const std::string name = withoutBlanks(form.value(kNameField));
+  const std::string newText = spec.hasNewName ? withoutBlanks(form.value(kNewNameField)) : "";
+  if (name.empty() && newText.empty()) {
+    drive = typedDrive;
+    return Next::relist;
+  }
+  if (name.empty()) {
+    showMessage(rt, kMessageNotFound);
+    form.currentField = kNameField;
+    return Next::runFormAgain;
+  }
+
+  // Which the entry is (name or list number) is found again from the value as it stands.
+  if (checkField(rt, form.value(kNameField), "FN", form.checks) != 0) {
+    form.currentField = kNameField;
+    return Next::runFormAgain;
+  }
+  const int nameOrNumber = form.checks.nameOrNumber;
+  // A list number names a file of the listed drive; a typed name goes to the drive in the drive
+  // field, so a name typed together with a new drive letter is never taken from the old drive.
+  const char actDrive = nameOrNumber == 1 ? drive : typedDrive;
+  target.oldName = std::string{actDrive, ':'} + resolveEntry(form.value(kNameField), nameOrNumber, list);
+  if (checkField(rt, target.oldName, kind.existenceType, form.checks) != 0) {
+    form.currentField = kNameField;
+    return Next::runFormAgain;
+  }
+  if (!spec.hasNewName) return Next::act;
+
+  form.currentField = kNewNameField;
+  if (checkField(rt, newText, "BF", form.checks) != 0) return Next::runFormAgain;
+  const bool copy = &spec == &kCopyForm;
+  if (!isNewName(newText, copy)) {
+    showMessage(rt, kMessageBadName);
+    return Next::runFormAgain;
+  }
+  // The new name must not exist on the drive it goes to (the drive the files are on, or the
+  // drive a copy's new name names); nothing is replaced by a rename or a copy.
+  form.checks.utilityDrive = actDrive;
+  if (checkField(rt, newText, "NF", form.checks) != 0) return Next::runFormAgain;
+  target.newName = newText.find(':') != std::string::npos ? newText
+                                                          : std::string{actDrive, ':'} + newText;
+  return Next::act;
+}
+
+ResultLine act(Runtime& rt, const UtilityKind& kind, Function function, const Target& target,
+               int column) {
+  switch (function) {
+    case Function::rename: return renameFiles(rt, kind, target.oldName, target.newName, column);
+    case Function::remove: return deleteFiles(rt, kind, target.oldName, column);
+    case Function::copy: return copyFiles(rt, kind, target.oldName, target.newName, column);
+  }
+  return {};
+}
+
+ResultLine runUtility(Runtime& rt, const UtilityKind& kind, Function function) {
+  const FunctionForm& spec = formOf(function);
+  const std::string& dataDrive = rt.session().dataDrive;
+  char drive = driveOf(dataDrive, 'B');  // the kind's current drive and the utility drive
+  Form form(rt);
+  for (;;) {
+    const FileList list = scanFiles(rt, drive, kind.kind.extension);
+    showChooser(rt, ChooserLayout::mainMenu(), kind.kind, drive, list);
+    rt.screen().writeAt(2, 32, spec.title);
+    form.loadForm(spec.specs);
+    form.setValue(kDriveField, std::string(1, drive));
+    form.checks.fileCount = list.count;
+    form.checks.nameOrNumber = 0;
+    form.checks.utilityDrive = drive;
+    form.checks.utilityExtension = std::string(kind.kind.extension);
+    form.keyMask = "0000000001";
+    form.currentField = kNameField;
+    form.drawForm();
+
+    Next next = Next::runFormAgain;
+    Target target;
+    while (next == Next::runFormAgain) {
+      form.checks.utilityDrive = drive;
+      form.editForm();
+      if (form.escapeHit()) return {};
+      if (form.formChanged == 0) return {};
+      if (form.fieldError != 0) continue;
+      next = checkValues(rt, kind, spec, form, list, drive, target);
+    }
+    if (next == Next::act) return act(rt, kind, function, target, spec.resultColumn);
+  }
+}
+
+}  // namespace
+
+void runFileUtilities(Runtime& rt) {
+  ResultLine pending;
+  for (;;) {
+    drawUtilityMenu(rt, pending);
+    pending = {};  // the result line is shown once
+    std::optional<Choice> choice = chooseUtility(rt);
+    if (!choice) return;
+    pending = runUtility(rt, *choice->kind, choice->function);
+  }
+}
+
+}  // namespace kv6::menu
