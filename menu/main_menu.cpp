@@ -8,6 +8,7 @@
 #include "common/frame.h"
 #include "menu/calendar_definition.h"
 #include "menu/configuration_screen.h"
+#include "menu/file_utilities.h"
 #include "menu/project_definition.h"
 #include "menu/resource_definition.h"
 
@@ -61,7 +62,7 @@ void runMainMenu(Runtime& rt) {
     if (option == "3") runResourceDefinition(rt);
     if (option == "4") runProjectDefinition(rt);
     if (option == "5") handOver("KV6R");
-    // Option 6, the file utilities, is not built yet: the menu is shown again.
+    if (option == "6") runFileUtilities(rt);
   }
 }
 

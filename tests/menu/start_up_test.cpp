@@ -139,6 +139,18 @@ TEST(MainMenu, F10ReturnsToTheOperatingSystemWithTheScreenReset) {
   EXPECT_EQ(s.attrAt(1, 1), makeAttr(7, 0));
 }
 
+TEST(MainMenu, Option6OpensTheUtilityMenuAndEscapeComesBack) {
+  for (bool escape : {false, true}) {
+    Installed h;
+    h.returnFromAnotherProgram();
+    h.keys.type("6\r");
+    if (escape) h.keys.press(Key::chr(27));
+    EXPECT_FALSE(h.run("KV6C"));
+    EXPECT_EQ(h.row(2).substr(31, 14) == " UTILITY MENU ", !escape);
+    EXPECT_EQ(h.row(2).substr(33, 11) == " MAIN MENU ", escape);
+  }
+}
+
 TEST(MainMenu, Option5HandsOverToTheReportMenu) {
   Installed h;
   h.returnFromAnotherProgram();
