@@ -1,9 +1,24 @@
 #include "print/print_program.h"
 
-#include "common/placeholder.h"
+#include "print/print_run.h"
 
 namespace kv6 {
 
-std::unique_ptr<Program> makePrintProgram(Context& ctx) { return makePlaceholderProgram(ctx, "KV6P"); }
+namespace {
+
+class PrintProgram : public Program {
+ public:
+  explicit PrintProgram(Context& ctx) : Program(ctx), run_(ctx) {}
+  void run() override { print::runPrint(run_); }
+
+ private:
+  print::PrintRun run_;
+};
+
+}  // namespace
+
+std::unique_ptr<Program> makePrintProgram(Context& ctx) {
+  return std::make_unique<PrintProgram>(ctx);
+}
 
 }  // namespace kv6

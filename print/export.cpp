@@ -1,0 +1,153 @@
+#include "print/export.h"
+
+#include "common/calendar.h"
+#include "common/numbers.h"
+#include "print/print_values.h"
+#include "print/summaries.h"
+
+namespace kv6::print {
+
+namespace {
+
+constexpr int kWrapWidth = 240;
+
+class ExportLine {
+ public:
+  ExportLine(PrintRun& run) : run_(run), d_(run.job.decoration) {}
+  void stringItem(std::string_view text) { item(d_.stringQuote, text); }
+  void number(double value) { item(d_.numberQuote, numberItem(value)); }
+  void date(long period) { item(d_.dateQuote, exportDate(run_, period)); }
+  void item(const std::string& quote, std::string_view text) {
+    run_.out.text(quote);
+    run_.out.text(text);
+    run_.out.text(quote);
+    run_.out.text(d_.separator);
+  }
+
+ private:
+  PrintRun& run_;
+  const Decoration& d_;
+};
+
+// The list wrap: the running width grows by each number's text length + 2; an item that
+// would bring it to 240 or more starts a new line.
+class WrappedList {
+ public:
+  WrappedList(PrintRun& run, int startWidth) : run_(run), width_(startWidth) {}
+  void add(double value) {
+    const int length = static_cast<int>(numberText(value).size()) + 2;
+    if (width_ + length >= kWrapWidth) {
+      run_.out.lineEnd();
+      width_ = length;
+    } else {
+      width_ += length;
+    }
+    ExportLine(run_).number(value);
+  }
+
+ private:
+  PrintRun& run_;
+  int width_;
+};
+
+}  // namespace
+
+void setOutputKind(JobSettings& job, const std::string& formatCode) {
+  job.formatCode = formatCode;
+  const std::string quote = "\"";
+  if (formatCode == "T") {
+    job.kind = OutputKind::txt;
+    job.decoration = {quote, quote, quote, ","};
+  } else if (formatCode == "L" || formatCode == "P") {
+    job.kind = OutputKind::prn;
+    job.decoration = {quote, "", quote, ","};
+  } else if (formatCode == "M") {
+    job.kind = OutputKind::prn;
+    job.decoration = {quote, "", "", ","};
+  } else {
+    job.kind = OutputKind::plain;
+    job.decoration = {};
+  }
+}
+
+std::string numberItem(double value) { return numberText(value) + " "; }
+
+std::string exportDate(const PrintRun& run, long period) {
+  const bool inCalendar = period >= 1 && period <= kMaxPeriods;
+  if (run.job.formatCode == "M")
+    return numberItem(inCalendar ? static_cast<double>(periodSerial(run.session,
+                                                                    static_cast<int>(period)))
+                                 : 0.0);
+  return inCalendar ? periodReportDate(run.session, static_cast<int>(period)) : "";
+}
+
+void writeExportLine(PrintRun& run, const PrintTask& task) {
+  const SessionState& s = run.session;
+  ExportLine line(run);
+  const FrameState& f = run.frame;
+  for (int c = 1; c < kGraphColumn; ++c) {
+    if (!f.placed(c)) continue;
+    switch (c) {
+      case 1: line.number(task.number); break;
+      case 2: line.stringItem(task.reference); break;
+      case 3: line.stringItem(task.description); break;
+      case 4:
+        if (run.job.formatCode == "P")
+          line.number(percentFraction(task, run.job.todayPeriod));
+        else
+          line.stringItem(statusWord(task, s));
+        break;
+      case 5: line.number(task.duration); break;
+      case 6: line.date(task.startPeriod); break;
+      case 7: line.date(earlyFinishPeriod(task, s)); break;
+      case 8: line.date(lateStartPeriod(task, s)); break;
+      case 9: line.date(lateFinishPeriod(task, s)); break;
+      case 10:
+        if (criticalPathOn(s)) line.number(floatAmount(task));
+        break;
+      case 11: line.date(task.scheduledStart); break;
+      case 12: line.number(task.offset); break;
+      case 13:
+        for (int k = 1; k <= kDependencySlots; ++k) line.number(task.dependencies[k]);
+        break;
+      case 14:
+        if (task.finished())
+          line.date(finishedPeriod(task, s));
+        else if (task.percentDone != 0)
+          line.stringItem(numberItem(task.percentDone) + "%");
+        else
+          line.date(0);
+        break;
+      case 15: line.number(task.cost); break;
+      case 16:
+        for (int k = 1; k <= kResourceSlots; ++k) {
+          line.stringItem(task.resourceCodes[k]);
+          line.number(task.resourceQuantities[k]);
+        }
+        break;
+      case 17: line.number(task.resourceCost); break;
+      case 18: line.number(task.resourceCost + task.cost); break;
+      default: break;
+    }
+  }
+  run.out.lineEnd();
+}
+
+void writeExportSummaries(PrintRun& run) {
+  if (run.job.costSummary) {
+    WrappedList list(run, 0);
+    for (int p = 1; p <= run.projectLength; ++p)
+      list.add(p <= kMaxPeriods ? run.costs.perPeriod[p] : 0.0f);
+  }
+  if (!run.job.resourceSummary) return;
+  const int resources = resourceCount(run.session);
+  for (int r = 1; r <= resources; ++r) {
+    const PeriodLoads loads = resourceLoad(run, r);
+    run.out.lineEnd();
+    ExportLine(run).stringItem(run.session.resourceCodes[r]);
+    WrappedList list(run, 7);
+    for (int p = 1; p <= run.projectLength; ++p) list.add(p <= kMaxPeriods ? loads[p] : 0.0f);
+  }
+}
+
+}  // namespace kv6::print

@@ -1,0 +1,394 @@
+#include "print/print_job.h"
+
+#include <algorithm>
+
+#include "common/calendar_file.h"
+#include "common/colours.h"
+#include "common/datafile.h"
+#include "common/error_trap.h"
+#include "common/frame.h"
+#include "common/keyboard.h"
+#include "common/numbers.h"
+#include "common/project_file.h"
+#include "common/resource_file.h"
+#include "print/detail_layout.h"
+#include "print/export.h"
+#include "print/pages.h"
+#include "print/print_values.h"
+#include "print/progress_screen.h"
+#include "print/summaries.h"
+#include "print/task_selection.h"
+
+namespace kv6::print {
+
+namespace {
+
+constexpr int kTransferItems = 9;
+
+// A monthly project starts on the first day of its month.
+void monthStartDay(SessionState& s) {
+  if (s.timeScale == "M" && s.startDate.size() >= 4) s.startDate.replace(2, 2, "01");
+}
+
+BellFn bell(PrintRun& run) { return sessionBell(run.machine, run.session); }
+
+// Reads a whole file under the trap; a file that cannot be read goes to the error screen
+// under the name it was opened with.
+std::string readNeededFile(PrintRun& run, const std::string& path, int location) {
+  std::string bytes;
+  if (trapped(run.rt, location, [&] { return run.machine.disk.readFile(path, bytes); }) != 0) {
+    run.out.abandon();
+    handOverMissingFile(run.rt, path);
+  }
+  return bytes;
+}
+
+[[noreturn]] void transferFileNotice(PrintRun& run) {
+  showStatus(run, "Transfer File XFER2.KV6 Is Missing Or Incomplete");
+  TextScreen& screen = run.rt.screen();
+  setColour(run.rt, ColourRole::Status);
+  screen.writeAt(18, 15, " Press Any Key To Return To Menu ");
+  readKeyboard(run.rt);
+  handOver("KV6R");
+}
+
+[[noreturn]] void notConvertedNotice(PrintRun& run, const std::string& file) {
+  TextScreen& screen = run.rt.screen();
+  screen.color(colour::brightWhite, colour::black);
+  screen.clear();
+  screen.writeAt(10, 10, " ERROR  File  " + file + "  Has Not Been Converted. ");
+  screen.writeAt(12, 10, "        Please Load The Project Into The Project Schedule ");
+  screen.writeAt(13, 10, "        Program And Then Save It In Order To Convert It ");
+  screen.writeAt(14, 10, "        To ADVANCED VELTRANE 6 Release 2.0. ");
+  screen.writeAt(18, 15, " Press Any Key To Return To Menu ");
+  readKeyboard(run.rt);
+  run.out.abandon();
+  handOver("KV6R");
+}
+
+void readCalendar(PrintRun& run) {
+  SessionState& s = run.session;
+  if (!projectCalendarNeedsBuild(s)) return;
+  showStatus(run, "Reading Calendar File");
+  const std::string bytes = readNeededFile(run, calendarPath(s.calendarFile, s), place::readCalendar);
+  CalendarInput input = defaultCalendar();
+  parseCalendarFile(bytes, input, bell(run));
+  showStatus(run, "Creating Project Calendar");
+  rebuildProjectCalendar(s, input);
+}
+
+void readResources(PrintRun& run) {
+  SessionState& s = run.session;
+  showStatus(run, "Reading Resource File");
+  const std::string bytes =
+      readNeededFile(run, resourcePath(s.resourceFile, s), place::readResources);
+  // Each entry is cleared before it is read; an entry the file lacks stays empty. A file in
+  // the older layout is read past its marker.
+  const ResourceFileRead read = parseResourceFile(bytes, s, ResourceReading::definition, bell(run));
+  // An entry that cannot be read is an expected failure: logged, then the count starts again.
+  for (int n = 0; n < read.failedReads; ++n) {
+    recordFailure(run.rt, err::inputPastEnd, place::resourceEntry);
+    run.rt.traceCount = 0;
+  }
+}
+
+int lineSpacingBlanks(const std::string& code) {
+  int blanks = 0;
+  if (code > "1") ++blanks;
+  if (code > "2") ++blanks;
+  return blanks;
+}
+
+int wholeNumber(const std::string& text) {
+  return static_cast<int>(std::clamp(numericValue(text), -30000.0, 30000.0));
+}
+
+std::string outputDevice(const PrintRun& run) {
+  const std::string& device = run.job.deviceName;
+  if (device.find(':') != std::string::npos || device == "PRN") return device;
+  return onDataDrive(run.session, device);
+}
+
+void sendCodes(PrintRun& run, const std::array<std::string, 7>& codes) {
+  for (int k = 1; k <= 6; ++k) {
+    if (codes[k].empty()) continue;
+    const char c = static_cast<char>(static_cast<int>(numericValue(codes[k])) & 0xFF);
+    run.out.raw(std::string_view(&c, 1));
+  }
+}
+
+void printFrames(PrintRun& run) {
+  JobSettings& job = run.job;
+  FrameState& f = run.frame;
+  while (layoutFrame(run)) {
+    if (f.frameNumber > 1 && !job.widthUnlimited) pageEndSequence(run);
+    if (run.plain()) {
+      buildHeadingLines(run);
+      printPageHeading(run);
+    }
+    printTaskLines(run);
+    if (run.plain()) {
+      printTotals(run);
+      if (job.costSummary && f.placed(kGraphColumn)) printCostSummary(run);
+      if (job.resourceSummary && f.placed(kGraphColumn)) printResourceSummary(run);
+      if (f.frameNumber == 1 && job.detail && f.marks[kGraphColumn] != Mark::none)
+        printLegend(run);
+      if (f.frameNumber == 1 && !job.definition.textFileName.empty()) printTextFile(run);
+    } else {
+      writeExportSummaries(run);
+    }
+    finishFrame(run);
+    if (!run.plain()) break;
+  }
+  if (f.framesPrinted > 0 && !job.widthUnlimited) pageEndSequence(run);
+}
+
+}  // namespace
+
+std::string onDataDrive(const SessionState& session, std::string_view name) {
+  if (name.find(':') != std::string_view::npos) return std::string(name);
+  const std::string drive = session.dataDrive.empty() ? "B" : session.dataDrive.substr(0, 1);
+  return drive + ":" + std::string(name);
+}
+
+std::string withoutExtension(std::string_view name) {
+  return std::string(name.substr(0, name.find('.')));
+}
+
+JobList readJobList(PrintRun& run) {
+  JobList list;
+  if (run.quickPrint()) {
+    list.projects[1] = run.session.projectFile;
+    list.definitions[1] = onDataDrive(run.session, run.session.quickPrintReport + ".KVS");
+    return list;
+  }
+  showStatus(run, "Reading Transfer File");
+  std::string bytes;
+  if (trapped(run.rt, place::readTransfer, [&] {
+        return run.machine.disk.readFile(kTransferFileName, bytes);
+      }) != 0)
+    transferFileNotice(run);
+  DataFileReader in{bytes};
+  std::array<std::string, kTransferItems + 1> items{};
+  for (int k = 1; k <= kTransferItems; ++k) items[k] = in.next();
+  if (in.ranShort()) transferFileNotice(run);
+  for (int k = 1; k <= kTransferSlots; ++k) {
+    list.projects[k] = items[k];
+    list.definitions[k] = items[k + kTransferSlots];
+  }
+  list.profile = items[kTransferItems];
+  return list;
+}
+
+void readProjectFiles(PrintRun& run) {
+  SessionState& s = run.session;
+  showStatus(run, "Reading Project Description");
+  const DefinitionRead read =
+      readProjectDefinition(run.machine.disk, s.projectFile, bell(run), trappedRunner(run.rt));
+  if (read.error != 0) {
+    run.out.abandon();
+    handOverMissingFile(run.rt, s.projectFile);
+  }
+  if (!read.wrongFile) {
+    if (read.definition.version == "1.0") notConvertedNotice(run, s.projectFile);
+    // The file's quick print report is read but not kept: the run's own stays.
+    const std::string quickPrint = s.quickPrintReport;
+    storeProjectDefinition(read.definition, s);
+    s.quickPrintReport = quickPrint;
+    monthStartDay(s);
+  }
+  readCalendar(run);
+  readResources(run);
+}
+
+void deriveJobSettings(PrintRun& run) {
+  JobSettings& job = run.job;
+  const ReportDefinition& def = job.definition;
+  const OutputProfile& prof = job.profile;
+  job.widthUnlimited = numericValue(prof.widthInColumns) == 999;
+  job.leftMargin = wholeNumber(prof.leftMargin);
+  if (job.leftMargin <= 0) job.leftMargin = 1;
+  job.lineWidth = (job.widthUnlimited ? 2500 : wholeNumber(prof.widthInColumns)) - job.leftMargin;
+  job.linesPerPage = wholeNumber(prof.linesPerPage);
+  job.topMargin = std::max(wholeNumber(prof.topMargin), 0);
+  job.bottomMargin = std::max(wholeNumber(prof.bottomMargin), 0);
+  job.singleSheets = prof.useSingleSheets == "Y";
+  job.deviceName = prof.deviceName;
+  setOutputKind(job, prof.formatCode);
+
+  job.detail = def.printDetailRecords == "Y";
+  job.costSummary = def.printCostSummary == "Y";
+  job.resourceSummary = def.printResourceSummary == "Y";
+  const std::array<const std::string*, kSortItems + 1> sortTexts{
+      nullptr, &def.firstSortItem, &def.secondSortItem, &def.thirdSortItem};
+  bool anySort = false;
+  for (int k = 1; k <= kSortItems; ++k) {
+    job.sortItems[k] = sortItemOf(*sortTexts[k]);
+    anySort = anySort || !sortTexts[k]->empty();
+  }
+  job.sorted = job.detail && anySort;
+  for (int k = 1; k <= kSortItems; ++k)
+    job.sortNames[k] = job.sorted ? std::string(itemName(job.sortItems[k])) : "";
+  job.newPageItem = newPageItemOf(def.newPageItem);
+  job.lineSpacingBlanks = lineSpacingBlanks(def.lineSpacingCode);
+  job.fromTask = wholeNumber(def.fromTaskNumber);
+  job.toTask = wholeNumber(def.toTaskNumber);
+  job.criticalOnly = def.criticalTasksOnly == "Y";
+  job.openOnly = def.openTasksOnly == "Y";
+
+  for (int c = 1; c <= kColumnCount; ++c)
+    run.frame.marks[c] = def.columnItems[c] == "X" ? Mark::pending : Mark::none;
+  // The summaries are printed under the time graph.
+  if (job.costSummary || job.resourceSummary) run.frame.marks[kGraphColumn] = Mark::pending;
+}
+
+void loadPrintTasks(PrintRun& run) {
+  SessionState& s = run.session;
+  const std::string path = taskFileName(s.projectFile);
+  const std::string bytes = readNeededFile(run, path, place::readTasks);
+  const bool oldLayout = taskRecordLength(s.projectVersion) != kRecordLength;
+  TaskRecordReader reader(bytes, oldLayout);
+  TaskList& list = *run.tasks;
+  list.count = 0;
+  long longest = 0;
+  TaskRecord record;
+  while (list.count < kMaxTasks && reader.next(record)) {
+    PrintTask& t = list.tasks[static_cast<std::size_t>(++list.count)];
+    t = PrintTask{};
+    t.number = record.taskNumber;
+    t.reference = record.reference;
+    t.description = record.description;
+    t.duration = record.duration;
+    t.earlyStart = record.earlyStart;
+    t.scheduledStart =
+        record.startDate > 0 ? static_cast<int16_t>(periodOfDateCode(s, record.startDate)) : 0;
+    t.offset = record.offset;
+    t.cost = record.cost;
+    t.dependencies = record.dependencies;
+    t.resourceCodes = record.resourceCodes;
+    t.resourceQuantities = record.resourceQuantities;
+    t.completion = record.finishPeriod;
+    t.floatCode = record.floatCode;
+    t.percentDone = record.percentDone;
+    const double whole = std::clamp(wholePart(t.earlyStart), -30000.0, 30000.0);
+    t.startPeriod = static_cast<int16_t>(std::min<double>(whole, s.periodCount));
+    addTaskCosts(run, t);
+    longest = std::max(longest, roundNearest(static_cast<float>(t.startPeriod) + t.duration));
+  }
+  run.projectLength = std::max(numericValue(s.projectLength), static_cast<double>(longest));
+  for (int i = 1; i <= list.count; ++i) {
+    PrintTask& t = list.tasks[static_cast<std::size_t>(i)];
+    t.status = 'N';
+    const double end = static_cast<float>(t.startPeriod) + t.duration;
+    if (t.floatCode == floatcode::critical || t.floatCode == floatcode::endTask ||
+        end == run.projectLength)
+      t.status = 'C';
+    if (t.finished()) t.status = 'F';
+  }
+}
+
+void printOneJob(PrintRun& run, const std::string& definitionPath,
+                 const std::string& profilePath) {
+  SessionState& s = run.session;
+  run.jobTime = run.machine.clock.now();
+  if (run.previousJobOnScreen) drawProgressScreen(run);
+  run.previousJobOnScreen = false;
+
+  // Nothing carries over from the previous job.
+  run.job = JobSettings{};
+  run.frame = FrameState{};
+  run.tasks->count = 0;
+  run.costs = CostTable{};
+  run.printOrder.fill(0);
+  run.projectLength = 0;
+
+  JobSettings& job = run.job;
+  const std::string definitionBytes = readNeededFile(run, definitionPath, place::readDefinition);
+  if (!parseReportDefinition(definitionBytes, job.definition)) bell(run)();
+  if (job.definition.outputProfileName.empty()) job.definition.outputProfileName = "SCREEN";
+  const std::string profileFile =
+      profilePath.empty() ? onDataDrive(s, job.definition.outputProfileName + ".KVO") : profilePath;
+  showStatus(run, "Reading Output Profile File");
+  const std::string profileBytes = readNeededFile(run, profileFile, place::readProfile);
+  if (!parseOutputProfile(profileBytes, job.profile)) bell(run)();
+  deriveJobSettings(run);
+
+  const std::string device = outputDevice(run);
+  if (job.formatCode == "S" && !run.outputDeleted) {
+    run.outputDeleted = true;
+    TrapOptions expected;
+    expected.expected = true;
+    trapped(run.rt, place::deleteOutput, [&] { return run.machine.disk.remove(device); },
+            expected);
+  }
+
+  if (!job.widthUnlimited) {
+    showStatus(run, "Reading Project Tasks");
+    loadPrintTasks(run);
+  } else {
+    run.projectLength = numericValue(s.projectLength);
+  }
+  showStatus(run, "Computing Todays Period Number");
+  job.todayPeriod = todayPeriod(s, run.machine.clock.now());
+  if (!job.widthUnlimited) buildPrintOrder(run);
+
+  job.projectName = withoutExtension(s.projectFile);
+  job.reportName = withoutExtension(definitionPath);
+  job.profileName = withoutExtension(profileFile);
+  if (!job.widthUnlimited)
+    showStatus(run, "PRINTING: Project " + job.projectName + ", Report " + job.reportName +
+                        ", Output Profile " + job.profileName + " ");
+  run.frame.firstPeriod = periodOfDate(s, s.startDate);
+
+  if (run.out.open(device, job.formatCode == "S", place::openOutput) != 0) return;
+  if (run.onScreen()) {
+    // The report starts on a clear screen rather than over the progress screen.
+    run.rt.screen().color(colour::white, colour::black);
+    run.rt.screen().clear();
+  }
+  if (run.plain()) {
+    sendCodes(run, job.profile.printerResetCodes);
+    sendCodes(run, job.profile.printerSetupCodes);
+  }
+  printFrames(run);
+  if (run.plain()) sendCodes(run, job.profile.printerResetCodes);
+  run.previousJobOnScreen = run.onScreen();
+  run.out.close();
+}
+
+void handBack(PrintRun& run) {
+  run.out.close();
+  if (!run.quickPrint()) handOver("KV6R");
+  run.session.definitionChanged = 0;
+  handOver("KV6S");
+}
+
+PrintRun::PrintRun(Context& ctx)
+    : rt(ctx, ProgramId::KV6P),
+      session(ctx.session),
+      machine(ctx.machine),
+      tasks(std::make_unique<TaskList>()),
+      out(rt) {
+  out.onEscape = [this] { interruptionPrompt(*this); };
+}
+
+bool PrintRun::onScreen() const { return deviceKindOf(job.deviceName) == DeviceKind::Screen; }
+
+void runPrint(PrintRun& run) {
+  startProgram(run.rt);
+  drawProgressScreen(run);
+  const JobList list = readJobList(run);
+  for (int p = 1; p <= kTransferSlots; ++p) {
+    if (list.projects[p].empty()) continue;
+    run.session.projectFile = list.projects[p];
+    monthStartDay(run.session);
+    if (!run.quickPrint() && !run.session.demoMode()) readProjectFiles(run);
+    for (int r = 1; r <= kTransferSlots; ++r) {
+      if (list.definitions[r].empty()) continue;
+      printOneJob(run, list.definitions[r], list.profile);
+    }
+  }
+  handBack(run);
+}
+
+}  // namespace kv6::print

@@ -1,0 +1,40 @@
+#pragma once
+// The run of the print program: the job list (the quick print of the scheduler, or the
+// transfer file of the report menu), the files read for every project and every job, the
+// settings a job derives from its report definition and output profile, the task load, and the
+// hand-back to the program that started the run.
+#include <array>
+#include <string>
+
+#include "common/transfer_file.h"
+#include "print/print_run.h"
+
+namespace kv6::print {
+
+struct JobList {
+  std::array<std::string, kTransferSlots + 1> projects{};     // [1..4], "" = passed over
+  std::array<std::string, kTransferSlots + 1> definitions{};  // [1..4]
+  std::string profile;                                        // overrides the definitions'
+};
+
+// `name` with the data drive and ":" in front when it holds no ":".
+std::string onDataDrive(const SessionState& session, std::string_view name);
+// The text before the first "." ("B:DEMO.KVP" gives "B:DEMO").
+std::string withoutExtension(std::string_view name);
+
+// The quick print's list, or the transfer file's (a missing or short transfer file is
+// reported on the progress screen and control goes back to KV6R).
+JobList readJobList(PrintRun& run);
+// The project definition, calendar (when its key changed or it is stale) and resource file of
+// session.projectFile. A release "1.0" definition shows its notice and goes back to KV6R.
+void readProjectFiles(PrintRun& run);
+// The settings of the job from run.job.definition and run.job.profile.
+void deriveJobSettings(PrintRun& run);
+// Reads the task file into run.tasks with the derived values and costs.
+void loadPrintTasks(PrintRun& run);
+// One print job of the project in the session with the definition at `definitionPath`.
+void printOneJob(PrintRun& run, const std::string& definitionPath, const std::string& profilePath);
+// Back to KV6R, or after a quick print to KV6S with definitionChanged 0.
+[[noreturn]] void handBack(PrintRun& run);
+
+}  // namespace kv6::print

@@ -1,0 +1,58 @@
+#pragma once
+// The output of one print job: the package's screen ("SCRN:"), a printer or serial port (spool
+// file) or a data file. Text goes out as a stream, the way a report is printed line by line:
+// text() adds to the current line, lineEnd() ends it with CR LF, raw() sends control bytes.
+// The current column is tracked so that tab() can move to a column of the line.
+//
+// Every write to a device or file runs under the error trap: printer trouble and disk errors
+// show their message and the write is repeated (ESC at the message runs `onEscape`, the print
+// interruption prompt). Lines for a device are collected and written at each line end.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "common/runtime.h"
+#include "platform/devices.h"
+
+namespace kv6::print {
+
+class ReportOutput {
+ public:
+  explicit ReportOutput(Runtime& rt) : rt_(rt) {}
+
+  // Run when ESC is pressed at an output error message (the interruption prompt).
+  std::function<void()> onEscape;
+
+  // Opens the device: "SCRN:" draws on the screen, any other name goes through the machine's
+  // devices. Returns 0 or the error it finally failed with (trapped at `location`).
+  int open(std::string_view device, bool append, int location);
+  bool isOpen() const { return screen_ || channel_ != nullptr; }
+  bool toScreen() const { return screen_; }
+
+  void text(std::string_view s);
+  // Moves to `column` (1-based) of the current line with blanks; nothing when already there
+  // or beyond.
+  void tab(int column);
+  void lineEnd();
+  // Control bytes (form feeds, printer codes): sent as they are, not counted as columns.
+  void raw(std::string_view bytes);
+  // Writes what is collected and ends the job on the device. Safe to call twice.
+  void close();
+  // Drops the device without writing what is collected (an aborted job).
+  void abandon();
+
+  int column() const { return column_; }  // characters on the current line so far
+
+ private:
+  void flush();
+  void emit(std::string_view bytes);
+
+  Runtime& rt_;
+  std::unique_ptr<OutputChannel> channel_;
+  bool screen_ = false;
+  std::string pending_;
+  int column_ = 0;
+};
+
+}  // namespace kv6::print

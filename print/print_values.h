@@ -1,0 +1,44 @@
+#pragma once
+// The values of a task that several parts of the report use: the finish fraction, the early
+// and late periods, the finished period, the status word and the percent fraction.
+//
+// Rounding rule of the whole print program: a value is rounded to the nearest integer with
+// halves away from zero (2.5 gives 3, -2.5 gives -3), the same rule the number pictures use
+// for their decimals. Every rounding of periods, durations and columns goes through
+// roundNearest.
+#include <string>
+
+#include "print/print_run.h"
+
+namespace kv6::print {
+
+// Halves away from zero.
+long roundNearest(double value);
+// The whole part (the greatest integer not above the value) and what is left of it.
+double wholePart(double value);
+double fractionalPart(double value);
+
+// 1 for the day scale, 0 for weeks and months.
+int dayOffset(const SessionState& session);
+bool criticalPathOn(const SessionState& session);
+
+// The float amount: the float, or 0 for a marker (9997 or more).
+int floatAmount(const PrintTask& task);
+// The float as added to dates: the amount when the critical path is on, else 0.
+int floatAdded(const PrintTask& task, const SessionState& session);
+
+// Unfinished: the fractional part of early start + duration; finished: that of the
+// completion; 0.01 when the duration is 0.
+double finishFraction(const PrintTask& task);
+
+long earlyFinishPeriod(const PrintTask& task, const SessionState& session);
+long lateStartPeriod(const PrintTask& task, const SessionState& session);
+long lateFinishPeriod(const PrintTask& task, const SessionState& session);
+long finishedPeriod(const PrintTask& task, const SessionState& session);
+
+// "Normal", "CRITICAL" (status "C" with the critical path on) or "Complete".
+std::string statusWord(const PrintTask& task, const SessionState& session);
+// 0 before the early start, 1 at or after its end (or for duration 0), else the part done.
+double percentFraction(const PrintTask& task, int todayPeriod);
+
+}  // namespace kv6::print
