@@ -1,8 +1,8 @@
 #pragma once
 // What reaches a terminal when the package presents its screen, without a terminal: the
 // renderer's diff of each frame goes to a model of a careful terminal writer, which knows where
-// the terminal's cursor stands and which style is set, sends a cursor move only where the
-// cursor is not already, a style change only where the style differs, and each character as
+// the terminal's cursor stands and which style is set, sends the shortest usual cursor move
+// only where the cursor is not already, only the colours that change, and each character as
 // UTF-8. The byte count is therefore what an escape-sequence writer needs for the frame; the
 // cell count is what the renderer passed on.
 #include <cstddef>
@@ -24,6 +24,7 @@ class ModelTerminal : public CellSink {
       moveTo(row, col + i);
       setStyle(styleOf(cells[i].attr, caps_));
       appendUtf8(out_, cp437ToUnicode(cells[i].ch));
+      shown_[row - 1][col + i - 1] = cells[i];
       // The terminal's cursor steps on, except at the last column where it waits to wrap.
       col_ = col + i < kCols ? col + i + 1 : 0;
     }
@@ -40,31 +41,63 @@ class ModelTerminal : public CellSink {
   const std::string& output() const { return out_; }
 
  private:
+  // True when the cells from the cursor up to `col` show plain characters in the current
+  // style, so that writing them again moves the cursor as well as an escape sequence would.
+  bool canRewriteUpTo(int col) const {
+    if (!styleKnown_ || col_ <= 0 || col - col_ > 2) return false;
+    for (int c = col_; c < col; ++c) {
+      const Cell& cell = shown_[row_ - 1][c - 1];
+      if (cell.ch < 0x20 || cell.ch > 0x7E || !(styleOf(cell.attr, caps_) == style_)) return false;
+    }
+    return true;
+  }
+  // The shortest of the usual moves: the characters in between written again, a step right on
+  // the same row, a column on the same row, or row and column.
   void moveTo(int row, int col) {
     if (row == row_ && col == col_) return;
-    out_ += "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H";
+    if (row == row_ && col > col_ && canRewriteUpTo(col)) {
+      for (int c = col_; c < col; ++c) out_.push_back(static_cast<char>(shown_[row - 1][c - 1].ch));
+    } else if (row == row_ && col_ > 0 && col > col_) {
+      out_ += col == col_ + 1 ? std::string("\x1b[C") : "\x1b[" + std::to_string(col - col_) + "C";
+    } else if (row == row_) {
+      out_ += "\x1b[" + std::to_string(col) + "G";
+    } else {
+      out_ += "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H";
+    }
     row_ = row;
     col_ = col;
   }
+  static std::string fgCode(const CellStyle& s) { return std::to_string(s.fg < 8 ? 30 + s.fg : 90 + s.fg - 8); }
+  static std::string bgCode(const CellStyle& s) { return std::to_string(40 + (s.bg & 7)); }
+  static bool sameFlags(const CellStyle& a, const CellStyle& b) {
+    return a.bold == b.bold && a.underline == b.underline && a.blink == b.blink &&
+           a.reverse == b.reverse && a.invisible == b.invisible;
+  }
+  // Only the colours that changed when the flags stay; otherwise a reset and the whole style.
   void setStyle(const CellStyle& s) {
     if (styleKnown_ && s == style_) return;
-    std::string sgr = "\x1b[0";
-    if (s.bold) sgr += ";1";
-    if (s.underline) sgr += ";4";
-    if (s.blink) sgr += ";5";
-    if (s.reverse) sgr += ";7";
-    if (s.invisible) sgr += ";8";
-    if (caps_.colours > 0) {
-      sgr += ";" + std::to_string(s.fg < 8 ? 30 + s.fg : 90 + s.fg - 8);
-      sgr += ";" + std::to_string(40 + (s.bg & 7));
+    if (styleKnown_ && sameFlags(s, style_) && caps_.colours > 0) {
+      std::string sgr;
+      if (s.fg != style_.fg) sgr += fgCode(s);
+      if (s.bg != style_.bg) sgr += (sgr.empty() ? "" : ";") + bgCode(s);
+      out_ += "\x1b[" + sgr + "m";
+    } else {
+      std::string sgr = "\x1b[0";
+      if (s.bold) sgr += ";1";
+      if (s.underline) sgr += ";4";
+      if (s.blink) sgr += ";5";
+      if (s.reverse) sgr += ";7";
+      if (s.invisible) sgr += ";8";
+      if (caps_.colours > 0) sgr += ";" + fgCode(s) + ";" + bgCode(s);
+      out_ += sgr + "m";
     }
-    out_ += sgr + "m";
     style_ = s;
     styleKnown_ = true;
   }
 
   TerminalCaps caps_;
   std::string out_;
+  Page shown_{};  // what the terminal shows, as far as this writer sent it
   int row_ = 0, col_ = 0;  // 0 = not known
   CellStyle style_;
   bool styleKnown_ = false;
