@@ -5,35 +5,21 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/harness.h"
+#include "tests/menu/menu_fixture.h"
 
 namespace kv6 {
 namespace {
 
-using test::Harness;
+using test::kEsc;
+using test::kTab;
+using test::linesOf;
+using test::MenuHarness;
 
-const Key kTab = Key::chr(9);
-const Key kEsc = Key::chr(27);
-
-std::vector<std::string> linesOf(const std::string& bytes) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  for (std::size_t p; (p = bytes.find("\r\n", start)) != std::string::npos; start = p + 2)
-    out.push_back(bytes.substr(start, p - start));
-  return out;
-}
-
-struct AtCalendars : Harness {
+struct AtCalendars : MenuHarness {
   AtCalendars() {
-    install("CONFIG.KV6");
-    install("MESSAGES.KV6");
-    machine.screen.putCell(25, 2, 'E', 0x70);
+    returnToMenu();
     keys.type("2\r");
   }
-  void tabs(int n) {
-    for (int k = 0; k < n; ++k) keys.press(kTab);
-  }
-  bool onMainMenu() { return row(2).substr(33, 11) == " MAIN MENU "; }
 };
 
 TEST(CalendarDefinition, NewCalendarShowsMondayToFridayAndNoHolidays) {

@@ -5,34 +5,22 @@
 #include <vector>
 
 #include "common/config_file.h"
-#include "tests/support/harness.h"
+#include "tests/menu/menu_fixture.h"
 
 namespace kv6 {
 namespace {
 
-using test::Harness;
+using test::kEsc;
+using test::kTab;
+using test::linesOf;
+using test::MenuHarness;
 
-const Key kTab = Key::chr(9);
-const Key kEsc = Key::chr(27);
-
-std::vector<std::string> linesOf(const std::string& bytes) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  for (std::size_t p; (p = bytes.find("\r\n", start)) != std::string::npos; start = p + 2)
-    out.push_back(bytes.substr(start, p - start));
-  return out;
-}
-
-struct AtConfiguration : Harness {
+struct AtConfiguration : MenuHarness {
   AtConfiguration() {
-    install("CONFIG.KV6");
-    install("MESSAGES.KV6");
-    machine.screen.putCell(25, 2, 'E', 0x70);  // a return: no title screen
+    returnToMenu();  // no title screen
     keys.type("1\r");
   }
-  void toField(int n) {
-    for (int k = 1; k < n; ++k) keys.press(kTab);
-  }
+  void toField(int n) { tabs(n - 1); }
 };
 
 TEST(ConfigurationScreen, ShowsTheStoredValuesWithEachSymbolBesideItsCode) {

@@ -8,37 +8,17 @@
 #include "common/calendar.h"
 #include "common/project_file.h"
 #include "common/task_file.h"
-#include "tests/support/harness.h"
+#include "tests/menu/menu_fixture.h"
 
 namespace kv6 {
 namespace {
 
-using test::Harness;
+using test::kEsc;
+using test::kTab;
+using test::linesOf;
+using test::MenuHarness;
 
-const Key kTab = Key::chr(9);
-const Key kEsc = Key::chr(27);
-
-std::vector<std::string> linesOf(const std::string& bytes) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  for (std::size_t p; (p = bytes.find("\r\n", start)) != std::string::npos; start = p + 2)
-    out.push_back(bytes.substr(start, p - start));
-  return out;
-}
-
-struct Package : Harness {
-  Package() {
-    install("CONFIG.KV6");
-    install("MESSAGES.KV6");
-  }
-  void tabs(int n) {
-    for (int k = 0; k < n; ++k) keys.press(kTab);
-  }
-  void resource(const std::string& code, const std::string& description, const std::string& cost) {
-    keys.type(code + "\r" + description);
-    keys.press(kTab);
-    keys.type(cost + "\r");
-  }
+struct Package : MenuHarness {
   void task(const std::string& description, const std::string& duration,
             const std::string& dependency = "") {
     keys.type("A\r" + description + "\t\t" + duration);
@@ -48,7 +28,6 @@ struct Package : Harness {
     }
     keys.type("\r");
   }
-  bool onMainMenu() const { return row(2).substr(33, 11) == " MAIN MENU "; }
 };
 
 TEST(EndToEnd, FromAColdStartToASavedScheduleAndBackToTheMenu) {
@@ -69,8 +48,8 @@ TEST(EndToEnd, FromAColdStartToASavedScheduleAndBackToTheMenu) {
   h.keys.type("070487\r");
   // Resources: "9" typed before "10".
   h.keys.type("3\rSTAFF\r");
-  h.resource("9", "Nine", "90");
-  h.resource("10", "Ten", "100");
+  h.resourceEntry("9", "Nine", "90");
+  h.resourceEntry("10", "Ten", "100");
   h.keys.type("\r");
   // The older file opened and saved.
   h.keys.type("3\rOLDCREW\r\r");

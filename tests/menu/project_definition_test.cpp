@@ -5,15 +5,14 @@
 #include <string>
 
 #include "common/calendar.h"
-#include "tests/support/harness.h"
+#include "tests/menu/menu_fixture.h"
 
 namespace kv6 {
 namespace {
 
-using test::Harness;
+using test::MenuHarness;
 using test::StandInRegistry;
-
-const Key kTab = Key::chr(9);
+using test::kTab;
 
 std::string definitionFile(const std::string& release, const std::string& calendar,
                            const std::string& resources, const std::string& scale = "W") {
@@ -31,22 +30,18 @@ std::string olderResourceFile() {
   return out;
 }
 
-struct AtProjects : Harness {
+struct AtProjects : MenuHarness {
   AtProjects() {
-    install("CONFIG.KV6");
-    install("MESSAGES.KV6");
     install("B/CALENDAR.KVC", "B:CALENDAR.KVC");
     install("B/RESOURCE.KVR", "B:RESOURCE.KVR");
     returnToMenu();
   }
-  void returnToMenu() { machine.screen.putCell(25, 2, 'E', 0x70); }
   // Runs until the scheduler would start; the scheduler is a stand-in that only records it.
   bool runToScheduler() {
     StandInRegistry stops({"KV6S"});
     run("KV6C", stops.registry());
     return stops.reached == std::vector<std::string>{"KV6S"};
   }
-  std::string at(int r, int c, int n) const { return row(r).substr(c - 1, n); }
 };
 
 TEST(ProjectDefinition, NewProjectShowsTheDefaults) {

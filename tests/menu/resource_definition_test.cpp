@@ -5,23 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/harness.h"
+#include "tests/menu/menu_fixture.h"
 
 namespace kv6 {
 namespace {
 
-using test::Harness;
-
-const Key kTab = Key::chr(9);
-const Key kEsc = Key::chr(27);
-
-std::vector<std::string> linesOf(const std::string& bytes) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  for (std::size_t p; (p = bytes.find("\r\n", start)) != std::string::npos; start = p + 2)
-    out.push_back(bytes.substr(start, p - start));
-  return out;
-}
+using test::kEsc;
+using test::kTab;
+using test::linesOf;
+using test::MenuHarness;
 
 // A resource file of `count` entries with codes C01, C02 ... after an optional marker.
 std::string resourceFile(int count, const std::string& marker = "") {
@@ -34,28 +26,19 @@ std::string resourceFile(int count, const std::string& marker = "") {
   return out;
 }
 
-struct AtResources : Harness {
+struct AtResources : MenuHarness {
   AtResources() {
-    install("CONFIG.KV6");
-    install("MESSAGES.KV6");
-    machine.screen.putCell(25, 2, 'E', 0x70);
+    returnToMenu();
     keys.type("3\r");
   }
-  // Types a code and the entry form's two fields.
-  void entry(const std::string& code, const std::string& description, const std::string& cost) {
-    keys.type(code + "\r" + description);
-    keys.press(kTab);
-    keys.type(cost + "\r");
-  }
-  bool onMainMenu() { return row(2).substr(33, 11) == " MAIN MENU "; }
 };
 
 TEST(ResourceDefinition, EntriesAreSavedSortedByCharacterCodes) {
   AtResources h;
   h.keys.type("STAFF\r");
-  h.entry("9", "Nine", "90");
-  h.entry("A", "Alpha", "5");
-  h.entry("10", "Ten", "100");
+  h.resourceEntry("9", "Nine", "90");
+  h.resourceEntry("A", "Alpha", "5");
+  h.resourceEntry("10", "Ten", "100");
   h.keys.type("\r");  // an empty code saves
   EXPECT_FALSE(h.run("KV6C"));
   EXPECT_TRUE(h.onMainMenu());
@@ -183,7 +166,7 @@ TEST(ResourceDefinition, OlderLayoutIsReadAndSavedInTheCurrentLayout) {
 TEST(ResourceDefinition, EscapeAfterChangesAsksBeforeLeaving) {
   AtResources h;
   h.keys.type("STAFF\r");
-  h.entry("A", "Alpha", "5");
+  h.resourceEntry("A", "Alpha", "5");
   h.keys.press(kEsc);
   h.keys.type("y");
   EXPECT_FALSE(h.run("KV6C"));

@@ -5,21 +5,18 @@
 #include <algorithm>
 #include <string>
 
-#include "tests/support/harness.h"
+#include "tests/menu/menu_fixture.h"
 
 namespace kv6 {
 namespace {
 
-using test::Harness;
+using test::kEsc;
+using test::MenuHarness;
 
-const Key kEsc = Key::chr(27);
-
-struct Troubled : Harness {
+struct Troubled : MenuHarness {
   Troubled() {
-    install("CONFIG.KV6");
-    install("MESSAGES.KV6");
     install("B/CALENDAR.KVC", "B:CALENDAR.KVC");
-    machine.screen.putCell(25, 2, 'E', 0x70);
+    returnToMenu();
   }
 };
 

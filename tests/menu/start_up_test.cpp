@@ -4,20 +4,15 @@
 
 #include "common/frame.h"
 #include "menu/title_screen.h"
-#include "tests/support/harness.h"
+#include "tests/menu/menu_fixture.h"
 
 namespace kv6 {
 namespace {
 
 using test::Harness;
+using test::MenuHarness;
 
-struct Installed : Harness {
-  Installed() {
-    install("CONFIG.KV6");
-    install("MESSAGES.KV6");
-  }
-  // Leaves the letter a framed screen of another program leaves behind.
-  void returnFromAnotherProgram() { machine.screen.putCell(25, 2, 'E', 0x70); }
+struct Installed : MenuHarness {
   std::string messageLine() { return row(24); }
 };
 
@@ -74,7 +69,7 @@ TEST(StartUp, AnyKeyScrollsTheTitleOffAndShowsTheMainMenu) {
 
 TEST(StartUp, TheLetterEAtRow25Column2MeansAReturnStraightToTheMenu) {
   Installed h;
-  h.returnFromAnotherProgram();
+  h.returnToMenu();
   EXPECT_FALSE(h.run("KV6C"));
   EXPECT_EQ(h.session.calendarStale, 0);
   EXPECT_EQ(h.shownRow(2).substr(33, 11), " MAIN MENU ");
@@ -93,7 +88,7 @@ TEST(StartUp, BeepMarkerFileSilencesTheBell) {
   for (bool marker : {false, true}) {
     Installed h;
     if (marker) h.putFile("BEEP.KV6", "");
-    h.returnFromAnotherProgram();
+    h.returnToMenu();
     h.keys.type("7\r");
     EXPECT_FALSE(h.run("KV6C"));
     EXPECT_EQ(h.session.beepOn, marker ? 0 : 1) << marker;
@@ -105,7 +100,7 @@ TEST(StartUp, BeepMarkerFileSilencesTheBell) {
 TEST(MainMenu, OptionsOutside1To6AreRefusedWithMessage1) {
   for (const char* typed : {"", "0", "7"}) {
     Installed h;
-    h.returnFromAnotherProgram();
+    h.returnToMenu();
     h.keys.type(std::string(typed) + "\r");
     EXPECT_FALSE(h.run("KV6C"));
     EXPECT_NE(h.messageLine().find("ERROR-001"), std::string::npos) << typed;
@@ -117,7 +112,7 @@ TEST(MainMenu, OptionsOutside1To6AreRefusedWithMessage1) {
 
 TEST(MainMenu, EscapeRedrawsTheMenu) {
   Installed h;
-  h.returnFromAnotherProgram();
+  h.returnToMenu();
   h.keys.type("7\r");
   h.keys.press(Key::chr(27));
   EXPECT_FALSE(h.run("KV6C"));
@@ -128,7 +123,7 @@ TEST(MainMenu, EscapeRedrawsTheMenu) {
 
 TEST(MainMenu, F10ReturnsToTheOperatingSystemWithTheScreenReset) {
   Installed h;
-  h.returnFromAnotherProgram();
+  h.returnToMenu();
   h.keys.pressExt(scan::F10);
   EXPECT_TRUE(h.run("KV6C"));
   EXPECT_EQ(h.running, "KV6C");
@@ -142,7 +137,7 @@ TEST(MainMenu, F10ReturnsToTheOperatingSystemWithTheScreenReset) {
 TEST(MainMenu, Option6OpensTheUtilityMenuAndEscapeComesBack) {
   for (bool escape : {false, true}) {
     Installed h;
-    h.returnFromAnotherProgram();
+    h.returnToMenu();
     h.keys.type("6\r");
     if (escape) h.keys.press(Key::chr(27));
     EXPECT_FALSE(h.run("KV6C"));
@@ -153,7 +148,7 @@ TEST(MainMenu, Option6OpensTheUtilityMenuAndEscapeComesBack) {
 
 TEST(MainMenu, Option5HandsOverToTheReportMenu) {
   Installed h;
-  h.returnFromAnotherProgram();
+  h.returnToMenu();
   h.keys.type("5\r");
   EXPECT_FALSE(h.run("KV6C"));
   EXPECT_EQ(h.running, "KV6R");
