@@ -29,13 +29,17 @@ class ExportLine {
   const Decoration& d_;
 };
 
-// The list wrap: the running width grows by each number's text length + 2; an item that
-// would bring it to 240 or more starts a new line.
+// The list wrap: the running width grows by the characters each item writes (for "PRN" that is
+// the number's text length + 2; for "TXT" its two quotes count too, so that its lines also
+// stay under 240 characters plus one item); an item that would bring it to 240 or more starts
+// a new line.
 class WrappedList {
  public:
   WrappedList(PrintRun& run, int startWidth) : run_(run), width_(startWidth) {}
   void add(double value) {
-    const int length = static_cast<int>(numberText(value).size()) + 2;
+    const Decoration& d = run_.job.decoration;
+    const int length = static_cast<int>(numberItem(value).size() + 2 * d.numberQuote.size() +
+                                        d.separator.size());
     if (width_ + length >= kWrapWidth) {
       run_.out.lineEnd();
       width_ = length;
