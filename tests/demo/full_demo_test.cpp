@@ -16,12 +16,12 @@ namespace {
 
 using test::Harness;
 
-// Ends the run at the second start of the demonstration program.
+// Ends the run when the demonstration program starts once more than the passes wanted.
 struct StopAtRestart {};
 
-// The viewer's keyboard: the colour answer, then nothing. Every poll (every moment of a pause)
-// looks at the screen: the message line must never show an error, and the screens seen are
-// kept for the trace.
+// The viewer's keyboard: the colour answer, then a blank at every poll, which ends each pause
+// at once (the pauses are shortened, not left out). Every poll looks at the screen first: the
+// message line must never show an error, and the screens seen are kept for the trace.
 class WatchingViewer : public KeySource {
  public:
   WatchingViewer() { typed_ = "n\r"; }
@@ -29,7 +29,8 @@ class WatchingViewer : public KeySource {
 
   std::optional<Key> poll() override {
     look();
-    return std::nullopt;
+    ++pauses;
+    return Key::chr(' ');
   }
   Key wait() override {
     look();
@@ -42,6 +43,7 @@ class WatchingViewer : public KeySource {
   std::vector<std::string> errors;  // error lines seen on row 24
   std::vector<std::string> screens;  // each different visible screen, in order
   std::string program;               // set by the registry wrapper
+  int pauses = 0;
 
  private:
   void look() {
@@ -63,14 +65,14 @@ struct FullDemo {
   ProgramRegistry registry;
   std::vector<std::string> started;
 
-  FullDemo() {
+  explicit FullDemo(int passes = 1) {
     viewer.screen = &machine.screen;
     for (const char* name : {"KV6C", "KV6S", "KV6R", "KV6P", "KV6E", "KV6D"}) {
       std::string n = name;
-      registry.add(n, [this, n](Context& c) {
+      registry.add(n, [this, n, passes](Context& c) {
         started.push_back(n);
         viewer.program = n;
-        if (n == "KV6D" && std::count(started.begin(), started.end(), "KV6D") == 2)
+        if (n == "KV6D" && std::count(started.begin(), started.end(), "KV6D") == passes + 1)
           throw StopAtRestart{};
         return packagePrograms().make(n, c);
       });
@@ -111,7 +113,32 @@ TEST(FullDemonstration, RunsThroughEveryStepAndStartsAgain) {
   EXPECT_TRUE(restarted) << "stopped in " << d.viewer.program;
   EXPECT_TRUE(d.viewer.errors.empty()) << d.viewer.errors.front();
   EXPECT_EQ(std::count(d.started.begin(), d.started.end(), "KV6E"), 0);
+  EXPECT_EQ(d.started, (std::vector<std::string>{"KV6D", "KV6C", "KV6R", "KV6C", "KV6S", "KV6D"}));
   for (const char* f : {"DECK.KVP", "DECK.KVT", "DEMORESC.KVR"}) EXPECT_TRUE(d.h.hasFile(f)) << f;
+  // What the tour made: the resource list, and the project with its nine tasks saved.
+  EXPECT_NE(d.h.readFile("DEMORESC.KVR").find("\"INSP\",\"Building inspector\",\"120\""),
+            std::string::npos);
+  EXPECT_NE(d.h.readFile("DECK.KVP").find("Building a garden deck"), std::string::npos);
+  EXPECT_NE(d.h.readFile("DECK.KVT").find("Final inspection"), std::string::npos);
+  EXPECT_TRUE(d.h.hasFile("DEMOSCRN.KVO"));
+  EXPECT_TRUE(d.h.hasFile("DEMOLIST.KVS"));
+  // The sample data on drive B is left as shipped.
+  EXPECT_EQ(d.h.readFile("B:CALENDAR.KVC"), [] {
+    Harness fresh;
+    fresh.install("B/CALENDAR.KVC", "B:CALENDAR.KVC");
+    return fresh.readFile("B:CALENDAR.KVC");
+  }());
+}
+
+// The second pass finds the report files of the first one and the demonstration files
+// deleted again; it must go the same way.
+TEST(FullDemonstration, ASecondPassGoesTheSameWay) {
+  FullDemo d(2);
+  ASSERT_TRUE(d.run()) << "stopped in " << d.viewer.program;
+  EXPECT_TRUE(d.viewer.errors.empty()) << d.viewer.errors.front();
+  EXPECT_EQ(std::count(d.started.begin(), d.started.end(), "KV6E"), 0);
+  EXPECT_EQ(std::count(d.started.begin(), d.started.end(), "KV6S"), 2);
+  EXPECT_NE(d.h.readFile("DECK.KVT").find("Final inspection"), std::string::npos);
 }
 
 }  // namespace
