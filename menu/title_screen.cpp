@@ -9,17 +9,19 @@ namespace kv6::menu {
 
 namespace {
 
-// Block letters seven cells wide: V E L T R A N E, a gap, 6.
+// Block letters six cells wide with strokes two cells wide: V E L T R A N E, a gap, 6. The
+// first and last lines are empty and every line keeps four blank columns on the left, so the
+// letters stand clear of the frame and line up with the notice below them (column 8).
 constexpr std::array<std::string_view, 9> kLogo{{
-    "##   ## ####### ##      ####### ######    ###   ##   ## #######    ###### ",
-    "##   ## ##      ##        ###   ##   ##  ## ##  ###  ## ##        ##      ",
-    "##   ## ##      ##        ###   ##   ## ##   ## #### ## ##       ##       ",
-    " ## ##  #####   ##        ###   ######  ####### ## #### #####    ######   ",
-    " ## ##  ##      ##        ###   ## ##   ##   ## ##  ### ##       ##   ##  ",
-    "  ###   ##      ##        ###   ##  ##  ##   ## ##   ## ##       ##   ##  ",
-    "  ###   ####### #######   ###   ##   ## ##   ## ##   ## #######   #####   ",
-    "                                                                          ",
-    "######################################################### ############## ",
+    "",
+    "    ##  ## ###### ##     ###### #####   ####  ##  ## ######     ####",
+    "    ##  ## ##     ##       ##   ##  ## ##  ## ### ## ##        ##",
+    "    ##  ## ##     ##       ##   ##  ## ##  ## ###### ##        ##",
+    "    ##  ## #####  ##       ##   #####  ###### ## ### #####     #####",
+    "    ##  ## ##     ##       ##   ## ##  ##  ## ##  ## ##        ##  ##",
+    "     ####  ##     ##       ##   ##  ## ##  ## ##  ## ##        ##  ##",
+    "      ##   ###### ######   ##   ##  ## ##  ## ##  ## ######     ####",
+    "",
 }};
 
 constexpr std::array<std::string_view, 9> kNotice{{

@@ -45,10 +45,16 @@ TEST(StartUp, BlankScreenShowsTheTitleAndMarksTheCalendarStale) {
 }
 
 TEST(StartUp, LogoAndNoticeStayInsideTheFrame) {
+  int blockLines = 0;
   for (std::string_view line : menu::titleLogo()) {
     EXPECT_LE(line.size(), 74u) << line;
     EXPECT_EQ(line.find_first_not_of("# "), std::string_view::npos) << line;
+    // Columns 4 and 77, next to the frame, stay blank so the letters do not run into it.
+    EXPECT_TRUE(line.empty() || line.front() == ' ') << line;
+    EXPECT_TRUE(line.size() < 74 || line.back() == ' ') << line;
+    if (line.find('#') != std::string_view::npos) ++blockLines;
   }
+  EXPECT_GE(blockLines, 5);
   for (std::string_view line : menu::titleNotice()) EXPECT_LE(line.size(), 70u) << line;
   // The last line shares row 23 with the prompt at column 45.
   EXPECT_LE(menu::titleNotice()[8].size(), 36u);
