@@ -3,8 +3,8 @@
 #include <array>
 
 #include "common/error_trap.h"
+#include "common/field_check.h"
 #include "common/file_chooser.h"
-#include "common/numbers.h"
 
 namespace kv6 {
 
@@ -55,14 +55,26 @@ FileList showChoiceForm(ReportMenuState& state, std::span<const FormSpec> spec,
   return list;
 }
 
-// The name a field of the four-name forms stands for: a list number when its first character
-// is a digit (the number is the value of the whole entry), a name otherwise; blanks removed.
-std::string nameOfEntry(const std::string& entry, const FileList& list) {
-  if (entry[0] >= '0' && entry[0] <= '9') {
-    const double number = numericValue(entry);
-    if (number >= 1 && number <= list.count) return withoutBlanks(list[static_cast<int>(number)]);
-  }
-  return withoutBlanks(entry);
+// The name a field of the four-name forms stands for, by the rule of the chooser's name field:
+// an entry of digits and blanks is a list number (blanks skipped, "1 2" is 12), an entry
+// holding a letter is a name, so a name that begins with a digit ("1A") is not taken for entry
+// 1 of the list. Blanks are removed from the name.
+std::string nameOfEntry(Runtime& rt, const std::string& entry, const FileList& list) {
+  FieldCheckContext fn;
+  fn.fileCount = list.count;
+  fieldErrorOf(rt, entry, "FN", fn);
+  return resolveEntry(entry, fn.nameOrNumber, list);
+}
+
+// The drive a typed entry's file is on: a list number names a file of the listed drive; a
+// typed name goes to the drive in the drive field, so a name typed together with a new drive
+// letter is not put on the old drive (the same rule as the other choosers of the program).
+char driveOfEntry(Runtime& rt, const std::string& entry, const std::string& driveField,
+                  char listedDrive) {
+  FieldCheckContext fn;
+  fieldErrorOf(rt, entry, "FN", fn);
+  if (fn.nameOrNumber == 1 || !isDriveLetter(driveField)) return listedDrive;
+  return driveField[0];
 }
 
 // How the project choice and the definition choice differ.
@@ -102,8 +114,9 @@ Choice chooseFour(ReportMenuState& state, const FourNameChoice& how,
     collected = "";
     const std::string& entry = form.value(position + 1);
     if (entry.empty()) continue;
-    collected = nameOfEntry(entry, list);
-    paths[position] = std::string{drive, ':'} + collected + "." + std::string(kind.extension);
+    collected = nameOfEntry(state.rt, entry, list);
+    const char on = driveOfEntry(state.rt, entry, form.value(1), drive);
+    paths[position] = std::string{on, ':'} + collected + "." + std::string(kind.extension);
   }
   return Choice::made;
 }
@@ -132,8 +145,10 @@ Choice chooseProfile(ReportMenuState& state, std::string& path) {
       path = "";
       return Choice::made;
     }
-    const std::string name = resolveEntry(form.value(2), form.checks.nameOrNumber, list);
-    path = std::string{drive, ':'} + name + "." + std::string(kProfilesKindR.extension);
+    const std::string& entry = form.value(2);
+    const std::string name = nameOfEntry(rt, entry, list);
+    const char on = driveOfEntry(rt, entry, form.value(1), drive);
+    path = std::string{on, ':'} + name + "." + std::string(kProfilesKindR.extension);
     return Choice::made;
   }
 }

@@ -8,25 +8,12 @@
 #include "common/output_profile.h"
 #include "common/report_definition.h"
 #include "common/transfer_file.h"
-#include "tests/support/harness.h"
+#include "tests/reportmenu/report_menu_fixture.h"
 
 namespace kv6 {
 namespace {
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) {
-      lines.push_back(text.substr(start));
-      break;
-    }
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
+std::vector<std::string> linesOf(const std::string& text) { return test::splitLines(text); }
 
 std::string joinLines(const std::vector<std::string>& lines) {
   std::string text;

@@ -205,12 +205,60 @@ TEST(ReportSelection, TransferFileThatCannotBeWrittenDoesNotStartPrinting) {
   EXPECT_EQ(retried.linesOf("XFER2.KV6")[0], "\"B:ALPHA.KVP\"");
 }
 
-TEST(ReportSelection, NumberOutsideTheListIsRefused) {
+TEST(ReportSelection, EntriesAreNumbersOnlyWhenTheyHoldNoLetter) {
+  // Listed: 1 ALPHA, 2 BRIDGE, 3 DECK, 4 EAST, 5 ZED.
+  struct Case {
+    const char* typed;
+    const char* path;
+  };
+  const Case cases[] = {
+      {"2", "\"B:BRIDGE.KVP\""},
+      {" 3", "\"B:DECK.KVP\""},     // a leading blank: still a list number
+      {"1A", "\"B:1A.KVP\""},       // a name that begins with a digit is a name
+      {"4 EAST", "\"B:4EAST.KVP\""},
+  };
+  for (const Case& c : cases) {
+    ReportMenuRun r;
+    r.putProjects(kFiveProjects);
+    putDefinitions(r, {"SHORT"});
+    r.h.keys.type(std::string("3\r") + c.typed + "\r1\r\r");
+    ASSERT_TRUE(r.run()) << c.typed;
+    EXPECT_EQ(r.linesOf("XFER2.KV6")[0], c.path) << c.typed;
+  }
+}
+
+TEST(ReportSelection, NameTypedWithANewDriveLetterIsOnThatDrive) {
   ReportMenuRun r;
   r.putProjects(kFiveProjects);
-  r.h.keys.type("3\r6\r");
-  EXPECT_FALSE(r.run());
-  EXPECT_TRUE(r.shows(24, 2, "MESSAGE-028"));
+  r.putProjects({"FAR"}, 'C');
+  putDefinitions(r, {"SHORT"});
+  putProfiles(r, {"WIDE"});
+  // Projects: drive C typed with the name FAR, and list number 1 (ALPHA of the listed drive B).
+  r.h.keys.type("3\r");
+  r.h.keys.press(Key::ext(scan::ShiftTab));
+  r.h.keys.type("CFAR\t1\r");  // the drive field is full after one letter
+  r.h.keys.type("1\r");
+  // Profile: drive D typed with the name NARROW.
+  r.h.keys.press(Key::ext(scan::ShiftTab));
+  r.h.keys.type("DNARROW\r");
+  ASSERT_TRUE(r.run());
+  const auto lines = r.linesOf("XFER2.KV6");
+  ASSERT_EQ(lines.size(), 9u);
+  EXPECT_EQ(lines[0], "\"C:FAR.KVP\"");
+  EXPECT_EQ(lines[1], "\"B:ALPHA.KVP\"");
+  EXPECT_EQ(lines[8], "\"D:NARROW.KVO\"");
+}
+
+TEST(ReportSelection, NumberOutsideTheListIsRefused) {
+  // Five projects listed; "1 2" reads as 12 (blanks are skipped).
+  for (const char* typed : {"6", "0", "1 2"}) {
+    ReportMenuRun r;
+    r.putProjects(kFiveProjects);
+    r.h.keys.type(std::string("3\r") + typed + "\r");
+    EXPECT_FALSE(r.run()) << typed;
+    EXPECT_TRUE(r.shows(24, 2, "MESSAGE-028")) << typed;
+    EXPECT_EQ(r.h.machine.screen.cursorRow(), 19) << typed;
+  }
 }
 
 }  // namespace
