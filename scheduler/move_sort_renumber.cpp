@@ -1,6 +1,7 @@
 #include "scheduler/move_sort_renumber.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -70,12 +71,42 @@ SortKey sortKey(const Task& t, int taskNumber) {
 
 void sortByEarlyFinish(TaskTable& table) {
   std::vector<std::pair<SortKey, int16_t>> keyed;
+  std::array<bool, kTaskSlots + 1> inTable{};
   for (int p = 1; p <= table.taskCount; ++p) {
     int n = table.displayOrder[p];
     keyed.emplace_back(sortKey(table.task(n), n), static_cast<int16_t>(n));
+    if (n >= 1 && n <= kTaskSlots) inTable[n] = true;
   }
   std::sort(keyed.begin(), keyed.end());  // keys are unique: they end in the task number
-  for (int p = 1; p <= table.taskCount; ++p) table.displayOrder[p] = keyed[static_cast<std::size_t>(p - 1)].second;
+
+  // The key alone can put a task before one of its predecessors: a finished task whose
+  // recorded finish lies before its predecessor's early finish, or a milestone tied with a
+  // predecessor milestone of a higher number. The schedule's single pass and the next load
+  // depend on predecessors standing first, so each place takes the task of smallest key among
+  // those whose predecessors are all placed. When the key order already keeps every
+  // predecessor first (the usual case), this is exactly the key order.
+  std::array<bool, kTaskSlots + 1> placed{};
+  auto ready = [&](int n) {
+    const Task& t = table.task(n);
+    for (int k = 1; k <= kDependencySlots && t.dependencies[k] != 0; ++k) {
+      const int d = t.dependencies[k];
+      if (d >= 1 && d <= kTaskSlots && inTable[d] && !placed[d]) return false;
+    }
+    return true;
+  };
+  for (int p = 1; p <= table.taskCount; ++p) {
+    int chosen = 0;
+    for (const auto& [key, n] : keyed) {
+      if (placed[n]) continue;
+      if (chosen == 0) chosen = n;  // taken only if no task is ready (a table out of order)
+      if (ready(n)) {
+        chosen = n;
+        break;
+      }
+    }
+    placed[chosen] = true;
+    table.displayOrder[p] = static_cast<int16_t>(chosen);
+  }
 }
 
 void renumberTasks(TaskTable& table) {

@@ -23,7 +23,8 @@ bool moveAfter(TaskTable& table, int a, int b);
 // negative ones still order correctly.
 using SortKey = std::tuple<long, long, int>;
 SortKey sortKey(const Task& task, int taskNumber);
-// Orders the display positions by ascending key (the schedule is not recomputed).
+// Orders the display positions by ascending key, never placing a task before one of its
+// predecessors (the schedule is not recomputed).
 void sortByEarlyFinish(TaskTable& table);
 // Gives the task at position p the number p, rewriting every dependency.
 void renumberTasks(TaskTable& table);

@@ -87,6 +87,28 @@ TEST(Sort, ByEarlyFinishThenLongerDurationThenNumber) {
   EXPECT_EQ(orderOf(*table), (std::vector<int>{3, 2, 4, 5, 1}));
 }
 
+TEST(Sort, NeverPutsATaskBeforeOneOfItsPredecessors) {
+  struct Case {
+    const char* what;
+    std::unique_ptr<TaskTable> table;
+    std::vector<int> order;
+  };
+  Case cases[3] = {
+      {"a successor finished before its predecessor's early finish",
+       makeTable({{1, 5}, {2, 1, {1}, 0, 0, 3}, {3, 1}}), {3, 1, 2}},
+      {"two milestones tied, the later one numbered lower",
+       makeTable({{2, 0}, {1, 0, {2}}}), {2, 1}},
+      {"key order already keeps predecessors first",
+       makeTable({{1, 4}, {2, 1}, {3, 1, {2}}, {4, 2, {1, 3}}}), {2, 3, 1, 4}},
+  };
+  for (Case& c : cases) {
+    computeSchedule(*c.table, 400);
+    sched::sortByEarlyFinish(*c.table);
+    EXPECT_EQ(orderOf(*c.table), c.order) << c.what;
+    EXPECT_TRUE(invariantsHold(*c.table)) << c.what;
+  }
+}
+
 TEST(Sort, KeyWiderThanSixteenBitsOrdersLongProjects) {
   Task late, early;
   late.earlyStart = 500;
@@ -122,6 +144,46 @@ TEST(Renumber, AfterADeleteNumbersFollowPositions) {
   EXPECT_EQ(table->task(2).dependencies[1], 1);
   EXPECT_EQ(table->task(3).dependencies[1], 2) << "the dependency on old 3 now reads 2";
   EXPECT_EQ(table->task(3).dependencies[2], 0);
+  EXPECT_TRUE(invariantsHold(*table));
+}
+
+TEST(Renumber, TasksInACycleOfNumbersKeepEveryField) {
+  // Display order 3, 1, 2 after moves: new 1 = old 3, new 2 = old 1, new 3 = old 2. Numbers
+  // that move round a cycle are where exchanging fields one by one goes wrong.
+  auto table = makeTable({{3, 1}, {1, 2, {3}}, {2, 3, {3, 1}, 5, 2, 9}});
+  for (int n = 1; n <= 3; ++n) {
+    Task& t = table->task(n);
+    t.reference = "R" + std::to_string(n);
+    t.cost = 100.0f * static_cast<float>(n);
+    t.resourceCodes[2] = "RS" + std::to_string(n) + " ";
+    t.resourceQuantities[2] = 0.5f * static_cast<float>(n);
+    t.percentDone = static_cast<int16_t>(10 * n);
+  }
+  std::array<Task, 4> old{};
+  for (int n = 1; n <= 3; ++n) old[n] = table->task(n);
+  sched::renumberTasks(*table);
+
+  const int oldNumberOf[4] = {0, 3, 1, 2};
+  for (int n = 1; n <= 3; ++n) {
+    const Task& now = table->task(n);
+    const Task& was = old[oldNumberOf[n]];
+    EXPECT_EQ(now.description, was.description) << "new task " << n;
+    EXPECT_EQ(now.reference, was.reference) << "new task " << n;
+    EXPECT_FLOAT_EQ(now.duration, was.duration) << "new task " << n;
+    EXPECT_EQ(now.startPeriod, was.startPeriod) << "new task " << n;
+    EXPECT_EQ(now.offset, was.offset) << "new task " << n;
+    EXPECT_FLOAT_EQ(now.cost, was.cost) << "new task " << n;
+    EXPECT_EQ(now.resourceCodes, was.resourceCodes) << "new task " << n;
+    EXPECT_EQ(now.resourceQuantities, was.resourceQuantities) << "new task " << n;
+    EXPECT_FLOAT_EQ(now.finishPeriod, was.finishPeriod) << "new task " << n;
+    EXPECT_EQ(now.percentDone, was.percentDone) << "new task " << n;
+  }
+  EXPECT_EQ(table->task(1).dependencies[1], 0);
+  EXPECT_EQ(table->task(2).dependencies[1], 1) << "old 1 depended on old 3, now task 1";
+  EXPECT_EQ(table->task(3).dependencies[1], 1) << "old 2 depended on old 3 and old 1: now 1, 2";
+  EXPECT_EQ(table->task(3).dependencies[2], 2);
+  EXPECT_EQ(orderOf(*table), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(table->highestTask, 3);
   EXPECT_TRUE(invariantsHold(*table));
 }
 
