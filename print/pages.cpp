@@ -134,11 +134,11 @@ void endPage(PrintRun& run) {
   ++run.frame.pageNumber;
 }
 
-void pageEndSequence(PrintRun& run) {
+void pageEndSequence(PrintRun& run, std::optional<PageEnd> ending) {
   Runtime& rt = run.rt;
   TextScreen& screen = rt.screen();
   const bool single = run.job.singleSheets;
-  run.pageLog.push_back({run.frame.frameNumber, run.frame.pageNumber});
+  run.pageLog.push_back(ending.value_or(PageEnd{run.frame.frameNumber, run.frame.pageNumber}));
   screen.color(colour::white, colour::black);
   if (run.onScreen() && single) {
     screen.writeAt(25, 10, kScreenSheetPrompt);

@@ -2,6 +2,8 @@
 // Pages of the plain report: counting lines, ending pages on printers, the screen and files
 // (form feeds, single-sheet prompts and waits, clearing the screen), the page heading, new
 // pages when the new page key changes, and the print interruption (ESC, then Y or N).
+#include <optional>
+
 #include "print/print_run.h"
 
 namespace kv6::print {
@@ -28,8 +30,9 @@ bool pagesEndByCount(const PrintRun& run);
 
 // The page end: page number + 1, then the page-end sequence.
 void endPage(PrintRun& run);
-// The page-end sequence without advancing the page number (between frames and after the last).
-void pageEndSequence(PrintRun& run);
+// The page-end sequence without advancing the page number. `ending` names the page that ends
+// (for the page log); by default the current page of the current frame.
+void pageEndSequence(PrintRun& run, std::optional<PageEnd> ending = std::nullopt);
 // The page heading at the start of a frame, after a page end and on a new page key.
 void printPageHeading(PrintRun& run);
 // Before a selected task is printed: a changed new page key ends the page (except before the

@@ -120,8 +120,11 @@ void sendCodes(PrintRun& run, const std::array<std::string, 7>& codes) {
 void printFrames(PrintRun& run) {
   JobSettings& job = run.job;
   FrameState& f = run.frame;
+  // The page-end sequence between frames and after the last ends the last page of the frame
+  // before (the layout of the next frame has already counted it).
+  PageEnd lastPage{0, 0};
   while (layoutFrame(run)) {
-    if (f.frameNumber > 1 && !job.widthUnlimited) pageEndSequence(run);
+    if (f.frameNumber > 1 && !job.widthUnlimited) pageEndSequence(run, lastPage);
     if (run.plain()) {
       buildHeadingLines(run);
       printPageHeading(run);
@@ -137,10 +140,11 @@ void printFrames(PrintRun& run) {
     } else {
       writeExportSummaries(run);
     }
+    lastPage = {f.frameNumber, f.pageNumber};
     finishFrame(run);
     if (!run.plain()) break;
   }
-  if (f.framesPrinted > 0 && !job.widthUnlimited) pageEndSequence(run);
+  if (f.framesPrinted > 0 && !job.widthUnlimited) pageEndSequence(run, lastPage);
 }
 
 }  // namespace

@@ -62,13 +62,14 @@ OutputProfile fileProfile(std::string device) {
   return p;
 }
 
-PrintRig::PrintRig()
+PrintRig::PrintRig(bool environmentCommand)
     : disk(folder.path()),
-      devices(disk,
-              [this](std::string_view spool) {
-                spooledJobs.emplace_back(spool);
-                return 0;
-              }),
+      devices(environmentCommand ? SpoolDevices(disk)
+                                 : SpoolDevices(disk,
+                                                [this](std::string_view spool) {
+                                                  spooledJobs.emplace_back(spool);
+                                                  return 0;
+                                                })),
       machine(display, keys, disk, clock, devices),
       ctx{session, machine, script},
       stops_({"KV6C", "KV6S", "KV6R", "KV6E", "KV6D"}) {

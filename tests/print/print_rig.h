@@ -68,7 +68,9 @@ OutputProfile fileProfile(std::string device = "OUT.TXT");
 
 class PrintRig {
  public:
-  PrintRig();
+  // With `environmentCommand` the printers hand finished jobs to KV6_PRINT_COMMAND, as the
+  // package does; otherwise the rig records them in spooledJobs.
+  explicit PrintRig(bool environmentCommand = false);
 
   TempFolder folder;
   FolderDisk disk;
