@@ -58,11 +58,19 @@ void writeResources(Runtime& rt, const std::string& path) {
           [&] { return rt.machine().disk.replaceFiles({{path, bytes}}); });
 }
 
+// Room for each item of a listed entry. The forms hold a code to 4 characters, a description
+// to 20 and a cost to 7, but a file may hold longer items: each is cut to its room so that it
+// never runs into the other column or, at column 80, onto the next row.
+constexpr std::size_t kCodeRoom = 6, kDescriptionRoom = 20, kCostRoom = 13;
+
 void drawEntry(TextScreen& screen, const SessionState& s, int i, int row, int col) {
-  screen.writeAt(row, col, s.resourceCodes[i]);
-  screen.writeAt(row, col + 7, s.resourceDescriptions[i]);
-  if (!s.resourceCosts[i].empty())
-    screen.writeAt(row, col + 24, pictureText("########.##", numericValue(s.resourceCosts[i])));
+  auto cut = [](std::string_view text, std::size_t room) { return text.substr(0, room); };
+  screen.writeAt(row, col, cut(s.resourceCodes[i], kCodeRoom));
+  screen.writeAt(row, col + 7, cut(s.resourceDescriptions[i], kDescriptionRoom));
+  if (s.resourceCosts[i].empty()) return;
+  // The cost overwrites the last three characters of a 20-character description.
+  const std::string cost = pictureText("########.##", numericValue(s.resourceCosts[i]));
+  screen.writeAt(row, col + 24, cut(cost, kCostRoom));
 }
 
 void drawListScreen(ResourceScreen& rs) {

@@ -66,6 +66,26 @@ TEST(ResourceDefinition, ListShowsCodeDescriptionAndCostInTwoColumns) {
   EXPECT_EQ(h.row(25).substr(13, 15), "F1=FWD  F3=BACK");
 }
 
+TEST(ResourceDefinition, LongItemsOfAFileStayInTheirColumn) {
+  AtResources h;
+  // Entry 1 (left column) and entry 16 (right column, same row) with items far longer than
+  // the forms allow, and a cost too large for its picture.
+  std::string file = "\"RESOURCE\"\r\n\"AAAAAAAAAA\",\"" + std::string(40, 'd') + "\",\"1E30\"\r\n";
+  for (int i = 2; i <= 15; ++i) file += "\"B" + std::to_string(10 + i) + "\",\"\",\"\"\r\n";
+  file += "\"ZZZZZZZZZZ\",\"" + std::string(40, 'e') + "\",\"1E30\"\r\n";
+  h.putFile("B:STAFF.KVR", file);
+  h.keys.type("STAFF\r");
+  EXPECT_FALSE(h.run("KV6C"));
+  const std::string r5 = h.row(5);
+  EXPECT_EQ(r5.substr(2, 7), "AAAAAA ");            // code cut before the description
+  EXPECT_EQ(r5.substr(9, 17), std::string(17, 'd'));
+  EXPECT_EQ(r5[26], '%');                            // the cost, too wide, marked as such
+  EXPECT_EQ(r5.substr(39, 4), "   Z");               // the left cost ends at column 39
+  EXPECT_EQ(r5.substr(42, 7), "ZZZZZZ ");
+  EXPECT_EQ(r5[66], '%');
+  EXPECT_EQ(h.row(6).substr(0, 3), "  B");           // nothing ran onto the next row
+}
+
 TEST(ResourceDefinition, F1AndPgDnShowEntries31To60AndF3ComesBack) {
   struct Case {
     std::vector<uint8_t> keys;
