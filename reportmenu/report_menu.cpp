@@ -43,7 +43,8 @@ MenuChoice runReportMenu(ReportMenuState& state) {
   form.drawForm();
   form.editForm();
   if (form.escapeHit()) return MenuChoice::leave;
-  const std::string option = withoutBlanks(form.value(1));
+  // One position: a blank typed alone reads back as "".
+  const std::string& option = form.value(1);
   if (option == "1") return MenuChoice::profiles;
   if (option == "2") return MenuChoice::definitions;
   if (option == "3") return MenuChoice::selectAndPrint;

@@ -13,13 +13,6 @@ char dataDriveOf(const SessionState& session) {
   return session.dataDrive[0];
 }
 
-std::string withoutBlanks(std::string_view text) {
-  std::string out;
-  for (char c : text)
-    if (c != ' ') out.push_back(c);
-  return out;
-}
-
 namespace {
 
 class ReportMenuProgram : public Program {

@@ -40,7 +40,4 @@ struct ReportMenuState {
 // The drive every choice of KV6R starts on: the session's data drive ("B" when none is set).
 char dataDriveOf(const SessionState& session);
 
-// Every blank removed (names typed with blanks are used without them).
-std::string withoutBlanks(std::string_view text);
-
 }  // namespace kv6

@@ -39,7 +39,7 @@ TEST(ReportMenu, OptionFourHandsOverToPrintingAtOnce) {
 }
 
 TEST(ReportMenu, EmptyAndZeroOptionsShowTheMenuAgain) {
-  for (const char* keys : {"\r", "0\r", "\b\r"}) {
+  for (const char* keys : {"\r", "0\r", "\b\r", " \r"}) {
     ReportMenuRun r;
     r.h.keys.type(keys);
     r.h.keys.type(kEsc);
