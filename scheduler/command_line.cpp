@@ -119,6 +119,33 @@ bool leaveCalledOff(const Form& form) {
   return form.functionKeyHit(7) || form.functionKeyHit(8) || form.functionKeyHit(10);
 }
 
+void openCommandForm(Scheduler& s, Form& form, std::string_view modeWord, Colour modeColour,
+                     std::span<const FormSpec> spec) {
+  s.put(1, 2, modeWord, modeColour);
+  s.clearFormArea();
+  form.loadForm(spec);
+  attachLeaveKeys(s, form);
+}
+
+void openCommandForm(Scheduler& s, Form& form, std::string_view modeWord, std::span<const FormSpec> spec) {
+  openCommandForm(s, form, modeWord, roleColour(Role::commandLabel, s.useColour()), spec);
+}
+
+void showCommandForm(Scheduler& s, Form& form, int focus) {
+  form.currentField = focus;
+  s.setRole(Role::normal);
+  form.drawForm();
+}
+
+bool editUntilAccepted(Form& form) {
+  while (true) {
+    form.editForm();
+    if (form.escapeHit()) return false;
+    if (leaveCalledOff(form) || form.fieldError != 0) continue;
+    return true;
+  }
+}
+
 LineEnd commandLine(Scheduler& s) {
   drawHelpPanel(s);
   Form form(s.rt);
@@ -132,9 +159,7 @@ LineEnd commandLine(Scheduler& s) {
     form.loadForm(kCommandForm);
   }
   attachLeaveKeys(s, form);
-  form.currentField = 1;
-  s.setRole(Role::normal);
-  form.drawForm();
+  showCommandForm(s, form, 1);
   while (true) {
     form.editForm();
     if (form.escapeHit()) return LineEnd::escape;

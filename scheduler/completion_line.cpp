@@ -1,5 +1,6 @@
 #include "scheduler/completion_line.h"
 
+#include "common/colours.h"
 #include "common/numbers.h"
 #include "scheduler/graph_screen.h"
 #include "scheduler/level_screen.h"
@@ -9,8 +10,11 @@ namespace kv6::sched {
 
 namespace {
 
-// The scheduler's error colour on the message line: yellow on black, or blinking bright white.
-Colour errorLineColour(bool useColour) { return useColour ? Colour{14, 0} : Colour{15 + 16, 0}; }
+// The message line's colours (yellow on black, or blinking bright white on black).
+Colour errorLineColour(bool useColour) {
+  ColourPair c = roleColours(ColourRole::Message, useColour);
+  return Colour{c.fg, c.bg};
+}
 
 }  // namespace
 

@@ -52,34 +52,26 @@ void finishTask(Scheduler& s) {
   const int x = table.displayOrder[s.currentPosition];
   Task& t = table.task(x);
 
-  s.put(1, 2, " FIN  ", Role::commandLabel);
-  s.clearFormArea();
+  Form form(s.rt);
+  openCommandForm(s, form, " FIN  ", kFinishForm);
   s.put(18, 30, " Finishing Task " + s.commandNumberText + " ", Role::commandLabel);
   warnings(s, x);
 
   const double defaultFinish = t.finished() ? t.finishPeriod - s.dailyShift
                                             : static_cast<double>(t.earlyStart) + t.duration - s.dailyShift;
-  Form form(s.rt);
-  form.loadForm(kFinishForm);
   form.setValue(2, t.description);
   if (t.percentDone > 0) form.setValue(3, plainNumberText(t.percentDone));
   form.setValue(4, plainNumberText(singleOf(defaultFinish)));
-  attachLeaveKeys(s, form);
-  form.currentField = 3;
-  s.setRole(Role::normal);
-  form.drawForm();
-  while (true) {
-    form.editForm();
-    if (form.escapeHit()) {
-      s.pendingCommand = form.value(1);
-      return;
-    }
-    if (leaveCalledOff(form) || form.fieldError != 0) continue;
-    break;
-  }
+  showCommandForm(s, form, 3);
+  const bool accepted = editUntilAccepted(form);
   s.pendingCommand = form.value(1);
+  if (!accepted) return;
   s.session.definitionChanged = 1;
   // A ">" link task takes its progress from its own project: only the changed flag results.
+  // The task's own description decides, not the Description field, whose edits are never
+  // stored: a ">" typed there must not stop a plain task's progress from being recorded, and
+  // a ">" erased there must not record progress that the linked project overwrites at the
+  // next load.
   if (!t.description.empty() && t.description[0] == '>') return;
   const int percent = static_cast<int>(numericValue(form.value(3)));
   t.percentDone = static_cast<int16_t>(percent);

@@ -132,19 +132,11 @@ void renumberTasks(TaskTable& table) {
 }
 
 void moveCommand(Scheduler& s) {
-  s.put(1, 2, " MOVE ", Role::commandLabel);
-  s.clearFormArea();
   Form form(s.rt);
-  form.loadForm(kMoveForm);
+  openCommandForm(s, form, " MOVE ", kMoveForm);
   form.setValue(2, s.commandNumberText);
-  attachLeaveKeys(s, form);
-  form.currentField = s.commandNumberText.empty() ? 2 : 3;
-  s.setRole(Role::normal);
-  form.drawForm();
-  while (true) {
-    form.editForm();
-    if (form.escapeHit()) break;
-    if (leaveCalledOff(form) || form.fieldError != 0) continue;
+  showCommandForm(s, form, s.commandNumberText.empty() ? 2 : 3);
+  while (editUntilAccepted(form)) {
     const double a = numericValue(form.value(2));
     const double b = numericValue(form.value(3));
     // Numbers outside the task range name no task: 0 for a (message 29), -1 for b (message 30).

@@ -59,8 +59,8 @@ void leaveScheduler(Scheduler& s, int key) {
   if (key == 8 && s.session.quickPrintReport.empty()) {
     showMessage(s.rt, 40);
     readKey(s.rt);
-    screen.locate(row, col);
-    s.setRole(Role::normal);
+    // The key was pressed: "PRESS ANY KEY" must not stay on the line while the form goes on.
+    callOff(s, row, col);
     return;
   }
   const bool yes = answeredYes(s, key == 8 ? 41 : 15);
@@ -89,22 +89,13 @@ void leaveToMenu(Scheduler& s) {
 }
 
 void saveCommand(Scheduler& s) {
-  s.put(1, 2, " SAVE ", Role::commandLabel);
-  s.clearFormArea();
   Form form(s.rt);
-  form.loadForm(kSaveForm);
+  openCommandForm(s, form, " SAVE ", kSaveForm);
   form.setValue(2, s.projectDrive);
   form.setValue(3, s.projectName);
-  attachLeaveKeys(s, form);
-  form.currentField = 3;
-  s.setRole(Role::normal);
-  form.drawForm();
-  while (true) {
-    form.editForm();
+  showCommandForm(s, form, 3);
+  while (editUntilAccepted(form)) {
     s.rt.saveFailed = false;
-    if (form.escapeHit()) break;
-    if (leaveCalledOff(form)) continue;
-    if (form.fieldError != 0) continue;
     const std::string path = form.value(2) + ":" + form.value(3) + ".KVP";
     const int error = saveProject(s.rt.machine().disk, s.session, *s.table, path, s.runner);
     if (error == 0 && !s.rt.saveFailed) break;
@@ -114,6 +105,7 @@ void saveCommand(Scheduler& s) {
     s.setRole(Role::normal);
     form.currentField = 3;
   }
+  s.rt.saveFailed = false;
   s.pendingCommand = form.value(1);
 }
 

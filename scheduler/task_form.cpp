@@ -147,18 +147,13 @@ void storeFields(Scheduler& s, const Form& form, Task& t) {
 }
 
 void prepareForm(Scheduler& s, Form& form, std::string_view mode, const std::string& heading) {
-  s.put(1, 2, mode, Role::commandLabel);
-  s.clearFormArea();
-  form.loadForm(kTaskForm);
+  openCommandForm(s, form, mode, kTaskForm);
   s.put(18, 8, heading, Role::commandLabel);
-  attachLeaveKeys(s, form);
 }
 
 void drawAndFocus(Scheduler& s, Form& form) {
-  s.setRole(Role::normal);
   drawGroupLabels(s);
-  form.currentField = field::description;
-  form.drawForm();
+  showCommandForm(s, form, field::description);
 }
 
 void bellWhenFew(Scheduler& s) {
@@ -188,9 +183,9 @@ void addTask(Scheduler& s) {
   s.pendingCommand = form.value(field::command);
   if (!outcome.accepted) return;
 
+  if (!openGapAfter(table, after)) return;
   s.session.definitionChanged = 1;
   table.highestTask = newNumber;
-  if (!openGapAfter(table, after)) return;
   table.displayOrder[after + 1] = static_cast<int16_t>(newNumber);
   s.currentPosition = after;
   Task& t = table.task(newNumber);

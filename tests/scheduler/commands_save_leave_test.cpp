@@ -111,6 +111,14 @@ TEST(Leave, QuickPrintWithoutAReportShowsMessage40AndStays) {
   after.run("12\r");
   EXPECT_EQ(after.h.running, "KV6S");
   EXPECT_AT(after, 1, 2, " MENU ");
+
+  // Once the key is pressed the "press any key" text is gone and the form takes keys again.
+  SchedulerRig pressed;
+  pressed.useTasks(*SchedulerRig::independentTasks(2));
+  pressed.press(scan::F8);
+  EXPECT_EQ(pressed.run("Z"), "");
+  EXPECT_AT(pressed, 24, 2, std::string(78, ' '));
+  EXPECT_AT(pressed, 1, 2, " MENU ");
 }
 
 TEST(Leave, RightAfterASaveNoQuestion) {
