@@ -1,5 +1,7 @@
 #include "common/calendar_file.h"
 
+#include "common/file_chooser.h"
+
 namespace kv6 {
 
 namespace {
@@ -57,12 +59,7 @@ std::string calendarFileText(const CalendarInput& calendar, const SessionState& 
 }
 
 std::string calendarPath(std::string_view name, const SessionState& session) {
-  std::string path;
-  if (name.find(':') == std::string_view::npos) path = session.dataDrive + ":";
-  path += name;
-  path += ".";
-  path += kCalendarExtension;
-  return path;
+  return namedFilePath(name, kCalendarExtension, session);
 }
 
 }  // namespace kv6

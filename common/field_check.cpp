@@ -5,6 +5,7 @@
 #include <span>
 
 #include "common/error_trap.h"
+#include "common/file_chooser.h"
 #include "common/messages.h"
 #include "common/numbers.h"
 
@@ -159,11 +160,9 @@ bool fileExists(Runtime& rt, const std::string& path) {
 }
 
 std::string existencePath(Runtime& rt, const CheckRule& rule, std::string_view text) {
-  std::string name = withoutBlanks(text);
-  std::string path;
-  if (rule.dataDriveInFront && name.find(':') == std::string::npos && !rt.session().dataDrive.empty())
-    path = rt.session().dataDrive.substr(0, 1) + ":";
-  return path + name + "." + std::string(rule.chars);
+  const std::string name = withoutBlanks(text);
+  if (rule.dataDriveInFront) return namedFilePath(name, rule.chars, rt.session());
+  return name + "." + std::string(rule.chars);
 }
 
 // The utility's new name: looked up on the utility drive; a copy's new name that carries its

@@ -66,6 +66,17 @@ std::string entryText(int number, const std::string& name) {
 
 }  // namespace
 
+std::string namedFilePath(std::string_view name, std::string_view extension,
+                          const SessionState& session) {
+  std::string path;
+  if (name.find(':') == std::string_view::npos && !session.dataDrive.empty())
+    path = session.dataDrive.substr(0, 1) + ":";
+  path += name;
+  path += ".";
+  path += extension;
+  return path;
+}
+
 ChooserLayout ChooserLayout::of(ProgramId program) {
   return program == ProgramId::KV6R ? reportMenu() : mainMenu();
 }

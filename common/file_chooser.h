@@ -84,6 +84,12 @@ void loadChooserForm(Form& form, char drive, const FileList& list);
 // otherwise the entry itself; in both cases with every blank removed.
 std::string resolveEntry(std::string_view entry, int nameOrNumber, const FileList& list);
 
+// The path of a file that a form names (a project's calendar, resource list, quick-print report):
+// `name` "." `extension`, with the session's data drive and ":" in front when the name carries
+// no drive of its own ("d:NAME").
+std::string namedFilePath(std::string_view name, std::string_view extension,
+                          const SessionState& session);
+
 enum class ChooserOutcome {
   chosen,        // path and name set
   escaped,       // ESC in the chooser form

@@ -170,6 +170,17 @@ void Form::editForm() {
   }
 }
 
+bool Form::editUntilValid() {
+  int changed = 0;
+  do {
+    editForm();
+    changed |= formChanged;
+    formChanged = changed;
+    if (escapeHit()) return false;
+  } while (fieldError != 0);
+  return true;
+}
+
 Form::Step Form::functionKey(int n) {
   if (keyMask.size() < static_cast<std::size_t>(n) || keyMask[n - 1] != '1') {
     bell();

@@ -86,6 +86,10 @@ class Form {
   // Runs the input loop from `currentField` until RETURN with a valid field, ESC or an enabled
   // function key. May hand over (F10 in demo mode, the scheduler's leave keys) or quit.
   void editForm();
+  // Runs editForm again for as long as it ends on an invalid field (an enabled function key
+  // ends the input whatever the check found). Returns false when ESC ended it. Afterwards
+  // `formChanged` is 1 when anything was typed or erased in any of the runs.
+  bool editUntilValid();
   // Stores the current field if it was edited and, when valid, moves one field in
   // `moveDirection` (fields without a length are skipped; past the ends it wraps).
   void nextField();

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "common/file_chooser.h"
+
 namespace kv6 {
 
 bool isOlderLayoutMarker(std::string_view code) {
@@ -88,12 +90,7 @@ std::string resourceFileText(const SessionState& session) {
 }
 
 std::string resourcePath(std::string_view name, const SessionState& session) {
-  std::string path;
-  if (name.find(':') == std::string_view::npos) path = session.dataDrive + ":";
-  path += name;
-  path += ".";
-  path += kResourceExtension;
-  return path;
+  return namedFilePath(name, kResourceExtension, session);
 }
 
 }  // namespace kv6

@@ -108,18 +108,13 @@ void runConfigurationScreen(Runtime& rt) {
   loadConfiguration(rt, &form);
   form.currentField = 1;
   form.drawForm();
-  bool changed = false;
-  do {
-    form.editForm();
-    if (form.escapeHit()) return;
-    changed = changed || form.formChanged == 1;
-  } while (form.fieldError != 0);
+  if (!form.editUntilValid()) return;
 
   SessionState& s = rt.session();
   s.companyName = form.value(1);
   s.displayMode = form.value(2);
   s.dataDrive = form.value(3);
-  if (changed) saveConfiguration(rt, form);
+  if (form.formChanged == 1) saveConfiguration(rt, form);
 }
 
 }  // namespace kv6::menu

@@ -45,10 +45,7 @@ std::string chooseOption(Runtime& rt) {
   form.loadForm(kOptionForm);
   form.currentField = 1;
   form.drawForm();
-  do {
-    form.editForm();
-    if (form.escapeHit()) return "";
-  } while (form.fieldError != 0);
+  if (!form.editUntilValid()) return "";
   return form.value(1);
 }
 

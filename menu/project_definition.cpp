@@ -87,12 +87,7 @@ void runProjectDefinition(Runtime& rt) {
   form.currentField = 1;
   form.drawForm();
   if (s.calendarKey.empty()) s.calendarKey = form.value(3) + form.value(4) + form.value(6);
-  bool changed = false;
-  do {
-    form.editForm();
-    if (form.escapeHit()) return;
-    changed = changed || form.formChanged == 1;
-  } while (form.fieldError != 0);
+  if (!form.editUntilValid()) return;
 
   s.projectName = form.value(1);
   s.projectLeader = form.value(2);
@@ -102,7 +97,7 @@ void runProjectDefinition(Runtime& rt) {
   s.timeScale = form.value(6);
   s.criticalPath = form.value(7);
   s.quickPrintReport = form.value(8);
-  s.definitionChanged = changed ? 1 : 0;
+  s.definitionChanged = form.formChanged == 1 ? 1 : 0;
   launchScheduler(rt);
 }
 

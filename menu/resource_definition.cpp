@@ -124,13 +124,10 @@ void editEntry(Runtime& rt, int i, bool isNew) {
   setColour(rt, ColourRole::Title);
   form.currentField = 1;
   form.drawForm();
-  do {
-    form.editForm();
-    if (form.escapeHit()) {
-      if (isNew) s.resourceCodes[i].clear();
-      return;
-    }
-  } while (form.fieldError != 0);
+  if (!form.editUntilValid()) {
+    if (isNew) s.resourceCodes[i].clear();
+    return;
+  }
   s.resourceDescriptions[i] = form.value(1);
   s.resourceCosts[i] = form.value(2);
   if (form.value(1).empty() && form.value(2).empty()) s.resourceCodes[i].clear();

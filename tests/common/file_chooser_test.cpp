@@ -210,6 +210,21 @@ TEST(FileChooser, ResolveTakesTheListEntryOrTheTextWithoutBlanks) {
     EXPECT_EQ(resolveEntry(c.entry, c.nameOrNumber, list), c.name) << c.entry;
 }
 
+TEST(FileChooser, ANamedFileGetsTheDataDriveUnlessItCarriesItsOwn) {
+  struct Case {
+    const char* name;
+    const char* dataDrive;
+    const char* path;
+  };
+  for (Case c : {Case{"OFFICE", "B", "B:OFFICE.KVC"}, Case{"A:OFFICE", "B", "A:OFFICE.KVC"},
+                 Case{"OFFICE", "C", "C:OFFICE.KVC"}, Case{"OFFICE", "", "OFFICE.KVC"},
+                 Case{"", "B", "B:.KVC"}}) {
+    SessionState s;
+    s.dataDrive = c.dataDrive;
+    EXPECT_EQ(namedFilePath(c.name, "KVC", s), c.path) << c.name << " on " << c.dataDrive;
+  }
+}
+
 TEST(FileChooser, ChooserFormForAnEmptyList) {
   FormRig rig(R);
   Form form(rig.rt);

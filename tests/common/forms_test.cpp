@@ -489,6 +489,46 @@ TEST(FormEngine, SwitchedOffFieldsAreNeitherDrawnNorReached) {
   EXPECT_EQ(form.currentField, 4);
 }
 
+// A menu option field with F1 enabled: F1 ends the input whatever the check found.
+constexpr FormSpec kOptionWithF1[] = {{"14260106", " Option ", ""}, {"END", "", ""}};
+
+TEST(FormEngine, EditUntilValidRunsAgainAfterAnInvalidEndAndKeepsTheChange) {
+  struct Case {
+    const char* before;  // keys up to F1, which ends the input on an invalid "7"
+    const char* after;   // keys of the next run
+    bool ended;          // editUntilValid returned (true) or still waited (false)
+    bool valid;          // returned true: not left with ESC
+    const char* value;
+    int formChanged;
+  };
+  for (Case c : {Case{"7", "3\r", true, true, "3", 1}, Case{"7", "\x1b", true, false, "7", 1},
+                 Case{"7", "", false, false, "7", 1}, Case{"", "", false, false, "", 0},
+                 Case{"3", "\r", true, true, "3", 1}}) {
+    Typed t(C, kOptionWithF1);
+    t.form.keyMask = "1000000001";
+    t.rig.h.keys.type(c.before);
+    t.rig.h.keys.pressExt(scan::F1);
+    t.rig.h.keys.type(c.after);
+    bool valid = false;
+    bool ended = true;
+    try {
+      valid = t.form.editUntilValid();
+    } catch (const NoMoreKeys&) {
+      ended = false;
+    }
+    EXPECT_EQ(ended, c.ended) << c.before << "|" << c.after;
+    if (!ended) {
+      // Still waiting in the field: the invalid value's message stays on row 24.
+      EXPECT_TRUE(t.rig.rowShowsMessage(1)) << c.before;
+      continue;
+    }
+    EXPECT_EQ(valid, c.valid) << c.before << "|" << c.after;
+    EXPECT_EQ(t.form.value(1), c.value) << c.before << "|" << c.after;
+    // What was typed in the first run still counts as a change after the second.
+    EXPECT_EQ(t.form.formChanged, c.formChanged) << c.before << "|" << c.after;
+  }
+}
+
 TEST(FormEngine, ReadFieldTextDropsOnlyTrailingBlanks) {
   FormRig rig(C);
   rig.h.machine.screen.writeAt(3, 10, " A B  ");
