@@ -33,8 +33,7 @@ bool drawCompletionLine(Scheduler& s) {
   const ScheduleTotals& totals = table.schedule;
   int period = totals.endPeriod - s.dailyShift;
   if (period < 1) period = 1;
-  int code = period <= kMaxPeriods ? s.session.projectCalendar[period] : 0;
-  std::string label = " Completion: " + slashDate(code) + " -";
+  std::string label = " Completion: " + slashDate(s.session, period) + " -";
   s.put(1, 53, label, Role::project);
   std::string length = numberWithBlank(totals.lengthPeriods - s.dailyShift);
   s.put(1, 53 + static_cast<int>(label.size()), length,

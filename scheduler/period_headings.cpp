@@ -18,14 +18,16 @@ std::string periodText(int p) {
 
 }  // namespace
 
-PeriodHeadings buildPeriodHeadings(const std::array<int16_t, 401>& calendar, int F, char timeScale) {
+PeriodHeadings buildPeriodHeadings(const std::array<int16_t, 401>& calendar, int periodCount, int F,
+                                   char timeScale) {
+  const int lastPeriod = periodCount < 400 ? periodCount : 400;
   PeriodHeadings h;
   h.monthLine = " ";
   if (timeScale == 'M') h.dayLine = " ";
   int previousMonth = -1;
   for (int k = 0; k <= 15; ++k) {
     int p = F + k;
-    int code = (p >= 1 && p <= 400) ? calendar[p] : 0;
+    int code = (p >= 1 && p <= lastPeriod) ? calendar[p] : 0;
     if (code < 0) code = 0;
     std::string D = " " + std::to_string(code);
     if (k == 0) h.yearText = std::string("198") + D.back();

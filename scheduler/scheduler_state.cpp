@@ -1,5 +1,6 @@
 #include "scheduler/scheduler_state.h"
 
+#include "common/calendar.h"
 #include "common/numbers.h"
 #include "common/project_file.h"
 #include "scheduler/critical_path.h"
@@ -37,7 +38,7 @@ std::string Scheduler::currentYear() const {
 }
 
 void Scheduler::rebuildHeadings() {
-  headings = buildPeriodHeadings(session.projectCalendar, firstShownPeriod, timeScale());
+  headings = buildPeriodHeadings(session.projectCalendar, session.periodCount, firstShownPeriod, timeScale());
 }
 
 void Scheduler::setFirstShownPeriod(int period) {
@@ -57,17 +58,11 @@ CommandContext Scheduler::commandContext() const {
   return c;
 }
 
-std::string slashDate(int code) {
-  std::string digits = std::to_string(code < 0 ? 0 : code);
-  std::string d;
-  if (digits.size() == 4) {
-    d = "0" + digits.substr(0, 3) + "8" + digits.substr(3, 1);
-  } else if (digits.size() == 5) {
-    d = digits.substr(0, 4) + "8" + digits.substr(4, 1);
-  } else {
-    return "  /  /  ";
-  }
-  return d.substr(0, 2) + "/" + d.substr(2, 2) + "/" + d.substr(4, 2);
+std::string slashDate(const SessionState& session, int period) {
+  std::string date = periodReportDate(session, period);
+  if (date.size() != 8) return "  /  /  ";
+  if (date[0] == ' ') date[0] = '0';
+  return date;
 }
 
 std::string numberWithBlank(double value) { return numberText(value) + " "; }

@@ -79,8 +79,10 @@ struct Scheduler {
   char timeScale() const { return session.timeScale.empty() ? 'D' : session.timeScale[0]; }
 };
 
-// MM/DD/YY of a calendar date code: 1056 shows as "01/05/86", 12319 as "12/31/89".
-std::string slashDate(int dateCode);
+// MM/DD/YY of a period's date as the scheduler's screens and forms show it: the calendar's
+// report form with the month's leading zero written as "0" rather than a blank (code 1056 shows
+// as "01/05/86", 12319 as "12/31/89"); "  /  /  " for a period without a date.
+std::string slashDate(const SessionState& session, int period);
 // The number form of the package followed by a blank: " 5 ", "-3 ".
 std::string numberWithBlank(double value);
 // A text cut or blank-padded to a width.

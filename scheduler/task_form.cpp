@@ -214,8 +214,7 @@ void changeTask(Scheduler& s) {
   form.setValue(field::reference, t.reference);
   form.setValue(field::duration, plainNumberText(t.duration));
   form.setValue(field::offset, preset(t.offset, true));
-  if (t.startPeriod > 0 && t.startPeriod <= kMaxPeriods)
-    form.setValue(field::start, slashDate(s.session.projectCalendar[t.startPeriod]));
+  if (t.startPeriod > 0 && t.startPeriod <= kMaxPeriods) form.setValue(field::start, slashDate(s.session, t.startPeriod));
   form.setValue(field::cost, preset(t.cost, true));
   for (int k = 1; k <= kDependencySlots; ++k)
     form.setValue(field::firstDependency + k - 1, preset(t.dependencies[k], true));

@@ -40,7 +40,7 @@ std::string rowCells(const Scheduler& s, int n) {
   std::string deps;
   for (int k = 1; k <= kDependencySlots && t.dependencies[k] != 0; ++k) deps += numberText(t.dependencies[k]);
   if (!deps.empty()) place(row, 33, deps);
-  if (t.startPeriod > 0 && t.startPeriod <= kMaxPeriods) place(row, 49, slashDate(s.session.projectCalendar[t.startPeriod]));
+  if (t.startPeriod > 0 && t.startPeriod <= kMaxPeriods) place(row, 49, slashDate(s.session, t.startPeriod));
   if (t.offset != 0) place(row, 58, pictureText("###", t.offset));
   if (t.cost != 0) place(row, 62, pictureText("#######", t.cost));
   if (!t.resourceCodes[1].empty() && t.resourceCodes[1] != "    ") place(row, 70, t.resourceCodes[1]);
