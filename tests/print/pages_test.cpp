@@ -54,6 +54,17 @@ TEST(Pages, SixtySixLinesWithMarginsFourAndFourCount58LinesAndEndWithAFormFeed) 
   }
 }
 
+TEST(Pages, APageTooShortForItsHeadingIsNeverEndedByCounting) {
+  PrintRig rig;
+  OutputProfile tiny = fileProfile();
+  tiny.linesPerPage = "10";  // 2 usable lines: each heading would end its own page again
+  rig.singleJob(manyTasks(5), reportWith({1, 3}), tiny);
+  EXPECT_EQ(rig.run(), "KV6R");
+  const std::string text = rig.readFile("B:OUT.TXT");
+  EXPECT_EQ(countOf(text, "Task number"), 5);
+  EXPECT_EQ(countOf(text, "\f"), 1);
+}
+
 TEST(Pages, SingleSheetsOnAPrinterPromptFeedRingAndWaitForEveryPage) {
   PrintRig rig;
   OutputProfile printer = fileProfile("LPT1:");

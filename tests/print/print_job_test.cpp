@@ -250,7 +250,9 @@ TEST(PrintRun, CalendarIsReadOnlyWhenItsKeyChangedOrItIsStale) {
     rig.session.calendarKey = c.keyMatches ? p.startDate + p.calendarFile + p.timeScale : "OTHER";
     rig.disk.remove("B:WEEK.KVC");
     EXPECT_EQ(rig.run(), c.read ? "KV6E" : "KV6R") << c.stale << c.keyMatches;
-    if (c.read) EXPECT_EQ(rig.session.missingFile, "B:WEEK.KVC");
+    if (c.read) {
+      EXPECT_EQ(rig.session.missingFile, "B:WEEK.KVC");
+    }
   }
 }
 
