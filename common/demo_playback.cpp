@@ -36,8 +36,10 @@ void showCaption(Runtime& rt) {
   int col = static_cast<int>(numericValue(rest.substr(rest.size() < 2 ? rest.size() : 2, 2)));
   int savedRow = screen.cursorRow();
   int savedCol = screen.cursorCol();
+  // A caption ends at the edge of the screen: written on past column 80 it would run onto the
+  // next row, and on row 25 scroll the whole screen, fields and all.
   if (row >= 1 && row <= kRows && col >= 1 && col <= kCols && rest.size() > 4)
-    screen.writeAt(row, col, rest.substr(4));
+    screen.writeAt(row, col, rest.substr(4, static_cast<std::size_t>(kCols - col + 1)));
   screen.locate(savedRow, savedCol);
   rt.lineBuffer.clear();
 }

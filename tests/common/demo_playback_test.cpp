@@ -124,6 +124,18 @@ TEST(ScriptKeys, CaptionIsWrittenAndTheCursorStays) {
   EXPECT_EQ(s.cursorCol(), 33);
 }
 
+TEST(ScriptKeys, CaptionStopsAtTheRightEdgeOfTheScreen) {
+  // 30 characters from column 71 of row 25: ten are written, nothing wraps or scrolls.
+  DemoFixture f("@2571" + std::string(30, 'W') + "\r\nK\r\n");
+  TextScreen& s = f.machine.screen;
+  s.writeAt(1, 1, "TOP ROW");
+  s.writeAt(25, 1, "FOOTER");
+  EXPECT_EQ(readScriptKey(f.rt), ch('K'));
+  EXPECT_EQ(s.rowText(25).substr(70), std::string(10, 'W'));
+  EXPECT_EQ(s.rowText(25).substr(0, 6), "FOOTER");
+  EXPECT_EQ(s.rowText(1).substr(0, 7), "TOP ROW") << "the screen did not scroll";
+}
+
 TEST(ScriptKeys, CaptionRestOfLineIsSkipped) {
   DemoFixture f("AB@0101X\r\nC\r\n");
   EXPECT_EQ(f.keys(3), (std::vector<Key>{ch('A'), ch('B'), ch('C')}));
