@@ -1,0 +1,209 @@
+// Printing a report into a file on a troubled disk: each write of the report fails in turn (the
+// creation of the file and every line written to it). The user sees the disk message, RETURN
+// lets the printing go on, and the report in the file is exactly the one an untroubled run
+// prints: no line lost, none written twice.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "app/programs.h"
+#include "common/output_profile.h"
+#include "common/report_definition.h"
+#include "platform/folderdisk.h"
+#include "platform/spool_devices.h"
+#include "tests/support/harness.h"
+
+namespace kv6 {
+namespace {
+
+// Keys that come only when the program waits for one, as from a person who reads the screen
+// before pressing a key: between the lines of a report the printing finds no key waiting.
+class KeysWhenAsked : public KeySource {
+ public:
+  void type(std::string_view text) {
+    for (char c : text) keys_.push_back(Key::chr(static_cast<uint8_t>(c)));
+  }
+  std::optional<Key> poll() override { return std::nullopt; }
+  Key wait() override {
+    if (keys_.empty()) throw NoMoreKeys();
+    Key k = keys_.front();
+    keys_.pop_front();
+    return k;
+  }
+
+ private:
+  std::deque<Key> keys_;
+};
+
+// The package headless on a temporary drive, with those keys.
+struct Rig {
+  test::TempFolder folder;
+  FolderDisk disk{folder.path()};
+  KeysWhenAsked keys;
+  HeadlessDisplay display;
+  FixedClock clock;
+  SpoolDevices devices{disk};
+  Machine machine{display, keys, disk, clock, devices};
+  SessionState session;
+  ScriptChannel script;
+  Context ctx{session, machine, script};
+  std::string running;
+
+  void install(const std::string& dataFile, const std::string& asPath) {
+    std::FILE* in = std::fopen((test::dataFolder() / dataFile).c_str(), "rb");
+    ASSERT_NE(in, nullptr) << dataFile;
+    std::string bytes;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;) bytes.append(buf, n);
+    std::fclose(in);
+    ASSERT_EQ(disk.writeFile(asPath, bytes), 0) << asPath;
+  }
+  std::string readFile(std::string_view path) {
+    std::string bytes;
+    disk.readFile(path, bytes);
+    return bytes;
+  }
+  std::string row(int r) const { return machine.screen.rowText(r); }
+  bool run() {
+    try {
+      runPrograms(packagePrograms(), "KV6C", ctx, &running);
+      return true;
+    } catch (const NoMoreKeys&) {
+      return false;
+    }
+  }
+};
+
+const std::string kText46 = "ERROR-046  DISK ERROR HAS OCCURRED. RESOLVE ERROR AND PRESS RETURN.";
+const std::string kText38 =
+    "ERROR-038  DISK IS WRITE PROTECTED. REMOVE WRITE PROTECT TAB AND PRESS RETURN.";
+const char kReport[] = "B:HOUSE.TXT";
+
+// The sample project HOUSE, a profile printing into HOUSE.TXT and a definition with a few
+// columns and the cost summary; the report menu is reached from a cold start of the main menu.
+struct PrintRun {
+  Rig h;
+  bool ended = false;
+  template <typename Arm>
+  PrintRun(const std::string& afterChoice, Arm arm) {
+    h.install("CONFIG.KV6", "CONFIG.KV6");
+    h.install("MESSAGES.KV6", "MESSAGES.KV6");
+    for (const char* f : {"CALENDAR.KVC", "RESOURCE.KVR", "HOUSE.KVP", "HOUSE.KVT"})
+      h.install(std::string("B/") + f, std::string("B:") + f);
+    OutputProfile profile;
+    profile.deviceName = kReport;
+    EXPECT_EQ(writeOutputProfile(h.disk, "B:TOFILE.KVO", profile, "2.0", "TEST"), err::ok);
+    ReportDefinition d;
+    d.title = "House report";
+    d.outputProfileName = "TOFILE";
+    d.printCostSummary = "Y";
+    for (int i : {1, 3, 5, 6, 7, 15}) d.columnItems[i] = "X";
+    EXPECT_EQ(writeReportDefinition(h.disk, "B:QUICK.KVS", d, "2.0", "TEST"), err::ok);
+    h.disk.resetCounts();
+    arm(h.disk);
+    h.keys.type("x5\r3\rHOUSE\rQUICK\rTOFILE\r");
+    h.keys.type(afterChoice);
+    ended = h.run();
+  }
+  bool onReportMenu() const { return h.row(2).find(" REPORT MENU ") != std::string::npos; }
+};
+
+void noFault(FolderDisk&) {}
+
+struct CleanPrint {
+  std::string report;
+  int appends = 0;
+  int writes = 0;
+};
+
+const CleanPrint& cleanPrint() {
+  static const CleanPrint clean = [] {
+    PrintRun run("", noFault);
+    EXPECT_TRUE(run.onReportMenu()) << run.h.machine.screen.dump();
+    return CleanPrint{run.h.readFile(kReport), run.h.disk.count(DiskOp::Append),
+                      run.h.disk.count(DiskOp::Write)};
+  }();
+  return clean;
+}
+
+TEST(PrintFaults, AnUntroubledRunPrintsTheReportIntoItsFile) {
+  const CleanPrint& clean = cleanPrint();
+  EXPECT_NE(clean.report.find("House report"), std::string::npos);
+  EXPECT_NE(clean.report.find("Hand over to owner"), std::string::npos) << "the last task";
+  EXPECT_GT(clean.appends, 10) << "a report of 30 tasks is written line by line";
+}
+
+// The lines at which a write fails: the first few (the heading), every 25th, the last few (the
+// summaries and the end of the report).
+std::vector<int> failingLines(int appends) {
+  std::vector<int> lines;
+  for (int n = 1; n <= appends; ++n)
+    if (n <= 5 || n % 25 == 0 || n > appends - 3) lines.push_back(n);
+  return lines;
+}
+
+TEST(PrintFaults, AFullDiskAtAnyLineShowsMessage46AndReturnPrintsOn) {
+  const CleanPrint& clean = cleanPrint();
+  for (int nth : failingLines(clean.appends)) {
+    for (int error : {err::diskFull, err::permissionDenied, err::diskNotReady}) {
+      const std::string where = "line write " + std::to_string(nth) + ", error " + std::to_string(error);
+      const std::string& text = error == err::permissionDenied ? kText38 : kText46;
+
+      PrintRun stopped("", [&](FolderDisk& d) { d.failAt(DiskOp::Append, nth, error); });
+      EXPECT_FALSE(stopped.ended) << where;
+      EXPECT_EQ(stopped.h.row(24).substr(1, text.size()), text) << where;
+      EXPECT_EQ(stopped.h.running, "KV6P") << where;
+
+      PrintRun goesOn("\r", [&](FolderDisk& d) { d.failAt(DiskOp::Append, nth, error); });
+      EXPECT_TRUE(goesOn.onReportMenu()) << where << ":\n" << goesOn.h.machine.screen.dump();
+      EXPECT_EQ(goesOn.h.readFile(kReport), clean.report) << where;
+    }
+  }
+}
+
+TEST(PrintFaults, ADiskThatStaysFullIsTriedAgainAtEveryKeyUntilItIsFixed) {
+  const CleanPrint& clean = cleanPrint();
+  // The fifth line fails three times running; the fourth try succeeds.
+  PrintRun run("\r\r\r", [](FolderDisk& d) {
+    for (int k = 0; k < 3; ++k) d.failAt(DiskOp::Append, 5 + k, err::diskFull);
+  });
+  EXPECT_TRUE(run.onReportMenu()) << run.h.machine.screen.dump();
+  EXPECT_EQ(run.h.disk.count(DiskOp::Append), clean.appends + 3);
+  EXPECT_EQ(run.h.readFile(kReport), clean.report);
+}
+
+TEST(PrintFaults, AFullDiskWhenTheReportFileIsMadeShowsMessage46AndReturnPrints) {
+  const CleanPrint& clean = cleanPrint();
+  // The last whole-file write of the run makes the empty report file (the transfer file comes
+  // before it).
+  const int creation = clean.writes;
+  ASSERT_GE(creation, 1);
+  PrintRun stopped("", [&](FolderDisk& d) { d.failAt(DiskOp::Write, creation, err::diskFull); });
+  EXPECT_EQ(stopped.h.row(24).substr(1, kText46.size()), kText46);
+  EXPECT_EQ(stopped.h.running, "KV6P");
+
+  PrintRun goesOn("\r", [&](FolderDisk& d) { d.failAt(DiskOp::Write, creation, err::diskFull); });
+  EXPECT_TRUE(goesOn.onReportMenu()) << goesOn.h.machine.screen.dump();
+  EXPECT_EQ(goesOn.h.readFile(kReport), clean.report);
+}
+
+// ESC at the disk message goes to the interruption prompt; N there resumes the printing, Y
+// abandons it with what was printed so far.
+TEST(PrintFaults, EscapeAtTheDiskMessageOffersToAbandonThePrinting) {
+  const CleanPrint& clean = cleanPrint();
+  const int nth = clean.appends / 2;
+  PrintRun resumed("\x1bN", [&](FolderDisk& d) { d.failAt(DiskOp::Append, nth, err::diskFull); });
+  EXPECT_TRUE(resumed.onReportMenu()) << resumed.h.machine.screen.dump();
+  EXPECT_EQ(resumed.h.readFile(kReport), clean.report);
+
+  PrintRun abandoned("\x1bY", [&](FolderDisk& d) { d.failAt(DiskOp::Append, nth, err::diskFull); });
+  const std::string part = abandoned.h.readFile(kReport);
+  EXPECT_LT(part.size(), clean.report.size());
+  EXPECT_EQ(clean.report.compare(0, part.size(), part), 0) << "what was printed is kept as printed";
+}
+
+}  // namespace
+}  // namespace kv6
