@@ -2,10 +2,13 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "demo/demo_program.h"
 #include "errorscreen/error_screen_program.h"
 #include "menu/main_menu_program.h"
+#include "platform/cp437.h"
 #include "platform/folderdisk.h"
 #include "platform/spool_devices.h"
 #include "platform/terminal.h"
@@ -45,7 +48,24 @@ int runPackageInTerminal(const char* firstProgram) {
   Context ctx{session, machine, script};
   runPrograms(packagePrograms(), firstProgram, ctx);
   terminal.reset();  // restores the terminal
+  // Like the PC's text screen, what the package left on the screen stays readable after it
+  // ends (the demo's missing-script line, say); a screen reset on quitting leaves nothing.
+  std::fputs(finalScreenText(machine.screen).c_str(), stdout);
   return 0;
+}
+
+std::string finalScreenText(const TextScreen& screen) {
+  std::vector<std::string> rows;
+  for (const auto& row : screen.visible()) {
+    std::string text;
+    for (const Cell& cell : row) text += cp437ToUtf8(cell.ch);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    rows.push_back(text);
+  }
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
+  std::string out;
+  for (const auto& r : rows) out += r + "\n";
+  return out;
 }
 
 }  // namespace kv6

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "common/program.h"
 
 namespace kv6 {
@@ -8,5 +10,9 @@ const ProgramRegistry& packagePrograms();
 
 // Runs the package in the real terminal from the named program; returns the process exit code.
 int runPackageInTerminal(const char* firstProgram);
+
+// The visible page as lines of UTF-8 text, trailing blanks and blank rows at the end left out:
+// what stays in the terminal after the package ends.
+std::string finalScreenText(const TextScreen& screen);
 
 }  // namespace kv6
