@@ -12,12 +12,6 @@ namespace {
 using sched::moveAfter;
 using sched::moveRefusal;
 
-std::vector<int> orderOf(const TaskTable& table) {
-  std::vector<int> out;
-  for (int p = 1; p <= table.taskCount; ++p) out.push_back(table.displayOrder[p]);
-  return out;
-}
-
 TEST(Move, RulesAndResultingOrder) {
   struct Case {
     const char* what;

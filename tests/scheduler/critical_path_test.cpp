@@ -33,17 +33,6 @@ struct ScheduleCase {
   bool tooLong;
 };
 
-std::unique_ptr<TaskTable> tableOf(const std::vector<FixtureTask>& tasks) {
-  auto table = std::make_unique<TaskTable>();
-  for (const FixtureTask& f : tasks) {
-    auto one = makeTable({f});
-    table->tasks[f.number] = one->tasks[f.number];
-    table->displayOrder[++table->taskCount] = static_cast<int16_t>(f.number);
-    table->highestTask = std::max(table->highestTask, f.number);
-  }
-  return table;
-}
-
 const std::vector<ScheduleCase> kScheduleCases = {
     {"chain 1-2-3 with durations 2, 3, 1: critical through rule a",
      {{1, 2}, {2, 3, {1}}, {3, 1, {2}}}, 400,
@@ -94,7 +83,7 @@ const std::vector<ScheduleCase> kScheduleCases = {
 TEST(ComputeSchedule, EdgeCaseTable) {
   for (const ScheduleCase& c : kScheduleCases) {
     SCOPED_TRACE(c.name);
-    auto table = tableOf(c.tasks);
+    auto table = makeTable(c.tasks);
     const ScheduleTotals& totals = computeSchedule(*table, c.periodCount);
     for (const Expected& e : c.expected) {
       SCOPED_TRACE("task " + std::to_string(e.number));
@@ -114,7 +103,7 @@ TEST(ComputeSchedule, EdgeCaseTable) {
 }
 
 TEST(ComputeSchedule, RecomputingGivesTheSameResult) {
-  auto table = tableOf(kScheduleCases[2].tasks);
+  auto table = makeTable(kScheduleCases[2].tasks);
   computeSchedule(*table, 400);
   const Task first = table->task(1);
   computeSchedule(*table, 400);
@@ -123,7 +112,7 @@ TEST(ComputeSchedule, RecomputingGivesTheSameResult) {
 }
 
 TEST(ComputeSchedule, DependencyNumbersOutsideTheTableAreNotFollowed) {
-  auto table = tableOf({{1, 2}, {2, 3, {1}}});
+  auto table = makeTable({{1, 2}, {2, 3, {1}}});
   table->task(2).dependencies[2] = 9000;  // damaged: stops the walk like an empty slot
   table->task(2).dependencies[3] = -4;
   computeSchedule(*table, 400);
@@ -132,7 +121,7 @@ TEST(ComputeSchedule, DependencyNumbersOutsideTheTableAreNotFollowed) {
 }
 
 TEST(ComputeSchedule, HugeOffsetsKeepFloatCodesOffTheMarkers) {
-  auto table = tableOf({{1, 1}, {2, 1, {1}, 5, 30000}});
+  auto table = makeTable({{1, 1}, {2, 1, {1}, 5, 30000}});
   computeSchedule(*table, 400);
   EXPECT_EQ(table->task(2).earlyStart, 30005);
   EXPECT_EQ(table->task(2).earlyStartWhole, 30005);

@@ -24,12 +24,14 @@ std::string crlf(std::initializer_list<std::string> lines) {
 }
 
 std::string plantDefinition(std::string_view release = "2.0", std::string_view percent = " 100") {
-  std::string out = crlf({"\"PROJECT\"", "\"" + std::string(release) + "\",\"X\"",
-                          "\"Plant Construction\"", "\"J. Smith\"", "\"011083\"", "\"CALENDAR\"",
-                          "\"RESOURCE\"", "\"D\""});
-  if (release != "1.0")
-    out += crlf({"\"Y\"", "\"\"", "\" 12\"", "\"" + std::string(percent) + "\""});
-  return out;
+  test::DefinitionText d;
+  d.release = release;
+  d.name = "Plant Construction";
+  d.leader = "J. Smith";
+  d.start = "011083";
+  d.length = " 12";
+  d.percent = percent;
+  return d.bytes();
 }
 
 class ProjectFiles : public ::testing::Test {

@@ -10,8 +10,14 @@ namespace {
 
 std::string definitionFile(const std::string& name, const std::string& start, const std::string& length,
                            const std::string& percent) {
-  return "\"PROJECT\"\r\n\"2.0\",\"X\"\r\n\"" + name + "\"\r\n\"\"\r\n\"" + start +
-         "\"\r\n\"WEEK\"\r\n\"RES\"\r\n\"D\"\r\n\"Y\"\r\n\"\"\r\n\"" + length + "\"\r\n\"" + percent + "\"\r\n";
+  DefinitionText d;
+  d.name = name;
+  d.start = start;
+  d.calendar = "WEEK";
+  d.resources = "RES";
+  d.length = length;
+  d.percent = percent;
+  return d.bytes();
 }
 
 TEST(StartUp, MissingTaskFileGoesToTheErrorScreen) {

@@ -2,6 +2,8 @@
 // Small task tables for the scheduler's table, schedule and file tests.
 #include <initializer_list>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/task_file.h"
@@ -18,7 +20,7 @@ struct FixtureTask {
   float finishPeriod = 0;
 };
 
-inline std::unique_ptr<TaskTable> makeTable(std::initializer_list<FixtureTask> tasks) {
+inline std::unique_ptr<TaskTable> makeTable(const std::vector<FixtureTask>& tasks) {
   auto table = std::make_unique<TaskTable>();
   int p = 0;
   for (const FixtureTask& f : tasks) {
@@ -37,5 +39,52 @@ inline std::unique_ptr<TaskTable> makeTable(std::initializer_list<FixtureTask> t
   table->taskCount = p;
   return table;
 }
+
+// The task numbers in display order.
+inline std::vector<int> orderOf(const TaskTable& table) {
+  std::vector<int> out;
+  for (int p = 1; p <= table.taskCount; ++p) out.push_back(table.displayOrder[p]);
+  return out;
+}
+
+// A project definition file as the scheduler writes it (release "2.0": twelve lines; "1.0":
+// the first eight), for the projects that link tasks and loads read.
+struct DefinitionText {
+  std::string release = "2.0";
+  std::string name;
+  std::string leader;
+  std::string start;
+  std::string calendar = "CALENDAR";
+  std::string resources = "RESOURCE";
+  std::string length;
+  std::string percent;
+
+  std::string bytes() const {
+    std::string out;
+    auto line = [&out](std::initializer_list<std::string_view> items) {
+      bool first = true;
+      for (std::string_view item : items) {
+        if (!first) out += ",";
+        out += "\"" + std::string(item) + "\"";
+        first = false;
+      }
+      out += "\r\n";
+    };
+    line({"PROJECT"});
+    line({release, "X"});
+    line({name});
+    line({leader});
+    line({start});
+    line({calendar});
+    line({resources});
+    line({"D"});
+    if (release == "1.0") return out;
+    line({"Y"});
+    line({""});
+    line({length});
+    line({percent});
+    return out;
+  }
+};
 
 }  // namespace kv6::test

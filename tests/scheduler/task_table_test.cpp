@@ -10,12 +10,7 @@ namespace kv6 {
 namespace {
 
 using test::makeTable;
-
-std::vector<int> orderOf(const TaskTable& t) {
-  std::vector<int> out;
-  for (int p = 1; p <= t.taskCount; ++p) out.push_back(t.displayOrder[p]);
-  return out;
-}
+using test::orderOf;
 
 std::vector<int> depsOf(const Task& t) {
   return std::vector<int>(t.dependencies.begin() + 1, t.dependencies.end());
