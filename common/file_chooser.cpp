@@ -66,6 +66,10 @@ std::string entryText(int number, const std::string& name) {
 
 }  // namespace
 
+char dataDriveLetter(const SessionState& session) {
+  return session.dataDrive.empty() ? 'B' : session.dataDrive[0];
+}
+
 std::string namedFilePath(std::string_view name, std::string_view extension,
                           const SessionState& session) {
   std::string path;

@@ -84,6 +84,10 @@ void loadChooserForm(Form& form, char drive, const FileList& list);
 // otherwise the entry itself; in both cases with every blank removed.
 std::string resolveEntry(std::string_view entry, int nameOrNumber, const FileList& list);
 
+// The drive a file kind's current drive starts from when a screen opens: the session's
+// `dataDrive`, or "B" when none was read.
+char dataDriveLetter(const SessionState& session);
+
 // The path of a file that a form names (a project's calendar, resource list, quick-print report):
 // `name` "." `extension`, with the session's data drive and ":" in front when the name carries
 // no drive of its own ("d:NAME").

@@ -74,7 +74,7 @@ void writeCalendar(Runtime& rt, const std::string& path, CalendarInput cal) {
 }  // namespace
 
 void runCalendarDefinition(Runtime& rt) {
-  char drive = rt.session().dataDrive.empty() ? 'B' : rt.session().dataDrive[0];
+  char drive = dataDriveLetter(rt.session());
   Form form(rt);
   ChooserResult choice = chooseFile(rt, form, ChooserLayout::mainMenu(), kCalendarKind, drive);
   if (choice.outcome != ChooserOutcome::chosen) return;

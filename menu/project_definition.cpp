@@ -69,7 +69,7 @@ void drawDefinitionScreen(Runtime& rt, const std::string& shownName) {
 
 void runProjectDefinition(Runtime& rt) {
   SessionState& s = rt.session();
-  char drive = s.dataDrive.empty() ? 'B' : s.dataDrive[0];
+  char drive = dataDriveLetter(s);
   Form form(rt);
   ChooserResult choice;
   do {

@@ -187,7 +187,7 @@ bool listScreen(ResourceScreen& rs) {
 }  // namespace
 
 void runResourceDefinition(Runtime& rt) {
-  char drive = rt.session().dataDrive.empty() ? 'B' : rt.session().dataDrive[0];
+  char drive = dataDriveLetter(rt.session());
   Form chooser(rt);
   ChooserResult choice = chooseFile(rt, chooser, ChooserLayout::mainMenu(), kResourceKind, drive);
   if (choice.outcome != ChooserOutcome::chosen) return;
