@@ -1,4 +1,5 @@
-// Every save of the package on a troubled disk. For each save, each write of a temporary file
+// Every save of the package on a troubled disk (configuration, calendar, resources, project,
+// output profile, report definition, transfer file, and the copies of the file utilities). For each save, each write of a temporary file
 // and each move into place fails in turn (disk full, write-protected, not ready, I/O error).
 // Afterwards the disk holds exactly what it held before the save, byte for byte and with no
 // temporary file left behind, the user sees the disk message, and once the disk is fixed the
@@ -116,6 +117,10 @@ const SaveRoad kRoads[] = {
      Trap::retryDialogue},
     {"transfer file", withReportFiles, "x5\r3\r1\r1\r", "\r", "\r", {"XFER2.KV6"},
      Trap::retryDialogue},
+    {"project copied", withHouseProject, "x6\r3C\rHOUSE\tCOPY", "\r", "\r",
+     {"B:COPY.KVP", "B:COPY.KVT"}, Trap::retryDialogue},
+    {"calendar copied to another drive", installPackage, "x6\r1C\rCALENDAR\tA:OFFICE", "\r", "\r",
+     {"A:OFFICE.KVC"}, Trap::retryDialogue},
 };
 
 // The print program is not what these saves are about: it only records that it was reached.
