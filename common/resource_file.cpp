@@ -10,6 +10,22 @@ bool isOlderLayoutMarker(std::string_view code) {
   return code == "$" || code == "K" || code == "M";
 }
 
+namespace {
+
+// The number of items after the type word, counted up to one past a whole current file.
+int itemsAfterTypeWord(std::string_view bytes) {
+  DataFileReader in{std::string(bytes)};
+  in.next();
+  int count = 0;
+  while (!in.atEnd() && count <= kCurrentLayoutItems) {
+    in.next();
+    ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
 void clearResourceTable(SessionState& session) {
   for (int i = 1; i <= kMaxResources; ++i) {
     session.resourceCodes[i].clear();
@@ -40,7 +56,8 @@ ResourceFileRead parseResourceFile(std::string_view bytes, SessionState& session
   };
   for (int i = 1; i <= kMaxResources; ++i) {
     bool whole = read(session.resourceCodes[i]);
-    if (i == 1 && whole && isOlderLayoutMarker(session.resourceCodes[1])) {
+    if (i == 1 && whole && isOlderLayoutMarker(session.resourceCodes[1]) &&
+        itemsAfterTypeWord(bytes) != kCurrentLayoutItems) {
       result.olderLayout = true;
       if (reading == ResourceReading::launch) {
         result.unconverted = true;

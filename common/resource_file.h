@@ -18,8 +18,15 @@ inline constexpr std::string_view kResourceExtension = "KVR";
 inline constexpr int kOlderFileEntries = 30;  // entries an older file is sure to hold
 
 // True for the one-character codes "$", "K" and "M": as the first entry of a file they read
-// as the marker of the older layout, so the resource definition refuses them as codes.
+// as the marker of the older layout, so the resource definition refuses them as new codes.
 bool isOlderLayoutMarker(std::string_view code);
+
+// A file whose first item after the type word is a marker is in the older layout, unless it
+// holds exactly the 180 items of a whole current-layout file (60 entries of three items, as
+// every writer of the package writes it): then the marker is the code of entry 1, one that an
+// older file brought in and that sorted first. An older file holds one item more than a
+// multiple of three, so the two can no longer be mistaken for each other.
+inline constexpr int kCurrentLayoutItems = 3 * kMaxResources;
 
 // How a resource file is read.
 enum class ResourceReading {

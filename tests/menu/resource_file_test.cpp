@@ -46,6 +46,37 @@ TEST(ResourceFile, OlderLayoutIsReadByTheDefinitionAndRefusedByTheLaunch) {
   }
 }
 
+TEST(ResourceFile, AMarkerCodeFirstInAWholeCurrentFileIsACode) {
+  // An older file brought in the code "$", "K" or "M"; saved, it stands first (sorted) in the
+  // current layout. Both readers take it as the code of entry 1, so the converted file launches.
+  for (const char* code : {"$", "K", "M"}) {
+    SessionState older;
+    std::string bytes = resourceBytes(30, "$");
+    bytes.replace(bytes.find("\"R1\""), 4, std::string("\"") + code + "\"");
+    ResourceFileRead r = parseResourceFile(bytes, older, ResourceReading::definition);
+    ASSERT_TRUE(r.olderLayout) << code;
+    ASSERT_EQ(older.resourceCodes[1], code);
+    sortResourceTable(older);
+    const std::string converted = resourceFileText(older);
+
+    for (ResourceReading reading : {ResourceReading::definition, ResourceReading::launch}) {
+      SessionState s;
+      r = parseResourceFile(converted, s, reading);
+      EXPECT_FALSE(r.olderLayout) << code;
+      EXPECT_FALSE(r.unconverted) << code;
+      EXPECT_EQ(s.resourceCodes, older.resourceCodes) << code;
+      EXPECT_EQ(s.resourceDescriptions, older.resourceDescriptions) << code;
+    }
+  }
+  // One item more or less than a whole current file: still the older layout.
+  for (int entries : {30, 60}) {
+    SessionState s;
+    EXPECT_TRUE(parseResourceFile(resourceBytes(entries, "K"), s, ResourceReading::launch)
+                    .unconverted)
+        << entries;
+  }
+}
+
 TEST(ResourceFile, LaunchAcceptsThirtyEntriesButNotFewer) {
   struct Case {
     int entries;
