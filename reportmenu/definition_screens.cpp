@@ -118,15 +118,15 @@ bool runDefinitionScreen(ReportMenuState& state, std::span<const FormSpec> spec,
 
 }  // namespace
 
-bool loadReportDefinition(ReportMenuState& state, std::string_view path,
-                          ReportDefinition& definition) {
+FileRead loadReportDefinition(ReportMenuState& state, std::string_view path,
+                              ReportDefinition& definition) {
   std::string bytes;
-  const int e = trapped(state.rt, reportmenu_location::readDefinition,
-                        [&] { return state.disk().readFile(path, bytes); });
-  if (e != err::ok) return false;
-  if (parseReportDefinition(bytes, definition)) return true;
+  const int e = readUnderTrap(state, reportmenu_location::readDefinition, path, bytes);
+  if (e == err::fileNotFound) return FileRead::absent;
+  if (e != err::ok) return FileRead::unreadable;
+  if (parseReportDefinition(bytes, definition)) return FileRead::read;
   sessionBell(state.rt.machine(), state.session())();
-  return false;
+  return FileRead::absent;
 }
 
 void maintainReportDefinitions(ReportMenuState& state) {
@@ -137,7 +137,7 @@ void maintainReportDefinitions(ReportMenuState& state) {
 
   // The values the screens start from: the file's when it was read, else the defaults.
   ReportDefinition fromFile;
-  loadReportDefinition(state, choice.path, fromFile);
+  if (loadReportDefinition(state, choice.path, fromFile) == FileRead::unreadable) return;
   ReportDefinition& kept = state.definition;
 
   if (!runDefinitionScreen(state, kScreenOneForm, " REPORT DEFINITION SCREEN 1 ", 5,

@@ -10,10 +10,10 @@ namespace kv6 {
 // nothing; RETURN on screen 2 always saves, changed or not.
 void maintainReportDefinitions(ReportMenuState& state);
 
-// Reads the definition at `path` under the error trap into `definition`. Returns true when the
-// file was read (it opened and its first item was "SETUP"); a file of another kind sounds the
-// bell (when `beepOn` is 1). On false `definition` is left as it is.
-bool loadReportDefinition(ReportMenuState& state, std::string_view path,
-                          ReportDefinition& definition);
+// Reads the definition at `path` under the error trap into `definition`. FileRead::read when
+// the file opened and its first item was "SETUP"; a file of another kind sounds the bell (when
+// `beepOn` is 1) and counts as absent. Anything but FileRead::read leaves `definition` as it is.
+FileRead loadReportDefinition(ReportMenuState& state, std::string_view path,
+                              ReportDefinition& definition);
 
 }  // namespace kv6

@@ -85,12 +85,14 @@ void drawProfileScreen(ReportMenuState& state, std::string_view shownName) {
 
 }  // namespace
 
-void loadOutputProfile(ReportMenuState& state, std::string_view path, OutputProfile& profile) {
+FileRead loadOutputProfile(ReportMenuState& state, std::string_view path, OutputProfile& profile) {
   std::string bytes;
-  const int e = trapped(state.rt, reportmenu_location::readProfile,
-                        [&] { return state.disk().readFile(path, bytes); });
-  if (e != err::ok) return;  // absent or unreadable: the form keeps what it has
-  if (!parseOutputProfile(bytes, profile)) sessionBell(state.rt.machine(), state.session())();
+  const int e = readUnderTrap(state, reportmenu_location::readProfile, path, bytes);
+  if (e == err::fileNotFound) return FileRead::absent;
+  if (e != err::ok) return FileRead::unreadable;
+  if (parseOutputProfile(bytes, profile)) return FileRead::read;
+  sessionBell(state.rt.machine(), state.session())();
+  return FileRead::absent;
 }
 
 bool editOutputProfile(ReportMenuState& state, std::string_view shownName, OutputProfile& profile) {
@@ -113,7 +115,7 @@ void maintainOutputProfiles(ReportMenuState& state) {
   if (choice.outcome != ChooserOutcome::chosen) return;
 
   OutputProfile profile;  // the form's defaults
-  loadOutputProfile(state, choice.path, profile);
+  if (loadOutputProfile(state, choice.path, profile) == FileRead::unreadable) return;
   const std::string shownName = std::string(1, drive) + ":" + choice.name;
   if (!editOutputProfile(state, shownName, profile)) return;
   const SessionState& s = state.session();

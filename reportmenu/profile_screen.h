@@ -13,9 +13,9 @@ void maintainOutputProfiles(ReportMenuState& state);
 // a change (then `profile` holds the form's values), false for ESC or no change.
 bool editOutputProfile(ReportMenuState& state, std::string_view shownName, OutputProfile& profile);
 
-// Reads the profile at `path` under the error trap. An absent or unreadable file leaves
-// `profile` as it is; a file of another kind sounds the bell (when `beepOn` is 1) and leaves it
-// too.
-void loadOutputProfile(ReportMenuState& state, std::string_view path, OutputProfile& profile);
+// Reads the profile at `path` under the error trap. Anything but FileRead::read leaves
+// `profile` as it is; a file of another kind sounds the bell (when `beepOn` is 1) and counts as
+// absent.
+FileRead loadOutputProfile(ReportMenuState& state, std::string_view path, OutputProfile& profile);
 
 }  // namespace kv6

@@ -1,5 +1,6 @@
 #include "reportmenu/report_menu_program.h"
 
+#include "common/error_trap.h"
 #include "common/frame.h"
 #include "reportmenu/definition_screens.h"
 #include "reportmenu/profile_screen.h"
@@ -11,6 +12,11 @@ namespace kv6 {
 char dataDriveOf(const SessionState& session) {
   if (session.dataDrive.empty()) return 'B';
   return session.dataDrive[0];
+}
+
+int readUnderTrap(ReportMenuState& state, int location, std::string_view path,
+                  std::string& bytes) {
+  return trapped(state.rt, location, [&] { return state.disk().readFile(path, bytes); });
 }
 
 namespace {

@@ -37,7 +37,21 @@ struct ReportMenuState {
   TextScreen& screen() { return rt.screen(); }
 };
 
+// How reading a profile or definition for its screen went.
+enum class FileRead {
+  read,        // the file was there and of the right kind: its values are in hand
+  absent,      // no such file (a new name), or a file of another kind: the defaults are shown
+  unreadable,  // the file is there but could not be read (the user gave up at the disk-error
+               // dialogue, or another failure): its screen is not shown, so that saving the
+               // defaults cannot replace a file the user still owns
+};
+
 // The drive every choice of KV6R starts on: the session's data drive ("B" when none is set).
 char dataDriveOf(const SessionState& session);
+
+// Reads the whole file at `path` under the file-error trap (a failure is logged; a faulty disk
+// brings up the retry dialogue). Returns 0 or the error it finally failed with.
+int readUnderTrap(ReportMenuState& state, int location, std::string_view path,
+                  std::string& bytes);
 
 }  // namespace kv6

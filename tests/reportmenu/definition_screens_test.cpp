@@ -174,6 +174,30 @@ TEST(DefinitionScreens, ReleaseOneDefinitionGetsItsTextFileItem) {
   EXPECT_EQ(lines[5], "\"N\",\"Y\",\"6\",\"\",\"\",\"2\",\"\",\"\"");
 }
 
+TEST(DefinitionScreens, ADefinitionThatCouldNotBeReadIsNeverReplacedByTheDefaults) {
+  // Drive not ready while reading the chosen definition; ESC gives the read up at the
+  // disk-error dialogue. Showing the defaults now would let RETURN, RETURN overwrite the file.
+  const std::string before = reportDefinitionText(storedDefinition(), "2.0", "OLD SITE");
+  ReportMenuRun r;
+  r.h.putFile("B:SITE.KVS", before);
+  r.h.disk.failAt(DiskOp::Read, 1, err::diskNotReady);
+  r.h.keys.type("2\rsite\r");
+  r.h.keys.type(kEsc);     // at the dialogue
+  r.h.keys.type("\r\r");  // would finish both screens
+  EXPECT_FALSE(r.run());
+  EXPECT_TRUE(r.shows(2, 34, " REPORT MENU "));
+  EXPECT_EQ(r.h.readFile("B:SITE.KVS"), before);
+
+  // RETURN at the dialogue reads the file again and its values are shown.
+  ReportMenuRun retried;
+  retried.h.putFile("B:SITE.KVS", before);
+  retried.h.disk.failAt(DiskOp::Read, 1, err::diskNotReady);
+  retried.h.keys.type("2\rsite\r\r");
+  EXPECT_FALSE(retried.run());
+  EXPECT_TRUE(retried.shows(2, 26, " REPORT DEFINITION SCREEN 1 "));
+  EXPECT_TRUE(retried.shows(4, 40, "Site plan "));
+}
+
 TEST(DefinitionScreens, FileOfAnotherKindIsReplacedByTheDefaults) {
   ReportMenuRun r;
   r.h.putFile("B:ODD.KVS", outputProfileText(OutputProfile{}, "2.0", ""));

@@ -255,6 +255,22 @@ TEST(ProfileScreen, WriteProtectedDiskIsRetriedAfterReturn) {
   EXPECT_EQ(lines[2], "\"LPT1:\",\"132\",\"66\",\"04\",\"04\",\"00\",\"Y\",\"N\"");
 }
 
+TEST(ProfileScreen, AProfileThatCouldNotBeReadIsNeverReplaced) {
+  OutputProfile p;
+  p.deviceName = "COM2:";
+  const std::string before = outputProfileText(p, "2.0", "OLD SITE");
+  ReportMenuRun r;
+  r.h.putFile("B:MINE.KVO", before);
+  r.h.disk.failAt(DiskOp::Read, 1, err::deviceIO);
+  r.h.keys.type("1\rmine\r");
+  r.h.keys.type(kEsc);             // give the read up at the disk-error dialogue
+  r.h.keys.type("X\r");  // on a profile form a change and RETURN would save it
+  EXPECT_FALSE(r.run());
+  EXPECT_TRUE(r.shows(2, 34, " REPORT MENU "));
+  EXPECT_EQ(r.h.readFile("B:MINE.KVO"), before);
+  EXPECT_EQ(r.h.session.errorNumbers[1], err::deviceIO);
+}
+
 TEST(ProfileScreen, FileOfAnotherKindShowsTheDefaultsWithTheBell) {
   ReportMenuRun r;
   r.h.putFile("B:CAL.KVO", "\"CALENDAR\"\r\n\"2.0\",\"\"\r\n\"COM2:\"\r\n");
