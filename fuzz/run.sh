@@ -147,8 +147,9 @@ if [ ${#readers[@]} -eq 0 ]; then
 fi
 
 show_failure() {
-  grep -E 'ERROR: |runtime error|property failed|Test unit written|regression input' \
+  grep -E 'ERROR: |runtime error|property failed|regression input' \
     "$work/$1.log" | head -n 20 | sed 's/^/    /'
+  [ -d "$build/fuzz-artifacts/$1" ] && echo "    inputs kept in: $build/fuzz-artifacts/$1/"
   cp "$work/$1.log" "$build/fuzz-$1.log" 2>/dev/null && echo "    full log: $build/fuzz-$1.log"
 }
 
