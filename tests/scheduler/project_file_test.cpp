@@ -50,9 +50,7 @@ class ProjectFiles : public ::testing::Test {
     s.resourceFile = "RESOURCE";
     s.timeScale = "D";
     s.criticalPath = "Y";
-    CalendarInput in;
-    for (int d = 1; d <= 7; ++d) in.workDayFlags[d] = d <= 5 ? "W" : "N";
-    buildProjectCalendar(s, in);  // Monday to Friday from 01/03/83: period 6 is 01/10/83
+    test::buildMondayToFriday(s);  // from 01/03/83: period 6 is 01/10/83
   }
 
   // Writes a task file of the given records followed by the end record.

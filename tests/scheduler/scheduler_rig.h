@@ -59,11 +59,7 @@ struct SchedulerRig {
     rebuildCalendar();
   }
 
-  void rebuildCalendar() {
-    CalendarInput input;
-    for (int d = 1; d <= 7; ++d) input.workDayFlags[d] = d <= 5 ? "W" : "N";
-    buildProjectCalendar(h.session, input);
-  }
+  void rebuildCalendar() { buildMondayToFriday(h.session); }
 
   // Writes the table as the project's task file and opens the project as an existing one.
   void useTasks(const TaskTable& table) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/calendar.h"
 #include "common/task_file.h"
 
 namespace kv6::test {
@@ -38,6 +39,14 @@ inline std::unique_ptr<TaskTable> makeTable(const std::vector<FixtureTask>& task
   }
   table->taskCount = p;
   return table;
+}
+
+// Builds the session's project calendar from its start date and time scale on a Monday to
+// Friday work week without holidays.
+inline void buildMondayToFriday(SessionState& session) {
+  CalendarInput input;
+  for (int d = 1; d <= 7; ++d) input.workDayFlags[d] = d <= 5 ? "W" : "N";
+  buildProjectCalendar(session, input);
 }
 
 // The task numbers in display order.
