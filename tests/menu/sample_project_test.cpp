@@ -83,7 +83,7 @@ SessionState sampleSession() {
   s.resourceFile = "RESOURCE";
   s.timeScale = "D";
   s.criticalPath = "Y";
-  s.quickPrintReport = "";
+  s.quickPrintReport = "OVERVIEW";
   std::ifstream in(dataFolder() / "B" / "CALENDAR.KVC", std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   CalendarInput calendar;
