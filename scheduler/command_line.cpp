@@ -120,15 +120,15 @@ bool leaveCalledOff(const Form& form) {
 }
 
 void openCommandForm(Scheduler& s, Form& form, std::string_view modeWord, Colour modeColour,
-                     std::span<const FormSpec> spec) {
+                     std::span<const FormSpec> lines) {
   s.put(1, 2, modeWord, modeColour);
   s.clearFormArea();
-  form.loadForm(spec);
+  form.loadForm(lines);
   attachLeaveKeys(s, form);
 }
 
-void openCommandForm(Scheduler& s, Form& form, std::string_view modeWord, std::span<const FormSpec> spec) {
-  openCommandForm(s, form, modeWord, roleColour(Role::commandLabel, s.useColour()), spec);
+void openCommandForm(Scheduler& s, Form& form, std::string_view modeWord, std::span<const FormSpec> lines) {
+  openCommandForm(s, form, modeWord, roleColour(Role::commandLabel, s.useColour()), lines);
 }
 
 void showCommandForm(Scheduler& s, Form& form, int focus) {

@@ -36,8 +36,8 @@ bool leaveCalledOff(const Form& form);
 // cleared, the form loaded with the leave keys. The caller then presets its fields and draws
 // its own texts before showCommandForm.
 void openCommandForm(Scheduler& s, Form& form, std::string_view modeWord, Colour modeColour,
-                     std::span<const FormSpec> spec);
-void openCommandForm(Scheduler& s, Form& form, std::string_view modeWord, std::span<const FormSpec> spec);
+                     std::span<const FormSpec> lines);
+void openCommandForm(Scheduler& s, Form& form, std::string_view modeWord, std::span<const FormSpec> lines);
 // Draws the form in role 2 with the focus on field `focus`.
 void showCommandForm(Scheduler& s, Form& form, int focus);
 // Runs the form until it is left with every field valid (true) or with ESC (false). A field
