@@ -133,6 +133,12 @@ void TmuxSession::resize(int cols, int rows) {
                    std::to_string(rows)}));
 }
 
+void TmuxSession::copyOutputTo(const std::filesystem::path& file) {
+  runProgram(tmux({"pipe-pane", "-t", "main", "-o", "cat >> " + shellQuote(file.string())}));
+}
+
+void TmuxSession::stopOutputCopy() { runProgram(tmux({"pipe-pane", "-t", "main"})); }
+
 std::string TmuxSession::capture(bool withEscapes) {
   std::string out;
   std::vector<std::string> args = {"capture-pane", "-p", "-t", "main"};

@@ -35,6 +35,10 @@ class TmuxSession {
   void sendKeys(const std::vector<std::string>& keys);
   void sendText(const std::string& text);  // typed literally
   void resize(int cols, int rows);
+  // Appends every byte the program sends to the terminal from now on to `file`, until
+  // stopOutputCopy; what was sent before is not in it.
+  void copyOutputTo(const std::filesystem::path& file);
+  void stopOutputCopy();
 
   // The pane's text (one line per row, trailing blanks dropped), or with colour escapes.
   std::string capture(bool withEscapes = false);
