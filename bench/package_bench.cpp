@@ -100,9 +100,13 @@ class TimedDisplay : public e2e::ModelDisplay {
     ModelDisplay::present(screen);
     if (!keys_.waiting) return;
     keys_.waiting = false;
-    if (keys_.handed >= timeFromKey)
-      keyTimes.push_back(std::chrono::duration<double, std::micro>(Clock::now() - keys_.handedAt).count());
+    if (keys_.handed < timeFromKey) return;
+    keyTimes.push_back(std::chrono::duration<double, std::micro>(Clock::now() - keys_.handedAt).count());
+    keyBytes += sentBytes;
+    keyChangedCells += static_cast<std::size_t>(changedCells);
   }
+  std::size_t keyBytes = 0;         // bytes sent for the timed keys
+  std::size_t keyChangedCells = 0;  // cells those keys changed
   std::size_t timeFromKey = 1;  // the first key (counted from 1) whose screen is timed
   std::vector<double> keyTimes;  // microseconds per key
 
@@ -215,6 +219,7 @@ void schedulerRound(TimedKeys& k) {
 
 void BM_SchedulerKeystroke(benchmark::State& state) {
   std::vector<double> all;
+  std::size_t bytes = 0, cells = 0;
   for (auto _ : state) {
     auto world = std::make_unique<World>();
     openBig(world->keys);
@@ -231,6 +236,8 @@ void BM_SchedulerKeystroke(benchmark::State& state) {
     for (double t : times) sum += t;
     state.SetIterationTime(sum / 1e6 / static_cast<double>(times.size()));
     all.insert(all.end(), times.begin(), times.end());
+    bytes += world->display.keyBytes;
+    cells += world->display.keyChangedCells;
   }
   if (all.empty()) return;
   std::sort(all.begin(), all.end());
@@ -238,6 +245,8 @@ void BM_SchedulerKeystroke(benchmark::State& state) {
   state.counters["median_us"] = all[all.size() / 2];
   state.counters["p99_us"] = all[all.size() * 99 / 100];
   state.counters["max_us"] = all.back();
+  state.counters["bytes_per_key"] = static_cast<double>(bytes) / static_cast<double>(all.size());
+  state.counters["bytes_per_changed_cell"] = cells ? static_cast<double>(bytes) / static_cast<double>(cells) : 0;
 }
 BENCHMARK(BM_SchedulerKeystroke)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(20);
 
