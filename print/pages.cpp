@@ -173,13 +173,15 @@ void printPageHeading(PrintRun& run) {
   ReportOutput& out = run.out;
 
   for (int i = 0; i < job.topMargin; ++i) endLine(run);
+  // The company name, the date and time and the title stand on the first page only; the frame
+  // and page numbers on every page, so that each printed page can be told apart.
   if (first) {
     out.tab(centredColumn(run, s.companyName));
     out.text(s.companyName);
-    if (!job.widthUnlimited) {
-      out.tab(w - 10);
-      out.text("Frame:" + numberItemText(run.frame.frameNumber));
-    }
+  }
+  if (!job.widthUnlimited) {
+    out.tab(w - 10);
+    out.text("Frame:" + numberItemText(run.frame.frameNumber));
   }
   endLine(run);
   if (first) {
@@ -187,10 +189,10 @@ void printPageHeading(PrintRun& run) {
     out.text(frameDate(run.machine.clock.now()) + "  " + clockTime(run.jobTime));
     out.tab(centredColumn(run, job.definition.title));
     out.text(job.definition.title);
-    if (!job.widthUnlimited) {
-      out.tab(w - 10);
-      out.text(" Page:" + numberItemText(run.frame.pageNumber));
-    }
+  }
+  if (!job.widthUnlimited) {
+    out.tab(w - 10);
+    out.text(" Page:" + numberItemText(run.frame.pageNumber));
   }
   endLine(run);
   endLine(run);

@@ -3,6 +3,7 @@
 // status line at row 12 that tells what the program is doing.
 #include <string_view>
 
+#include "common/diagnostics.h"
 #include "print/print_run.h"
 
 namespace kv6::print {
@@ -10,9 +11,6 @@ namespace kv6::print {
 inline constexpr int kStatusRow = 12;
 inline constexpr int kStatusColumn = 5;
 inline constexpr std::string_view kFooterAbortPrint = " ESC=ABORT PRINT ";
-// The start date that makes the screens show the free memory (the scheduler's status bar
-// uses the same date).
-inline constexpr std::string_view kDiagnosticStartDate = "010180";
 
 // Video page 0 drawn and shown, screen colours, cleared, cursor hidden; row 1 and row 25 bars.
 void drawProgressScreen(PrintRun& run);

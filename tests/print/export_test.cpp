@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "common/calendar.h"
@@ -10,11 +11,15 @@
 namespace kv6::test {
 namespace {
 
+// The system's Python, whose CSV reader checks that the export reads back as a spreadsheet
+// would read it.
+constexpr const char* kPython = "/usr/bin/python3";
+
 // Reads a file with the CSV reader of the system's Python and gives each record's fields
 // joined by "|".
 std::vector<std::string> csvRecords(const std::string& hostFile) {
   const std::string command =
-      "/usr/bin/python3 -c \"import csv,sys\n"
+      std::string(kPython) + " -c \"import csv,sys\n"
       "for r in csv.reader(open(sys.argv[1], newline='')): print('|'.join(r))\" '" +
       hostFile + "'";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
@@ -55,13 +60,14 @@ TEST(ExportKinds, TxtQuotesEveryItemAndACommaInADescriptionReadsBackAsOneItem) {
   PrintRig rig;
   const std::string text = exportOf("T", {1, 3, 5, 6}, rig);
   EXPECT_EQ(splitLines(text)[0], "\" 1 \",\"Survey, then dig\",\" 2 \",\"12/01/86\",");
+  EXPECT_EQ(text.find("Name Of Project"), std::string::npos);  // no headings
+  EXPECT_EQ(text.find('\f'), std::string::npos);                // no page ends on a file
+  if (!std::filesystem::exists(kPython)) GTEST_SKIP() << kPython << " is needed to read CSV";
   const std::vector<std::string> records =
       csvRecords(rig.disk.hostFileName("B:EXPORT.TXT"));
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0], " 1 |Survey, then dig| 2 |12/01/86|");
   EXPECT_EQ(records[1], " 2 |Pour| .5 |12/03/86|");
-  EXPECT_EQ(text.find("Name Of Project"), std::string::npos);  // no headings
-  EXPECT_EQ(text.find('\f'), std::string::npos);                // no page ends on a file
 }
 
 TEST(ExportKinds, FormatCodesDecorateNumbersDatesAndStatus) {

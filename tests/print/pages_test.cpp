@@ -156,6 +156,17 @@ TEST(Pages, TwoFramesWidePrintsTheFramesPagesWithNumbersRestarting) {
   EXPECT_NE(pages[0].find("Task Dependencies"), std::string::npos);
   EXPECT_EQ(pages[2].find("Task Dependencies"), std::string::npos);
   EXPECT_NE(pages[2].find("  1  2  3"), std::string::npos);
+  // Every page shows its frame and page number at column w - 10 (69 for width 79); the
+  // company name, date and title stand on the first page only.
+  const std::vector<std::pair<int, int>> numbers{{1, 1}, {1, 2}, {2, 1}, {2, 2}};
+  for (std::size_t k = 0; k < numbers.size(); ++k) {
+    const std::vector<std::string> lines = splitLines(pages[k]);
+    ASSERT_GT(lines.size(), 6u) << k;
+    EXPECT_EQ(lines[4].substr(68), "Frame: " + std::to_string(numbers[k].first) + " ") << k;
+    EXPECT_EQ(lines[5].substr(68), " Page: " + std::to_string(numbers[k].second) + " ") << k;
+    EXPECT_EQ(countOf(pages[k], "ACME WORKS"), k == 0 ? 1 : 0) << k;
+    EXPECT_EQ(countOf(pages[k], "WEEKLY REPORT"), k == 0 ? 1 : 0) << k;
+  }
 }
 
 TEST(Interruption, EscThenOtherKeysWaitAndNResumesWithThePromptErased) {

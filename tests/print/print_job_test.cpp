@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "common/calendar.h"
+#include "common/diagnostics.h"
 #include "tests/print/print_rig.h"
 
 namespace kv6::test {
@@ -324,6 +325,19 @@ TEST(PrintRun, ProgressScreenShowsTitleFooterAndTheLastStatus) {
   EXPECT_EQ(rig.row(12).substr(4, 70),
             " PRINTING: Project B:ALPHA, Report B:REP, Output Profile B:FILE  " +
                 std::string(5, ' '));
+}
+
+TEST(PrintRun, TheDiagnosticStartDateShowsTheFreeMemoryOnTheProgressScreen) {
+  for (const std::string& start : {std::string(kDiagnosticStartDate), std::string("120186")}) {
+    PrintRig rig;
+    FixtureProject p = project("B:ALPHA.KVP", "ALPHA PROJECT");
+    p.startDate = start;
+    rig.machine.freeMemory = 524288;
+    rig.singleJob(p, reportWith({1, 3}), fileProfile());
+    EXPECT_EQ(rig.run(), "KV6R") << start;
+    const bool diagnostic = start == kDiagnosticStartDate;
+    EXPECT_EQ(rig.row(1).substr(9, 7), diagnostic ? " 524288" : std::string(7, ' ')) << start;
+  }
 }
 
 }  // namespace
