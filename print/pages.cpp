@@ -8,6 +8,7 @@
 #include "common/frame.h"
 #include "common/keyboard.h"
 #include "common/numbers.h"
+#include "print/export.h"
 #include "print/print_values.h"
 #include "print/progress_screen.h"
 #include "print/task_selection.h"
@@ -49,8 +50,6 @@ std::string clockTime(const DateTime& t) {
                 t.second % 100);
   return text;
 }
-
-std::string numberItemText(double value) { return numberText(value) + " "; }
 
 // A heading line that appears on the first page only (blank on every other page).
 void headingItem(PrintRun& run, bool first, std::string_view label, std::string_view value) {
@@ -181,7 +180,7 @@ void printPageHeading(PrintRun& run) {
   }
   if (!job.widthUnlimited) {
     out.tab(w - 10);
-    out.text("Frame:" + numberItemText(run.frame.frameNumber));
+    out.text("Frame:" + numberItem(run.frame.frameNumber));
   }
   endLine(run);
   if (first) {
@@ -192,7 +191,7 @@ void printPageHeading(PrintRun& run) {
   }
   if (!job.widthUnlimited) {
     out.tab(w - 10);
-    out.text(" Page:" + numberItemText(run.frame.pageNumber));
+    out.text(" Page:" + numberItem(run.frame.pageNumber));
   }
   endLine(run);
   endLine(run);

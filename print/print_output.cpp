@@ -1,13 +1,9 @@
 #include "print/print_output.h"
 
 #include "common/error_trap.h"
+#include "print/places.h"
 
 namespace kv6::print {
-
-namespace {
-constexpr int kWriteLocation = 3111;
-constexpr int kCloseLocation = 3112;
-}  // namespace
 
 int ReportOutput::open(std::string_view device, bool append, int location) {
   abandon();
@@ -63,7 +59,7 @@ void ReportOutput::flush() {
   options.onEscape = onEscape;
   // A write that fails for good (an error other than printer or disk trouble) is passed over:
   // the job goes on with the next line and the failure stays in the error log.
-  trapped(rt_, kWriteLocation, [&] { return channel_->write(pending_); }, options);
+  trapped(rt_, place::writeOutput, [&] { return channel_->write(pending_); }, options);
   pending_.clear();
 }
 
@@ -72,7 +68,7 @@ void ReportOutput::close() {
   if (channel_) {
     TrapOptions options;
     options.onEscape = onEscape;
-    trapped(rt_, kCloseLocation, [&] { return channel_->close(); }, options);
+    trapped(rt_, place::closeOutput, [&] { return channel_->close(); }, options);
   }
   channel_.reset();
   screen_ = false;

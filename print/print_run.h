@@ -16,6 +16,7 @@
 #include "common/runtime.h"
 #include "common/session.h"
 #include "common/task_file.h"
+#include "print/places.h"
 #include "print/print_output.h"
 
 namespace kv6::print {
@@ -23,23 +24,6 @@ namespace kv6::print {
 inline constexpr int kColumnCount = 19;
 inline constexpr int kGraphColumn = 19;
 inline constexpr int kSortItems = 3;
-
-// Places of the operations the error trap logs (errorLines).
-namespace place {
-inline constexpr int readTransfer = 3101;
-inline constexpr int readProject = 3102;
-inline constexpr int readCalendar = 3103;
-inline constexpr int readResources = 3104;
-inline constexpr int resourceEntry = 3105;
-inline constexpr int readDefinition = 3106;
-inline constexpr int readProfile = 3107;
-inline constexpr int deleteOutput = 3108;
-inline constexpr int readTasks = 3109;
-inline constexpr int openOutput = 3110;
-inline constexpr int writeOutput = 3111;
-inline constexpr int closeOutput = 3112;
-inline constexpr int readTextFile = 3113;
-}  // namespace place
 
 // The two export kinds and the paged, headed report.
 enum class OutputKind { plain, txt, prn };

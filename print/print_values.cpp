@@ -37,10 +37,16 @@ namespace {
 bool endsOnPeriodEnd(double fraction) { return fraction == 0 || fraction >= 0.5; }
 }  // namespace
 
-long earlyFinishPeriod(const PrintTask& task, const SessionState& session) {
+long finishPeriodWith(const PrintTask& task, const SessionState& session, int fl) {
   if (endsOnPeriodEnd(finishFraction(task)))
-    return roundNearest(task.earlyStart + task.duration - static_cast<float>(dayOffset(session)));
-  return roundNearest(static_cast<float>(task.startPeriod) + task.duration);
+    return roundNearest(task.earlyStart + task.duration + static_cast<float>(fl) -
+                        static_cast<float>(dayOffset(session)));
+  return roundNearest(static_cast<float>(task.startPeriod) + task.duration +
+                      static_cast<float>(fl));
+}
+
+long earlyFinishPeriod(const PrintTask& task, const SessionState& session) {
+  return finishPeriodWith(task, session, 0);
 }
 
 long lateStartPeriod(const PrintTask& task, const SessionState& session) {

@@ -31,6 +31,10 @@ int floatAdded(const PrintTask& task, const SessionState& session);
 // completion; 0.01 when the duration is 0.
 double finishFraction(const PrintTask& task);
 
+// Start period + duration + `fl`, rounded; when the finish fraction is 0 or at least 0.5 the
+// task ends with its last period instead: early start + duration + `fl` - d, rounded. With `fl`
+// 0 this is the early finish period; the sort keys and new page keys add their float.
+long finishPeriodWith(const PrintTask& task, const SessionState& session, int fl);
 long earlyFinishPeriod(const PrintTask& task, const SessionState& session);
 long lateStartPeriod(const PrintTask& task, const SessionState& session);
 long lateFinishPeriod(const PrintTask& task, const SessionState& session);

@@ -48,16 +48,6 @@ int sortFloat(const PrintTask& task) { return task.floatCode > 9000 ? 0 : task.f
 
 bool endsOnPeriodEnd(double fraction) { return fraction == 0 || fraction >= 0.5; }
 
-// Items 7 and 9: the early finish, with `fl` added before rounding.
-long finishWith(const PrintTask& task, const SessionState& session, int fl) {
-  const double fraction = finishFraction(task);
-  if (fraction != 0 && fraction < 0.5)
-    return roundNearest(static_cast<float>(task.startPeriod) + task.duration +
-                        static_cast<float>(fl));
-  return roundNearest(task.earlyStart + task.duration + static_cast<float>(fl) -
-                      static_cast<float>(dayOffset(session)));
-}
-
 long completionKey(const PrintTask& task, const SessionState& session) {
   if (endsOnPeriodEnd(fractionalPart(task.completion)))
     return roundNearest(task.completion - static_cast<float>(dayOffset(session)));
@@ -110,9 +100,9 @@ std::string sortComponent(int item, const PrintTask& task, const SessionState& s
     case 4: return std::string(1, task.status);
     case 5: return twoByteCode(roundNearest(task.duration));
     case 6: return twoByteCode(task.startPeriod);
-    case 7: return twoByteCode(finishWith(task, session, 0));
+    case 7: return twoByteCode(finishPeriodWith(task, session, 0));
     case 8: return twoByteCode(task.startPeriod + fl);
-    case 9: return twoByteCode(finishWith(task, session, fl));
+    case 9: return twoByteCode(finishPeriodWith(task, session, fl));
     case 10: return twoByteCode(fl);
     case 11: return twoByteCode(task.scheduledStart);
     case 12: return twoByteCode(task.offset);
@@ -184,14 +174,7 @@ std::string newPageKey(int item, const PrintTask& task, const SessionState& sess
     case 6: return std::to_string(task.startPeriod);
     case 7: return std::to_string(earlyFinishPeriod(task, session));
     case 8: return std::to_string(task.startPeriod + fl);
-    case 9: {
-      if (endsOnPeriodEnd(finishFraction(task)))
-        return std::to_string(roundNearest(task.earlyStart + task.duration +
-                                           static_cast<float>(fl) -
-                                           static_cast<float>(dayOffset(session))));
-      return std::to_string(roundNearest(static_cast<float>(task.startPeriod) + task.duration +
-                                         static_cast<float>(fl)));
-    }
+    case 9: return std::to_string(finishPeriodWith(task, session, fl));
     case 10: return std::to_string(fl);
     case 11: return std::to_string(task.scheduledStart);
     case 12: return std::to_string(task.offset);
