@@ -12,7 +12,7 @@ void ScriptedKeys::type(std::string_view text) {
 }
 
 std::optional<Key> ScriptedKeys::poll() {
-  if (keys_.empty()) return std::nullopt;
+  if (keys_.empty() || !pollsSeeKeys_) return std::nullopt;
   Key k = keys_.front();
   keys_.pop_front();
   return k;

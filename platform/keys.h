@@ -55,11 +55,15 @@ class ScriptedKeys : public KeySource {
   void pressExt(uint8_t scanCode) { keys_.push_back(Key::ext(scanCode)); }
   std::size_t remaining() const { return keys_.size(); }
   void clear() { keys_.clear(); }
+  // With false, non-waiting reads see no key: the queued keys go only to waiting reads (a key
+  // meant for a prompt is then not taken by a poll between lines first).
+  void setPollsSeeKeys(bool on) { pollsSeeKeys_ = on; }
   std::optional<Key> poll() override;
   Key wait() override;
 
  private:
   std::deque<Key> keys_;
+  bool pollsSeeKeys_ = true;
 };
 
 }  // namespace kv6
