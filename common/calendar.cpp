@@ -79,7 +79,8 @@ int16_t dateCodeOfText(std::string_view mmddyy) {
   if (mmddyy.size() < 5) return 0;
   std::string digits(mmddyy.substr(0, 4));
   digits += mmddyy.back();
-  return static_cast<int16_t>(numericValue(digits));
+  // A text that is not a date (month or day out of range) must still give a 16-bit value.
+  return static_cast<int16_t>(std::clamp(numericValue(digits), -32768.0, 32767.0));
 }
 
 int monthLength(int month, int yy) {

@@ -2,6 +2,8 @@
 
 #include "common/file_chooser.h"
 
+#include <utility>
+
 namespace kv6 {
 
 namespace {
@@ -41,7 +43,9 @@ void sortHolidays(CalendarInput& calendar) {
   for (bool swapped = true; swapped;) {
     swapped = false;
     for (int h = 1; h < kHolidayCount; ++h) {
-      if (holidayKey(days[h]) > holidayKey(days[h + 1])) {
+      // Empty entries go last whatever the other entries hold.
+      const auto key = [](const std::string& d) { return std::pair{d.empty(), holidayKey(d)}; };
+      if (key(days[h]) > key(days[h + 1])) {
         std::swap(days[h], days[h + 1]);
         swapped = true;
       }

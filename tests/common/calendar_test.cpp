@@ -33,6 +33,7 @@ TEST(DateCode, PacksMonthDayAndYearDigit) {
   EXPECT_EQ(dateCodeOfText("010383"), 1033);
   EXPECT_EQ(dateCodeOfText("123183"), 12313);
   EXPECT_EQ(dateCodeOfText(""), 0);
+  EXPECT_EQ(dateCodeOfText("810186"), 32767) << "a month of 81 stays within 16 bits";
   EXPECT_EQ(datePartsOf("022984").month, 2);
   EXPECT_EQ(datePartsOf("022984").day, 29);
   EXPECT_EQ(datePartsOf("022984").year, 84);

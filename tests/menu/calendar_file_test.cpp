@@ -28,6 +28,16 @@ TEST(CalendarFile, HolidaysSortByYearThenMonthAndDayWithEmptiesLast) {
   for (int h = 7; h <= kHolidayCount; ++h) EXPECT_EQ(cal.holidays[h], "") << h;
 }
 
+TEST(CalendarFile, EntriesThatAreNotDatesStillSortBeforeTheEmptyOnes) {
+  CalendarInput cal = defaultCalendar();
+  cal.holidays[1] = "N";
+  cal.holidays[3] = "010186";
+  sortHolidays(cal);
+  EXPECT_EQ(cal.holidays[1], "010186");
+  EXPECT_EQ(cal.holidays[2], "N");
+  for (int h = 3; h <= kHolidayCount; ++h) EXPECT_EQ(cal.holidays[h], "") << h;
+}
+
 TEST(CalendarFile, WrittenFileHas31LinesAndReadsBack) {
   SessionState s = release2();
   CalendarInput cal = defaultCalendar();
