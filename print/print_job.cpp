@@ -69,7 +69,6 @@ std::string readNeededFile(PrintRun& run, const std::string& path, int location)
 void readCalendar(PrintRun& run) {
   SessionState& s = run.session;
   if (!projectCalendarNeedsBuild(s)) return;
-  showStatus(run, "Reading Calendar File");
   const std::string bytes = readNeededFile(run, calendarPath(s.calendarFile, s), place::readCalendar);
   CalendarInput input = defaultCalendar();
   parseCalendarFile(bytes, input, bell(run));

@@ -340,5 +340,44 @@ TEST(PrintRun, TheDiagnosticStartDateShowsTheFreeMemoryOnTheProgressScreen) {
   }
 }
 
+TEST(PrintRun, AMonthlyProjectStartsOnTheFirstDayOfItsMonth) {
+  for (const std::string& scale : {std::string("M"), std::string("D")}) {
+    PrintRig rig;
+    FixtureProject p = project("B:ALPHA.KVP", "ALPHA PROJECT");
+    p.timeScale = scale;
+    p.startDate = "121586";
+    rig.singleJob(p, reportWith({1, 3}), fileProfile());
+    EXPECT_EQ(rig.run(), "KV6R") << scale;
+    EXPECT_EQ(rig.session.startDate, scale == "M" ? "120186" : "121586") << scale;
+  }
+}
+
+TEST(PrintRun, AWrongTypeWordRingsTheBellAndTheJobGoesOnWithoutTheFilesSettings) {
+  struct Case {
+    std::string what;
+    std::string definitionFile;  // "" = the usual definition
+    std::string profileFile;     // "" = the usual profile
+    bool printed;                // the task lines reach B:OUT.TXT
+  };
+  const std::vector<Case> cases{
+      {"definition", "\"PROFILE\"\r\n\"2.0\",\"X\"\r\n", "", false},
+      {"profile", "", "\"SETUP\"\r\n\"2.0\",\"X\"\r\n", false},
+      {"neither", "", "", true},
+  };
+  for (const Case& c : cases) {
+    PrintRig rig;
+    rig.singleJob(project("B:ALPHA.KVP", "ALPHA PROJECT"), reportWith({1, 3}), fileProfile());
+    // A definition read no further names no profile: the job takes SCREEN.KVO.
+    rig.writeProfile("B:SCREEN.KVO", fileProfile("SCREEN.TXT"));
+    if (!c.definitionFile.empty()) rig.putFile("B:REP.KVS", c.definitionFile);
+    if (!c.profileFile.empty()) rig.putFile("B:FILE.KVO", c.profileFile);
+    EXPECT_EQ(rig.run(), "KV6R") << c.what;
+    EXPECT_EQ(rig.display.bells(), c.printed ? 0u : 1u) << c.what;
+    EXPECT_EQ(rig.readFile("B:OUT.TXT").find("First task") != std::string::npos, c.printed)
+        << c.what;
+    EXPECT_EQ(rig.hasFile("B:SCREEN.TXT"), c.what == "definition") << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace kv6::test
