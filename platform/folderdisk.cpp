@@ -30,10 +30,9 @@ bool allowedNameChar(char c) {
 
 int errorOf(const std::error_code& ec) { return diskErrorOf(ec.value()); }
 
-// Writes bytes to a new file at path (replacing what was there), durably. 0 or an error number.
-int writeNewFile(const fs::path& path, std::string_view bytes, mode_t mode = 0666) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-  if (fd < 0) return diskErrorOf(errno);
+// Writes all bytes to an open file; on failure closes it. 0 or an error number (a write that
+// makes no progress counts as a full disk).
+int writeAll(int fd, std::string_view bytes) {
   const char* p = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {
@@ -47,6 +46,14 @@ int writeNewFile(const fs::path& path, std::string_view bytes, mode_t mode = 066
     p += n;
     left -= static_cast<std::size_t>(n);
   }
+  return err::ok;
+}
+
+// Writes bytes to a new file at path (replacing what was there), durably. 0 or an error number.
+int writeNewFile(const fs::path& path, std::string_view bytes, mode_t mode = 0666) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  if (fd < 0) return diskErrorOf(errno);
+  if (int e = writeAll(fd, bytes)) return e;
   if (::fsync(fd) != 0 && errno != EINVAL) {
     int e = diskErrorOf(errno);
     ::close(fd);
@@ -224,19 +231,7 @@ int FolderDisk::appendFile(std::string_view path, std::string_view bytes) {
   if (!host) return err::badFileName;
   int fd = ::open(host->c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
   if (fd < 0) return diskErrorOf(errno);
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      int e = n < 0 ? diskErrorOf(errno) : err::diskFull;
-      ::close(fd);
-      return e;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
+  if (int e = writeAll(fd, bytes)) return e;
   if (::close(fd) != 0) return diskErrorOf(errno);
   return err::ok;
 }
