@@ -1,5 +1,7 @@
 #include "print/detail_layout.h"
 
+#include <algorithm>
+
 #include "common/colours.h"
 #include "common/numbers.h"
 #include "print/export.h"
@@ -77,7 +79,9 @@ bool layoutFrame(PrintRun& run) {
       if (run.plain() && width < kMinimumGraphWidth) break;
       f.positions[c] = position;
       f.graphStart = position + 6;
-      if (job.widthUnlimited) width = static_cast<int>(3 * roundNearest(run.projectLength) + 25);
+      if (job.widthUnlimited)
+        width = static_cast<int>(
+            3 * roundNearest(std::clamp(run.projectLength, 0.0, double{kMaxPeriods})) + 25);
       f.graphWidth = width;
       position += width;
     } else {
@@ -163,9 +167,10 @@ std::string graphLine(const PrintRun& run, const PrintTask& task) {
   line.resize(static_cast<std::size_t>(std::max(f.graphWidth, 0)), ' ');
   if (f.firstPeriod == 1) overwrite(line, 1, plainNumberText(task.number).substr(0, 3));
 
-  const double wholeDuration = wholePart(task.duration);
+  const long wholeDuration = wholeNumberOf(task.duration);
   const bool fractionalDuration = fractionalPart(task.duration) != 0;
-  long n = static_cast<long>(wholeDuration) + (fractionalDuration ? 1 : 0);
+  // A bar never covers more periods than a 16-bit period number counts.
+  long n = std::clamp(wholeDuration + (fractionalDuration ? 1 : 0), 0L, 32767L);
   if (!fractionalDuration && task.duration != 0 &&
       fractionalPart(task.earlyStart + task.duration) != 0)
     ++n;
@@ -173,11 +178,11 @@ std::string graphLine(const PrintRun& run, const PrintTask& task) {
   long start = task.startPeriod;
   int fl = task.floatCode;
   if (task.finished()) {
-    start = static_cast<long>(wholePart(task.completion) - wholeDuration);
+    start = wholeNumberOf(task.completion) - wholeDuration;
     if (fl < floatcode::endTask) fl = 0;
     const float worked = task.completion - task.duration;
     if (fractionalPart(worked) != 0) {
-      start = static_cast<long>(wholePart(worked));
+      start = wholeNumberOf(worked);
       if (start == 0) start = 1;
     }
   }

@@ -140,8 +140,7 @@ void writeExportLine(PrintRun& run, const PrintTask& task) {
 void writeExportSummaries(PrintRun& run) {
   if (run.job.costSummary) {
     WrappedList list(run, 0);
-    for (int p = 1; p <= run.projectLength; ++p)
-      list.add(p <= kMaxPeriods ? run.costs.perPeriod[p] : 0.0f);
+    for (int p = 1; p <= run.periodsShown(); ++p) list.add(run.costs.perPeriod[p]);
   }
   if (!run.job.resourceSummary) return;
   const int resources = resourceCount(run.session);
@@ -150,7 +149,7 @@ void writeExportSummaries(PrintRun& run) {
     run.out.lineEnd();
     ExportLine(run).stringItem(run.session.resourceCodes[r]);
     WrappedList list(run, 7);
-    for (int p = 1; p <= run.projectLength; ++p) list.add(p <= kMaxPeriods ? loads[p] : 0.0f);
+    for (int p = 1; p <= run.periodsShown(); ++p) list.add(loads[p]);
   }
 }
 

@@ -111,7 +111,7 @@ std::string outputDevice(const PrintRun& run) {
 void sendCodes(PrintRun& run, const std::array<std::string, 7>& codes) {
   for (int k = 1; k <= 6; ++k) {
     if (codes[k].empty()) continue;
-    const char c = static_cast<char>(static_cast<int>(numericValue(codes[k])) & 0xFF);
+    const char c = static_cast<char>(wholeNumber(codes[k]) & 0xFF);
     run.out.raw(std::string_view(&c, 1));
   }
 }

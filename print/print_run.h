@@ -3,6 +3,7 @@
 // report definition and the output profile, the tasks of the project being printed, the cost
 // tables, the frame and page state and the output. Each part of the program (job start-up,
 // selection, layout, pages, summaries, exports) works on this one record.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -163,6 +164,11 @@ class PrintRun {
   DateTime jobTime;
   std::vector<PageEnd> pageLog;  // every page end of the run, in order
 
+  // The project length as far as the graph and the summaries can show it: the calendar holds
+  // periods 1 to 400 only.
+  int periodsShown() const {
+    return static_cast<int>(std::clamp(projectLength, 0.0, static_cast<double>(kMaxPeriods)));
+  }
   bool quickPrint() const { return !session.quickPrintReport.empty(); }
   bool onScreen() const;
   bool plain() const { return job.kind == OutputKind::plain; }

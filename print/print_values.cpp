@@ -1,5 +1,6 @@
 #include "print/print_values.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kv6::print {
@@ -14,6 +15,12 @@ long roundNearest(double value) {
 
 double wholePart(double value) { return std::floor(value); }
 double fractionalPart(double value) { return value - std::floor(value); }
+
+long wholeNumberOf(double value) {
+  constexpr double kLimit = 1.0e6;
+  if (!std::isfinite(value)) return 0;
+  return static_cast<long>(std::clamp(std::floor(value), -kLimit, kLimit));
+}
 
 int dayOffset(const SessionState& session) { return session.timeScale == "D" ? 1 : 0; }
 bool criticalPathOn(const SessionState& session) { return session.criticalPath == "Y"; }

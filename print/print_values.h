@@ -17,6 +17,9 @@ long roundNearest(double value);
 // The whole part (the greatest integer not above the value) and what is left of it.
 double wholePart(double value);
 double fractionalPart(double value);
+// The whole part as an integer, held within +-1000000 (values no schedule gives, from a damaged
+// task file, stay countable; periods beyond the calendar's 400 never print anyway).
+long wholeNumberOf(double value);
 
 // 1 for the day scale, 0 for weeks and months.
 int dayOffset(const SessionState& session);

@@ -44,13 +44,12 @@ char symbolOf(const PrintRun& run, int n) { return static_cast<char>(symbolChar(
 
 void spreadOverPeriods(const PrintTask& task, double rate, int periodCount, PeriodLoads& target) {
   const float end = task.earlyStart + task.duration;
-  const long s0 = static_cast<long>(wholePart(task.earlyStart));
-  long first = task.finished() ? static_cast<long>(wholePart(task.completion - task.duration)) : s0;
+  const long s0 = wholeNumberOf(task.earlyStart);
+  long first = task.finished() ? wholeNumberOf(task.completion - task.duration) : s0;
   const double fs = hundredths(fractionalPart(task.earlyStart));
   if (fs != 0) ++first;
   first = std::max(first, 1L);
-  long last = task.finished() ? static_cast<long>(wholePart(task.completion))
-                              : static_cast<long>(wholePart(end));
+  long last = task.finished() ? wholeNumberOf(task.completion) : wholeNumberOf(end);
   const double fe = hundredths(fractionalPart(end));
   if (last > periodCount) last = periodCount + 1;
   if (task.duration >= 1)
