@@ -62,6 +62,43 @@ OutputProfile fileProfile(std::string device) {
   return p;
 }
 
+namespace {
+
+// The project definition's fields of a fixture project in a session.
+void projectFields(const FixtureProject& p, SessionState& s) {
+  s.projectName = p.projectName;
+  s.projectLeader = p.leader;
+  s.startDate = p.startDate;
+  s.calendarFile = p.calendarFile;
+  s.resourceFile = p.resourceFile;
+  s.timeScale = p.timeScale;
+  s.criticalPath = p.criticalPath;
+  s.projectLength = p.projectLength;
+}
+
+}  // namespace
+
+void fixtureResources(SessionState& session) {
+  clearResourceTable(session);
+  session.resourceCodes[1] = "WELD";
+  session.resourceDescriptions[1] = "Welder";
+  session.resourceCosts[1] = "10";
+  session.resourceCodes[2] = "PNT";
+  session.resourceDescriptions[2] = "Painter";
+  session.resourceCosts[2] = "5";
+}
+
+print::PrintTask heldTask(float duration, float earlyStart, int16_t floatCode, float completion) {
+  print::PrintTask t;
+  t.number = 1;
+  t.duration = duration;
+  t.earlyStart = earlyStart;
+  t.floatCode = floatCode;
+  t.completion = completion;
+  t.startPeriod = static_cast<int16_t>(earlyStart);
+  return t;
+}
+
 PrintRig::PrintRig(bool environmentCommand)
     : disk(folder.path()),
       devices(environmentCommand ? SpoolDevices(disk)
@@ -105,15 +142,8 @@ bool PrintRig::hasFile(std::string_view path) { return disk.exists(path) == 0; }
 
 void PrintRig::writeProject(const FixtureProject& p) {
   SessionState s = session;
-  s.projectName = p.projectName;
-  s.projectLeader = p.leader;
-  s.startDate = p.startDate;
-  s.calendarFile = p.calendarFile;
-  s.resourceFile = p.resourceFile;
-  s.timeScale = p.timeScale;
-  s.criticalPath = p.criticalPath;
+  projectFields(p, s);
   s.quickPrintReport = "";
-  s.projectLength = p.projectLength;
   s.percentComplete = " 0";
   std::string definition = projectFileBytes(s);
   if (p.version != "2.0") {
@@ -129,13 +159,7 @@ void PrintRig::writeProject(const FixtureProject& p) {
     putFile("B:" + p.calendarFile + ".KVC", calendarFileText(defaultCalendar(), s));
   if (!hasFile("B:" + p.resourceFile + ".KVR")) {
     SessionState r = session;
-    clearResourceTable(r);
-    r.resourceCodes[1] = "WELD";
-    r.resourceDescriptions[1] = "Welder";
-    r.resourceCosts[1] = "10";
-    r.resourceCodes[2] = "PNT";
-    r.resourceDescriptions[2] = "Painter";
-    r.resourceCosts[2] = "5";
+    fixtureResources(r);
     putFile("B:" + p.resourceFile + ".KVR", resourceFileText(r));
   }
 }
@@ -143,23 +167,10 @@ void PrintRig::writeProject(const FixtureProject& p) {
 void PrintRig::openProject(const FixtureProject& p) {
   session.projectFile = p.path;
   session.projectVersion = p.version;
-  session.projectName = p.projectName;
-  session.projectLeader = p.leader;
-  session.startDate = p.startDate;
-  session.calendarFile = p.calendarFile;
-  session.resourceFile = p.resourceFile;
-  session.timeScale = p.timeScale;
-  session.criticalPath = p.criticalPath;
-  session.projectLength = p.projectLength;
+  projectFields(p, session);
   CalendarInput input = defaultCalendar();
   rebuildProjectCalendar(session, input);
-  clearResourceTable(session);
-  session.resourceCodes[1] = "WELD";
-  session.resourceDescriptions[1] = "Welder";
-  session.resourceCosts[1] = "10";
-  session.resourceCodes[2] = "PNT";
-  session.resourceDescriptions[2] = "Painter";
-  session.resourceCosts[2] = "5";
+  fixtureResources(session);
 }
 
 void PrintRig::writeDefinition(std::string_view path, const ReportDefinition& d,

@@ -47,6 +47,14 @@ class PrintKeys : public KeySource {
 TaskRecord fixtureTask(int number, std::string description, float duration, float earlyStart,
                        int16_t floatCode = 0);
 
+// The fixture resource table: WELD (Welder, 10) and PNT (Painter, 5).
+void fixtureResources(SessionState& session);
+
+// A task as the print program holds it after loading, for tests of its values: the start
+// period is the whole part of the early start.
+print::PrintTask heldTask(float duration, float earlyStart, int16_t floatCode = 0,
+                          float completion = 0);
+
 struct FixtureProject {
   std::string path = "B:ALPHA.KVP";
   std::string projectName = "ALPHA PROJECT";

@@ -10,14 +10,7 @@ namespace {
 using print::PeriodLoads;
 using print::PrintTask;
 
-PrintTask spreadTask(float duration, float earlyStart) {
-  PrintTask t;
-  t.number = 1;
-  t.duration = duration;
-  t.earlyStart = earlyStart;
-  t.startPeriod = static_cast<int16_t>(earlyStart);
-  return t;
-}
+PrintTask spreadTask(float duration, float earlyStart) { return heldTask(duration, earlyStart); }
 
 TEST(CostSpreading, RatesOverFullAndPartialPeriods) {
   struct Case {

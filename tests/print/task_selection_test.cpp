@@ -169,45 +169,33 @@ TEST(SortKeys, NumberTextsAndTwoByteCodes) {
     EXPECT_EQ(twoByteCode(c.value), c.expected) << c.value;
 }
 
-// A task as the print program holds it after loading: early start, duration, float; the start
-// period is the whole part of the early start.
-print::PrintTask heldTask(float earlyStart, float duration, int16_t floatCode,
-                          float completion = 0) {
-  print::PrintTask t;
-  t.number = 1;
-  t.earlyStart = earlyStart;
-  t.duration = duration;
-  t.floatCode = floatCode;
-  t.completion = completion;
-  t.startPeriod = static_cast<int16_t>(earlyStart);
-  return t;
-}
+using print::PrintTask;
 
 TEST(SortKeys, FinishItemsAndTheirNewPageKeysFollowTheFinishFraction) {
   struct Case {
     std::string what;
-    print::PrintTask task;
+    PrintTask task;
     std::string scale;
     int item;
     long expected;  // the two-byte code's value of the sort component and the new page key
   };
   const std::vector<Case> cases{
       // Ends on a period end (fraction 0): early start + duration - d.
-      {"7: whole finish, day scale", heldTask(3, 2, 2), "D", 7, 4},
-      {"7: whole finish, week scale", heldTask(3, 2, 2), "W", 7, 5},
-      {"9: the float added before rounding", heldTask(3, 2, 2), "D", 9, 6},
-      {"8: start period + float", heldTask(3, 2, 2), "D", 8, 5},
+      {"7: whole finish, day scale", heldTask(2, 3, 2), "D", 7, 4},
+      {"7: whole finish, week scale", heldTask(2, 3, 2), "W", 7, 5},
+      {"9: the float added before rounding", heldTask(2, 3, 2), "D", 9, 6},
+      {"8: start period + float", heldTask(2, 3, 2), "D", 8, 5},
       // Fraction 0.3: start period + duration, rounded.
-      {"7: finish inside a period", heldTask(3.3f, 2, 0), "D", 7, 5},
-      {"9: a marker float counts as 0", heldTask(3.3f, 2, 9998), "D", 9, 5},
-      {"8: a marker float counts as 0", heldTask(3.3f, 2, 9999), "D", 8, 3},
+      {"7: finish inside a period", heldTask(2, 3.3f, 0), "D", 7, 5},
+      {"9: a marker float counts as 0", heldTask(2, 3.3f, 9998), "D", 9, 5},
+      {"8: a marker float counts as 0", heldTask(2, 3.3f, 9999), "D", 8, 3},
       // Fraction .5 counts as a period end, and 4.5 rounds half away from zero.
-      {"7: half a period", heldTask(3, 2.5f, 0), "D", 7, 5},
+      {"7: half a period", heldTask(2.5f, 3, 0), "D", 7, 5},
       // Duration 0: the fraction counts as 0.01.
-      {"7: milestone", heldTask(4, 0, 0), "D", 7, 4},
-      {"14: completion on a period end, day scale", heldTask(3, 2, 4, 6), "D", 14, 5},
-      {"14: unfinished, day scale", heldTask(3, 2, 4), "D", 14, -1},
-      {"14: unfinished, week scale", heldTask(3, 2, 4), "W", 14, 0},
+      {"7: milestone", heldTask(0, 4, 0), "D", 7, 4},
+      {"14: completion on a period end, day scale", heldTask(2, 3, 4, 6), "D", 14, 5},
+      {"14: unfinished, day scale", heldTask(2, 3, 4), "D", 14, -1},
+      {"14: unfinished, week scale", heldTask(2, 3, 4), "W", 14, 0},
   };
   for (const Case& c : cases) {
     SessionState session;
@@ -222,10 +210,10 @@ TEST(SortKeys, ItemNineteenJoinsTheLateFinishAndWhatIsLeftOfAThousand) {
   SessionState session;
   session.timeScale = "D";
   // Unfinished: 3 + 2 + float 2 = 7, then 1000 - 2 - 2 = 996.
-  EXPECT_EQ(print::sortComponent(19, heldTask(3, 2, 2), session),
+  EXPECT_EQ(print::sortComponent(19, heldTask(2, 3, 2), session),
             twoByteCode(7) + twoByteCode(996));
   // Finished: the completion 6, and the float counts as 0: 1000 - 2 = 998.
-  EXPECT_EQ(print::sortComponent(19, heldTask(3, 2, 4, 6), session),
+  EXPECT_EQ(print::sortComponent(19, heldTask(2, 3, 4, 6), session),
             twoByteCode(6) + twoByteCode(998));
 }
 
