@@ -1,5 +1,7 @@
 #include "print/print_job.h"
 
+#include <cctype>
+
 #include <algorithm>
 
 #include "common/calendar_file.h"
@@ -377,15 +379,39 @@ PrintRun::PrintRun(Context& ctx)
 
 bool PrintRun::onScreen() const { return deviceKindOf(job.deviceName) == DeviceKind::Screen; }
 
+namespace {
+
+// The bare name of a project path: "B:HOUSE.KVP" and "house" both give "HOUSE".
+std::string projectNameOf(std::string_view path) {
+  if (auto colon = path.find(':'); colon != std::string_view::npos) path.remove_prefix(colon + 1);
+  std::string name(path.substr(0, path.find('.')));
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name;
+}
+
+}  // namespace
+
+bool sessionHoldsProject(const SessionState& session, std::string_view openProject,
+                         std::string_view jobProject) {
+  if (!session.quickPrintReport.empty()) return true;
+  if (!session.demoMode() || session.projectVersion.empty()) return false;
+  return projectNameOf(openProject) == projectNameOf(jobProject);
+}
+
 void runPrint(PrintRun& run) {
   startProgram(run.rt);
   drawProgressScreen(run);
   const JobList list = readJobList(run);
+  // A quick print and the demonstration print the project the session holds. A demonstration
+  // that prints a project it has not opened in this session reads that project's files, as an
+  // ordinary run does; the session's empty or other definition would misread its tasks.
+  const std::string openProject = run.session.projectFile;
   for (int p = 1; p <= kTransferSlots; ++p) {
     if (list.projects[p].empty()) continue;
+    const bool held = sessionHoldsProject(run.session, openProject, list.projects[p]);
     run.session.projectFile = list.projects[p];
     monthStartDay(run.session);
-    if (!run.quickPrint() && !run.session.demoMode()) readProjectFiles(run);
+    if (!held) readProjectFiles(run);
     for (int r = 1; r <= kTransferSlots; ++r) {
       if (list.definitions[r].empty()) continue;
       printOneJob(run, list.definitions[r], list.profile);

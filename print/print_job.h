@@ -28,6 +28,11 @@ JobList readJobList(PrintRun& run);
 // The project definition, calendar (when its key changed or it is stale) and resource file of
 // session.projectFile. A release "1.0" definition shows its notice and goes back to KV6R.
 void readProjectFiles(PrintRun& run);
+// Whether a job on `jobProject` prints the definition the session holds as it is (a quick
+// print; the demonstration when the session's open project `openProject` is that project)
+// rather than reading the project's files.
+bool sessionHoldsProject(const SessionState& session, std::string_view openProject,
+                         std::string_view jobProject);
 // The settings of the job from run.job.definition and run.job.profile.
 void deriveJobSettings(PrintRun& run);
 // Reads the task file into run.tasks with the derived values and costs.

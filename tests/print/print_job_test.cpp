@@ -3,6 +3,7 @@
 
 #include "common/calendar.h"
 #include "common/diagnostics.h"
+#include "print/print_job.h"
 #include "tests/print/print_rig.h"
 
 namespace kv6::test {
@@ -377,6 +378,56 @@ TEST(PrintRun, AWrongTypeWordRingsTheBellAndTheJobGoesOnWithoutTheFilesSettings)
         << c.what;
     EXPECT_EQ(rig.hasFile("B:SCREEN.TXT"), c.what == "definition") << c.what;
   }
+}
+
+}  // namespace
+}  // namespace kv6::test
+
+namespace kv6::test {
+namespace {
+
+TEST(PrintRun, SessionHoldsTheProjectOnlyForAQuickPrintOrTheDemonstrationsOpenProject) {
+  struct Case {
+    bool quickPrint, demo;
+    const char* version;
+    const char* openProject;
+    const char* jobProject;
+    bool held;
+  };
+  const Case cases[] = {
+      {true, false, "2.0", "B:ALPHA.KVP", "B:ALPHA.KVP", true},
+      {false, false, "2.0", "ALPHA", "B:ALPHA.KVP", false},  // an ordinary run reads the files
+      {false, true, "2.0", "alpha", "B:ALPHA.KVP", true},
+      {false, true, "", "ALPHA", "B:ALPHA.KVP", false},  // nothing opened yet in this session
+      {false, true, "2.0", "DECK", "B:ALPHA.KVP", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.openProject) + " / " + c.jobProject);
+    SessionState s;
+    s.quickPrintReport = c.quickPrint ? "REP" : "";
+    s.demoScript = c.demo ? "SCRIPT1.FIL" : "";
+    s.demoColour = c.demo ? "Y" : "";
+    s.projectVersion = c.version;
+    EXPECT_EQ(print::sessionHoldsProject(s, c.openProject, c.jobProject), c.held);
+  }
+}
+
+TEST(PrintRun, DemonstrationPrintsAProjectItHasNotOpenedFromTheProjectsFiles) {
+  PrintRig rig;
+  FixtureProject p;
+  p.tasks = {fixtureTask(1, "Survey the site", 2, 1, 0), fixtureTask(2, "Draw plans", 3, 3, 0)};
+  rig.singleJob(p, reportWith({1, 3}), fileProfile("OUT.TXT"));
+  rig.session.demoScript = "SCRIPT1.FIL";
+  rig.session.demoColour = "Y";
+  rig.session.demoSpeed = "500";
+  rig.script.open = true;
+  rig.script.content = "'the demonstration would go on here\r\n";
+  rig.run();
+  const std::string text = rig.readFile("B:OUT.TXT");
+  EXPECT_NE(text.find("ALPHA PROJECT"), std::string::npos) << text;
+  EXPECT_NE(text.find("Survey the site"), std::string::npos) << text;
+  EXPECT_NE(text.find("Draw plans"), std::string::npos) << text;
+  EXPECT_EQ(rig.session.projectVersion, "2.0");
 }
 
 }  // namespace
