@@ -3,13 +3,10 @@
 // and the tasks still available, the footer) and the status box shown during start-up.
 #include <string_view>
 
+#include "common/diagnostics.h"  // kDiagnosticStartDate: adds free memory and capacity to the bar
 #include "scheduler/scheduler_state.h"
 
 namespace kv6::sched {
-
-// A project start date that adds the free memory and the task capacity to the status bar, for
-// checking a machine's capacity: January 1, 1980.
-inline constexpr std::string_view kDiagnosticStartDate = "010180";
 
 // Flips the page (with pages), clears the screen in role 3, draws both bars and their texts,
 // sets `keyMask` by the screen shown, and shows message 48 once when a link task's project
