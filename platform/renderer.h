@@ -1,8 +1,11 @@
 #pragma once
 // The part of the terminal renderer that needs no terminal: which cells changed since the last
-// frame sent, and how a PC attribute looks on a terminal of some colour depth. The curses
-// terminal feeds these to a CellSink; tests feed them to a recording one.
+// frame sent, how a PC attribute looks on a terminal of some colour depth, and the bytes that
+// bring a terminal from one frame to the next (writeFrame). The real terminal fills in its
+// control strings and sends what writeFrame returns; tests use ANSI strings and read the bytes.
+#include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/screen.h"
@@ -89,5 +92,57 @@ class FrameRenderer {
   CursorState cursor_{};
   bool valid_ = false;
 };
+
+// ---- Writing frames to a terminal -------------------------------------------------------------
+
+// The control strings of one terminal, their parameters already filled in for the 80 x 25 cells.
+// An empty string: the terminal has no such control.
+struct TerminalCodes {
+  TerminalCaps caps;
+  std::array<std::array<std::string, kCols>, kRows> moveTo;  // [r][c]: to row r+1, column c+1
+  std::array<std::string, kCols + 1> toColumn;  // [c]: to column c of the same row
+  std::array<std::string, kCols> right;         // [n]: n columns to the right
+  std::string normal;  // every attribute off, the terminal's own colours
+  std::string bold, blink, reverse, underline;
+  std::array<std::string, 16> foreground;  // by ANSI colour number
+  std::array<std::string, 8> background;
+  std::string hideCursor, showCursor;
+  // Writing the bottom-right cell scrolls the terminal (a terminal of exactly 80 x 25 that wraps
+  // at once after the last column): it is written with automatic wrapping off, or not at all.
+  bool lastCellScrolls = false;
+  std::string wrapOff, wrapOn;
+  // Codes whose character may not take exactly one column here: after writing one, the cursor
+  // position is taken as unknown.
+  std::array<bool, 256> unsureWidth{};
+};
+
+// The control strings of an ANSI (VT100-like) terminal, for tests and as a reference.
+TerminalCodes ansiTerminalCodes(const TerminalCaps& caps);
+
+// What the terminal has set, as far as the bytes sent so far tell.
+struct TerminalState {
+  int row = 0;  // where the cursor stands; 0: not known
+  int col = 0;
+  bool styleKnown = false;
+  CellStyle style;  // the attributes and colours set
+  bool visibilityKnown = false;
+  bool cursorVisible = true;
+  bool operator==(const TerminalState&) const = default;
+};
+
+struct FrameOutput {
+  std::string bytes;
+  TerminalState state;  // what the terminal has after the bytes
+  int cells = 0;        // cells written
+};
+
+// The bytes that turn a terminal showing `shown` (nullptr: nothing known about it, as after a
+// clear) into one showing `next` with the cursor as given. Only changed cells are written; a
+// colour or attribute is sent only when it differs from what the terminal has set, and a
+// cursor move only where the cursor is not already (by the shortest of the terminal's moves, or
+// by writing the unchanged cells in between again when they carry the style already set and
+// that is shorter). Attributes stay set afterwards: the next frame goes on from them.
+FrameOutput writeFrame(const Page* shown, const Page& next, const CursorState& cursor,
+                       const TerminalCodes& codes, const TerminalState& state);
 
 }  // namespace kv6

@@ -1,6 +1,9 @@
-// The real terminal on ncurses: shows the visible page in the top-left 80 x 25 of the terminal
-// and reads keys as raw bytes through the KeyParser (not curses' own key decoding, which knows
-// fewer terminals and cannot tell a lone ESC quickly).
+// The real terminal: shows the visible page in the top-left 80 x 25 of the terminal and reads
+// keys as raw bytes through the KeyParser. The control strings come from the terminfo database
+// (the ncurses terminfo layer); the screen is written by writeFrame, which remembers the
+// attributes and cursor position the terminal has between frames, so that a keystroke costs
+// about the cells it changes. Keys are not decoded by the library, which knows fewer terminals
+// and cannot tell a lone ESC quickly.
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
@@ -9,12 +12,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <string>
 
 #include "platform/cp437.h"
@@ -22,24 +27,27 @@
 #include "platform/renderer.h"
 #include "platform/terminal.h"
 #include "platform/terminal_restore.h"
-
-// curses defines macros (border, clear ...) that clash with ordinary names: include it last.
-#define NCURSES_WIDECHAR 1
-#include <curses.h>
+#include "platform/terminfo.h"
 
 namespace kv6 {
 
 namespace {
 
-volatile sig_atomic_t gResized = 0;
+volatile sig_atomic_t gResized = 0;  // a resize or a continue after a suspend: redraw
 int gWakeWrite = -1;  // write end of the pipe that wakes a waiting read on a resize
 
-void onResize(int) {
+void wakeForRedraw() {
   gResized = 1;
   if (gWakeWrite >= 0) {
     char b = 1;
     [[maybe_unused]] ssize_t n = ::write(gWakeWrite, &b, 1);
   }
+}
+
+void onResize(int) {
+  const int savedErrno = errno;
+  wakeForRedraw();
+  errno = savedErrno;
 }
 
 long long nowMs() {
@@ -56,23 +64,52 @@ void chooseUtf8Locale() {
   std::setlocale(LC_CTYPE, "en_US.UTF-8");
 }
 
-// Colour pair for ANSI foreground fg (0-15) and background bg (0-7). Pair 0 is white on black
-// (assume_default_colors), so the numbering puts white on black at 0.
-short pairOf(int fg, int bg) { return static_cast<short>(((fg ^ 7) * 8) + bg); }
+void writeAll(int fd, const std::string& bytes) {
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+      if (errno == EAGAIN) {
+        pollfd out{fd, POLLOUT, 0};
+        ::poll(&out, 1, 100);
+      }
+      continue;
+    }
+    if (n <= 0) return;  // the terminal has gone; the next read notices
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
 
-class CursesTerminal : public Terminal, private CellSink {
+// The modes the package reads keys in: each byte at once, not echoed; Ctrl+C still interrupts
+// (the handler restores the terminal). Every other key reaches the package as it is: no flow
+// control (Ctrl+S, Ctrl+Q), no CR to LF translation (Enter is 13, Ctrl+J is 10), no
+// literal-next (Ctrl+V).
+termios packageModes(const termios& original) {
+  termios modes = original;
+  modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+  modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP);
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  return modes;
+}
+
+class TtyTerminal : public Terminal {
  public:
-  CursesTerminal(SCREEN* screen, const termios& original) : screen_(screen), original_(original) {
-    caps_ = detectCaps();
+  TtyTerminal(TerminalControls controls, const termios& original)
+      : t_(std::move(controls)), original_(original) {
+    for (int code = 0; code < 256; ++code)
+      t_.codes.unsureWidth[code] = ::wcwidth(static_cast<wchar_t>(cp437ToUnicode(static_cast<uint8_t>(code)))) != 1;
     parser_ = KeyParser(escDelayFromEnvironment(std::getenv("ESCDELAY")));
-    clear();
-    checkSize();
   }
 
-  ~CursesTerminal() override {
-    endwin();
-    delscreen(screen_);
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &original_);
+  ~TtyTerminal() override {
+    disarmSuspend();
+    // Normal attributes and the cursor shown, at the bottom left, then the user's screen.
+    writeAll(STDOUT_FILENO, t_.codes.normal + t_.codes.showCursor +
+                                cursorAddress(t_, std::max(termRows_, 1) - 1, 0) + t_.leaveScreen);
+    ::tcsetattr(STDIN_FILENO, TCSADRAIN, &original_);
     disarmEmergencyRestore();
     stopCollectingStderr();
     ::signal(SIGWINCH, SIG_DFL);
@@ -86,6 +123,9 @@ class CursesTerminal : public Terminal, private CellSink {
     ::fcntl(wake_[0], F_SETFL, O_NONBLOCK);
     ::fcntl(wake_[1], F_SETFL, O_NONBLOCK);
     gWakeWrite = wake_[1];
+    writeAll(STDOUT_FILENO, t_.enterScreen);
+    readSize();
+    checkSize();
     return true;
   }
 
@@ -95,11 +135,11 @@ class CursesTerminal : public Terminal, private CellSink {
     hasFrame_ = true;
     handleResize();
     if (tooSmall_) return;
-    renderer_.present(frame_, cursor_, *this);
+    draw();
   }
 
-  void bell() override { beep(); }
-  bool monochrome() const override { return caps_.colours == 0; }
+  void bell() override { writeAll(STDOUT_FILENO, t_.bellSound); }
+  bool monochrome() const override { return t_.codes.caps.colours == 0; }
 
   std::optional<Key> poll() override {
     waitWhileTooSmall();
@@ -116,47 +156,14 @@ class CursesTerminal : public Terminal, private CellSink {
   }
 
  private:
-  static TerminalCaps detectCaps() {
-    TerminalCaps caps;
-    const char* blink = tigetstr(const_cast<char*>("blink"));
-    caps.blink = blink != nullptr && blink != reinterpret_cast<char*>(-1);
-    if (!has_colors() || start_color() != OK) {
-      caps.colours = 0;
-      return caps;
-    }
-    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-    caps.colours = (COLORS >= 16 && COLOR_PAIRS >= 128) ? 16 : 8;
-    if (COLOR_PAIRS < 64) {
-      caps.colours = 0;
-      return caps;
-    }
-    for (int fg = 0; fg < caps.colours; ++fg)
-      for (int bg = 0; bg < 8; ++bg)
-        if (pairOf(fg, bg) != 0) init_pair(pairOf(fg, bg), static_cast<short>(fg), static_cast<short>(bg));
-    return caps;
+  // Sends what differs from the frame the terminal shows; `prefix` goes first in the same write.
+  void draw(std::string prefix = {}) {
+    FrameOutput out = writeFrame(shownValid_ ? &shown_ : nullptr, frame_, cursor_, t_.codes, state_);
+    writeAll(STDOUT_FILENO, prefix + out.bytes);
+    shown_ = frame_;
+    shownValid_ = true;
+    state_ = out.state;
   }
-
-  // CellSink: draws cells into curses' screen; nothing reaches the terminal before flush().
-  void putCells(int row, int col, const Cell* cells, int count) override {
-    for (int i = 0; i < count; ++i) {
-      CellStyle s = styleOf(cells[i].attr, caps_);
-      wchar_t text[2] = {s.invisible ? L' ' : static_cast<wchar_t>(cp437ToUnicode(cells[i].ch)), 0};
-      attr_t a = A_NORMAL;
-      if (s.bold) a |= A_BOLD;
-      if (s.blink) a |= A_BLINK;
-      if (s.reverse) a |= A_REVERSE;
-      if (s.underline) a |= A_UNDERLINE;
-      short pair = caps_.colours ? pairOf(s.fg, s.bg) : 0;
-      cchar_t cc;
-      setcchar(&cc, text, a, pair, nullptr);
-      mvadd_wch(row - 1, col - 1 + i, &cc);
-    }
-  }
-  void placeCursor(const CursorState& cursor) override {
-    curs_set(cursor.visible ? 1 : 0);
-    move(cursor.row - 1, cursor.col - 1);
-  }
-  void flush() override { refresh(); }
 
   // Reads what the terminal sent, waiting up to timeoutMs (-1: until something comes).
   void readInput(int timeoutMs) {
@@ -189,41 +196,56 @@ class CursesTerminal : public Terminal, private CellSink {
   void handleResize() {
     if (!gResized) return;
     gResized = 0;
-    winsize ws{};
-    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
-      resizeterm(ws.ws_row, ws.ws_col);
-    clear();
+    readSize();
     checkSize();
   }
 
-  // Shows the notice for a small window, or the package's screen again in full.
-  void checkSize() {
-    tooSmall_ = LINES < kRows || COLS < kCols;
-    renderer_.invalidate();
-    if (tooSmall_) {
-      erase();
-      attrset(A_NORMAL);
-      curs_set(0);
-      char notice[160];
-      std::snprintf(notice, sizeof notice,
-                    "Please make this window at least %d x %d (it is %d x %d now).", kCols, kRows,
-                    COLS, LINES);
-      mvaddnstr(0, 0, notice, COLS * LINES);
-      refresh();
-      return;
+  void readSize() {
+    winsize ws{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+      termRows_ = ws.ws_row;
+      termCols_ = ws.ws_col;
+    } else if (t_.rows > 0 && t_.cols > 0) {
+      termRows_ = t_.rows;
+      termCols_ = t_.cols;
     }
-    erase();
-    if (hasFrame_) renderer_.present(frame_, cursor_, *this);
+    t_.codes.lastCellScrolls =
+        t_.autoWrap && !t_.wrapDelay && termRows_ == kRows && termCols_ == kCols;
   }
 
-  SCREEN* screen_;
+  // The terminal is cleared: the notice for a small window, or the package's screen in full.
+  void checkSize() {
+    tooSmall_ = termRows_ < kRows || termCols_ < kCols;
+    shownValid_ = false;
+    state_ = TerminalState{};
+    std::string clear = t_.codes.normal + t_.clearScreen;
+    if (!tooSmall_) {
+      if (hasFrame_) draw(clear);
+      else writeAll(STDOUT_FILENO, clear);
+      return;
+    }
+    char notice[160];
+    std::snprintf(notice, sizeof notice,
+                  "Please make this window at least %d x %d (it is %d x %d now).", kCols, kRows,
+                  termCols_, termRows_);
+    std::string text = notice;
+    // Kept short of the last cell, so that a tiny window does not scroll.
+    const std::size_t room = static_cast<std::size_t>(termCols_) * static_cast<std::size_t>(termRows_);
+    if (text.size() >= room) text.resize(room > 0 ? room - 1 : 0);
+    writeAll(STDOUT_FILENO, clear + t_.codes.hideCursor + text);
+  }
+
+  TerminalControls t_;
   termios original_;
-  TerminalCaps caps_;
   KeyParser parser_;
-  FrameRenderer renderer_;
   Page frame_{};
   CursorState cursor_{};
   bool hasFrame_ = false;
+  Page shown_{};             // what the terminal shows
+  bool shownValid_ = false;  // false: nothing known, the next frame is written whole
+  TerminalState state_;      // attributes, cursor position and visibility the terminal has
+  int termRows_ = kRows;
+  int termCols_ = kCols;
   bool tooSmall_ = false;
   int wake_[2] = {-1, -1};
 };
@@ -235,40 +257,24 @@ std::unique_ptr<Terminal> openTerminal() {
   termios original{};
   if (::tcgetattr(STDIN_FILENO, &original) != 0) return nullptr;
   chooseUtf8Locale();
+  std::optional<TerminalControls> controls = loadTerminalControls(STDOUT_FILENO);
+  if (!controls) return nullptr;
 
-  // Our resize handler must be in place before curses starts, so that curses keeps out of it.
   struct sigaction sa{};
   sa.sa_handler = onResize;
   sigemptyset(&sa.sa_mask);
   ::sigaction(SIGWINCH, &sa, nullptr);
-
-  // Likewise the fatal-signal handlers: curses would otherwise put in its own, which end the
-  // process with status 1 instead of letting the signal end it.
   armEmergencyRestore(STDIN_FILENO, original);
-  SCREEN* screen = newterm(nullptr, stdout, stdin);
-  if (!screen) {
-    disarmEmergencyRestore();
-    ::signal(SIGWINCH, SIG_DFL);
-    return nullptr;
-  }
+  const termios modes = packageModes(original);
+  ::tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
   startCollectingStderr();
-  cbreak();  // Ctrl+C still interrupts: the handler restores the terminal
-  noecho();
-  nonl();
-  intrflush(stdscr, FALSE);
-  // Every other key reaches the package as it is: no flow control (Ctrl+S, Ctrl+Q), no CR to
-  // LF translation (Enter is 13, Ctrl+J is 10), no literal-next (Ctrl+V).
-  termios modes{};
-  if (::tcgetattr(STDIN_FILENO, &modes) == 0) {
-    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP);
-    modes.c_lflag &= ~static_cast<tcflag_t>(IEXTEN);
-    modes.c_cc[VMIN] = 1;
-    modes.c_cc[VTIME] = 0;
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &modes);
-    def_prog_mode();
-  }
-  auto terminal = std::make_unique<CursesTerminal>(screen, original);
+
+  // What a suspend undoes and a continue does again.
+  const std::string leave = controls->codes.normal + controls->codes.showCursor + controls->leaveScreen;
+  const std::string enter = controls->enterScreen;
+  auto terminal = std::make_unique<TtyTerminal>(std::move(*controls), original);
   if (!terminal->setUp()) return nullptr;
+  armSuspend(STDOUT_FILENO, modes, leave, enter, wakeForRedraw);
   return terminal;
 }
 

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace kv6 {
 
@@ -69,7 +71,89 @@ void atExitRestore() {
   restoreTerminal();
 }
 
+// Suspending: fixed buffers, so that the handlers only read plain memory.
+constexpr std::size_t kControlBytes = 512;
+volatile sig_atomic_t gSuspendArmed = 0;
+volatile sig_atomic_t gLeftForSuspend = 0;
+int gOutFd = -1;
+termios gOurs{};
+char gLeave[kControlBytes];
+std::size_t gLeaveSize = 0;
+char gEnter[kControlBytes];
+std::size_t gEnterSize = 0;
+void (*gOnContinue)() = nullptr;
+struct sigaction gPreviousStop{};
+struct sigaction gPreviousContinue{};
+
+void onSuspend(int) {
+  const int savedErrno = errno;
+  if (gSuspendArmed && gArmed) {
+    ::tcsetattr(gTerminalFd, TCSADRAIN, &gOriginal);
+    writeAll(gOutFd, gLeave, gLeaveSize);
+    gLeftForSuspend = 1;
+  }
+  // Stop as the default action does; the SIGCONT handler runs before raise returns.
+  struct sigaction dfl{}, ours{};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  ::sigaction(SIGTSTP, &dfl, &ours);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  ::raise(SIGTSTP);
+  ::sigaction(SIGTSTP, &ours, nullptr);
+  errno = savedErrno;
+}
+
+// Also after a stop the package did not see coming (SIGSTOP): the shell may have changed the
+// modes meanwhile, and the screen may show anything.
+void onContinue(int) {
+  const int savedErrno = errno;
+  if (gSuspendArmed && gArmed) {
+    ::tcsetattr(gTerminalFd, TCSADRAIN, &gOurs);
+    if (gLeftForSuspend) writeAll(gOutFd, gEnter, gEnterSize);
+    gLeftForSuspend = 0;
+    if (gOnContinue) gOnContinue();
+  }
+  errno = savedErrno;
+}
+
+std::size_t copyControl(char* to, std::string_view from) {
+  const std::size_t n = from.size() < kControlBytes ? from.size() : kControlBytes;
+  std::memcpy(to, from.data(), n);
+  return n;
+}
+
 }  // namespace
+
+void armSuspend(int outFd, const termios& ours, std::string_view leave, std::string_view enter,
+                void (*onContinueFn)()) {
+  disarmSuspend();
+  gOutFd = outFd;
+  gOurs = ours;
+  gLeaveSize = copyControl(gLeave, leave);
+  gEnterSize = copyControl(gEnter, enter);
+  gOnContinue = onContinueFn;
+  gLeftForSuspend = 0;
+  struct sigaction sa{};
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = onSuspend;
+  ::sigaction(SIGTSTP, &sa, &gPreviousStop);
+  // A suspend the parent told us to ignore stays ignored.
+  if (gPreviousStop.sa_handler == SIG_IGN) ::sigaction(SIGTSTP, &gPreviousStop, nullptr);
+  sa.sa_handler = onContinue;
+  ::sigaction(SIGCONT, &sa, &gPreviousContinue);
+  gSuspendArmed = 1;
+}
+
+void disarmSuspend() {
+  if (!gSuspendArmed) return;
+  gSuspendArmed = 0;
+  ::sigaction(SIGTSTP, &gPreviousStop, nullptr);
+  ::sigaction(SIGCONT, &gPreviousContinue, nullptr);
+  gOnContinue = nullptr;
+}
 
 void armEmergencyRestore(int fd, const termios& original) {
   static bool atExitRegistered = false;

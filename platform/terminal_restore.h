@@ -20,6 +20,15 @@ inline constexpr std::string_view kTerminalResetString =
 void armEmergencyRestore(int fd, const termios& original);
 void disarmEmergencyRestore();
 
+// While armed, a suspend (Ctrl+Z, SIGTSTP) first gives the terminal back: the modes it had before
+// the package took it and the `leave` bytes (normal attributes, cursor shown, the user's own
+// screen). On continuing (SIGCONT) the package's modes and the `enter` bytes are sent again and
+// onContinue runs, inside the signal handler: it may only set flags and write to a pipe.
+// Needs armEmergencyRestore first (for the terminal and its original modes).
+void armSuspend(int outFd, const termios& ours, std::string_view leave, std::string_view enter,
+                void (*onContinue)());
+void disarmSuspend();
+
 // Sends stderr into a hidden file until stopCollectingStderr, which writes what was collected
 // to the real stderr. False when stderr cannot be redirected (then it stays as it is).
 bool startCollectingStderr();

@@ -1,0 +1,116 @@
+#include "platform/terminfo.h"
+
+#include <string_view>
+
+// term.h defines a macro for every capability name (bell, lines, columns ...): it comes last,
+// and this file uses only the tiget* and tiparm functions.
+#include <term.h>
+
+namespace kv6 {
+
+namespace {
+
+std::string stringCap(const char* name) {
+  const char* s = tigetstr(const_cast<char*>(name));
+  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
+  return withoutPadding(s);
+}
+
+bool flagCap(const char* name) { return tigetflag(const_cast<char*>(name)) > 0; }
+
+int numberCap(const char* name) {
+  const int n = tigetnum(const_cast<char*>(name));
+  return n > 0 ? n : 0;
+}
+
+std::string withParams(const std::string& format, int a) {
+  if (format.empty()) return {};
+  const char* s = tiparm(format.c_str(), a);
+  return s ? withoutPadding(s) : std::string();
+}
+
+std::string withParams(const std::string& format, int a, int b) {
+  if (format.empty()) return {};
+  const char* s = tiparm(format.c_str(), a, b);
+  return s ? withoutPadding(s) : std::string();
+}
+
+// Colours: ANSI-numbered setaf/setab, or the older setf/setb, which number the colours in the
+// PC order (blue 1, red 4): ansiColour swaps them back.
+void loadColours(TerminalCodes& k) {
+  const std::string setaf = stringCap("setaf"), setab = stringCap("setab");
+  const std::string setf = stringCap("setf"), setb = stringCap("setb");
+  const bool ansi = !setaf.empty() && !setab.empty();
+  const bool pc = !setf.empty() && !setb.empty();
+  const int colours = numberCap("colors");
+  if ((!ansi && !pc) || colours < 8) {
+    k.caps.colours = 0;
+    return;
+  }
+  k.caps.colours = colours >= 16 ? 16 : 8;
+  for (int i = 0; i < k.caps.colours; ++i)
+    k.foreground[i] = ansi ? withParams(setaf, i) : withParams(setf, ansiColour(i));
+  for (int i = 0; i < 8; ++i)
+    k.background[i] = ansi ? withParams(setab, i) : withParams(setb, ansiColour(i));
+}
+
+}  // namespace
+
+std::string withoutPadding(const std::string& s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '$' && i + 1 < s.size() && s[i + 1] == '<') {
+      const std::size_t end = s.find('>', i + 2);
+      if (end != std::string::npos &&
+          s.find_first_not_of("0123456789.*/", i + 2) == end) {
+        i = end;
+        continue;
+      }
+    }
+    out.push_back(s[i]);
+  }
+  return out;
+}
+
+std::optional<TerminalControls> loadTerminalControls(int fd) {
+  int error = 0;
+  if (setupterm(nullptr, fd, &error) != 0) return std::nullopt;
+  TerminalControls t;
+  t.addressFormat = stringCap("cup");
+  if (t.addressFormat.empty() || flagCap("hc")) return std::nullopt;
+  TerminalCodes& k = t.codes;
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kCols; ++c) k.moveTo[r][c] = withParams(t.addressFormat, r, c);
+  const std::string hpa = stringCap("hpa"), cuf = stringCap("cuf");
+  for (int c = 1; c <= kCols; ++c) k.toColumn[c] = withParams(hpa, c - 1);
+  k.right[1] = stringCap("cuf1");
+  for (int n = 2; n < kCols; ++n) k.right[n] = withParams(cuf, n);
+  k.normal = stringCap("sgr0");
+  k.bold = stringCap("bold");
+  k.blink = stringCap("blink");
+  k.reverse = stringCap("rev");
+  k.underline = stringCap("smul");
+  k.caps.blink = !k.blink.empty();
+  loadColours(k);
+  k.hideCursor = stringCap("civis");
+  k.showCursor = stringCap("cnorm");
+  k.wrapOff = stringCap("rmam");
+  k.wrapOn = stringCap("smam");
+  t.enterScreen = stringCap("smcup");
+  t.leaveScreen = stringCap("rmcup");
+  t.clearScreen = stringCap("clear");
+  if (t.clearScreen.empty()) t.clearScreen = k.moveTo[0][0] + stringCap("ed");
+  t.bellSound = stringCap("bel");
+  if (t.bellSound.empty()) t.bellSound = "\a";
+  t.autoWrap = flagCap("am");
+  t.wrapDelay = flagCap("xenl");
+  t.rows = numberCap("lines");
+  t.cols = numberCap("cols");
+  return t;
+}
+
+std::string cursorAddress(const TerminalControls& controls, int row, int col) {
+  return withParams(controls.addressFormat, row, col);
+}
+
+}  // namespace kv6
