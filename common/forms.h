@@ -37,7 +37,7 @@ inline constexpr uint8_t kFieldEndMarker = 17;    // left-pointing triangle afte
 // One data line of a form: the 8-character spec (row 2 digits, column 2 digits, length 2
 // digits, type code 2 characters), the label drawn left of the field, the default value.
 // A spec of 4 characters ("1325") is a field without a length: never drawn nor entered, it
-// keeps its default. A spec of 6 characters has no check. A form ends with the spec "END".
+// keeps its default. A spec of 6 characters has no check. A form ends with an "END" line.
 struct FormSpec {
   std::string_view spec;
   std::string_view label;
@@ -77,7 +77,7 @@ class Form {
   explicit Form(Runtime& rt);
   Form(Runtime& rt, const FormFlavour& flavour);
 
-  // Reads spec, label, default triples into fields 1, 2, ... until the spec "END" (stored as
+  // Reads spec, label, default triples into fields 1, 2, ... until an "END" line (stored as
   // the entry after the last field) or 50 fields. A form without "END" gets one after field 50.
   void loadForm(std::span<const FormSpec> lines);
   // Draws every field with a length: label, marker 16, blanks, marker 17, the value. Colours
