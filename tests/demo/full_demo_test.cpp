@@ -8,7 +8,9 @@
 #include <set>
 
 #include "app/programs.h"
+#include "common/demo_playback.h"
 #include "demo/demo_program.h"
+#include "demo/welcome_screens.h"
 #include "tests/support/harness.h"
 
 namespace kv6 {
@@ -22,14 +24,21 @@ struct StopAtRestart {};
 // The viewer's keyboard: the colour answer, then a blank at every poll, which ends each pause
 // at once (the pauses are shortened, not left out). Every poll looks at the screen first: the
 // message line must never show an error, and the screens seen are kept for the trace.
+// A patient viewer presses nothing, so every pause runs its full length on the test clock; it
+// looks at the screen once every thousand polls.
 class WatchingViewer : public KeySource {
  public:
   WatchingViewer() { typed_ = "n\r"; }
   const TextScreen* screen = nullptr;  // the screen the programs draw on
+  bool patient = false;
 
   std::optional<Key> poll() override {
-    look();
     ++pauses;
+    if (patient) {
+      if (pauses % 1000 == 1) look();
+      return std::nullopt;
+    }
+    look();
     return Key::chr(' ');
   }
   Key wait() override {
@@ -65,7 +74,8 @@ struct FullDemo {
   ProgramRegistry registry;
   std::vector<std::string> started;
 
-  explicit FullDemo(int passes = 1) {
+  explicit FullDemo(int passes = 1, bool patient = false) {
+    viewer.patient = patient;
     viewer.screen = &machine.screen;
     for (const char* name : {"KV6C", "KV6S", "KV6R", "KV6P", "KV6E", "KV6D"}) {
       std::string n = name;
@@ -116,7 +126,7 @@ TEST(FullDemonstration, RunsThroughEveryStepAndStartsAgain) {
   EXPECT_EQ(d.started, (std::vector<std::string>{"KV6D", "KV6C", "KV6R", "KV6C", "KV6S", "KV6D"}));
   for (const char* f : {"DECK.KVP", "DECK.KVT", "DEMORESC.KVR"}) EXPECT_TRUE(d.h.hasFile(f)) << f;
   // What the tour made: the resource list, and the project with its nine tasks saved.
-  EXPECT_NE(d.h.readFile("DEMORESC.KVR").find("\"INSP\",\"Building inspector\",\"120\""),
+  EXPECT_NE(d.h.readFile("DEMORESC.KVR").find("\"INSP\",\"Deck inspector\",\"120\""),
             std::string::npos);
   EXPECT_NE(d.h.readFile("DECK.KVP").find("Building a garden deck"), std::string::npos);
   EXPECT_NE(d.h.readFile("DECK.KVT").find("Final inspection"), std::string::npos);
@@ -139,6 +149,32 @@ TEST(FullDemonstration, ASecondPassGoesTheSameWay) {
   EXPECT_EQ(std::count(d.started.begin(), d.started.end(), "KV6E"), 0);
   EXPECT_EQ(std::count(d.started.begin(), d.started.end(), "KV6S"), 2);
   EXPECT_NE(d.h.readFile("DECK.KVT").find("Final inspection"), std::string::npos);
+}
+
+// Left alone, the tour runs about as long as the second welcome screen says. One pause unit is
+// `demoSpeed` polls of kPollDelayMs each, so the tour's length is its number of units times the
+// speed. The promises of the speed lines (10 to 65 minutes) do not grow with the speed in
+// proportion, so one number of units cannot meet all five: the tour is timed for AVERAGE, the
+// speed it starts at, and the other speeds come as near their promises as that allows.
+TEST(FullDemonstration, EachSpeedRunsAboutAsLongAsTheWelcomeScreenSays) {
+  FullDemo d(1, /*patient=*/true);
+  ASSERT_TRUE(d.run()) << "stopped in " << d.viewer.program;
+  EXPECT_TRUE(d.viewer.errors.empty()) << d.viewer.errors.front();
+  ASSERT_EQ(d.h.session.demoSpeed, "1500");
+  const double units = static_cast<double>(d.h.clock.slept()) / (1500 * kPollDelayMs);
+  for (const demo::SpeedChoice& choice : demo::kSpeedTable) {
+    // "F5 - 20 min. (AVERAGE)": the minutes the line promises.
+    const double promised = std::stod(std::string(choice.lineText.substr(5)));
+    const double minutes = units * std::stod(std::string(choice.demoSpeed)) * kPollDelayMs / 60000;
+    if (choice.demoSpeed == "1500") {
+      EXPECT_GE(minutes, 18.0) << choice.lineText;
+      EXPECT_LE(minutes, 22.0) << choice.lineText;
+    }
+    // With AVERAGE between 18 and 22 minutes the other lines are met within this proportion;
+    // a speed value out of step with its line's text is not.
+    EXPECT_GE(minutes, promised / 1.7) << choice.lineText;
+    EXPECT_LE(minutes, promised * 1.7) << choice.lineText;
+  }
 }
 
 }  // namespace
