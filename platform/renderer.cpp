@@ -80,6 +80,8 @@ TerminalCodes ansiTerminalCodes(const TerminalCaps& caps) {
   for (int c = 1; c <= kCols; ++c) k.toColumn[c] = "\x1b[" + std::to_string(c) + "G";
   k.right[1] = "\x1b[C";
   for (int n = 2; n < kCols; ++n) k.right[n] = "\x1b[" + std::to_string(n) + "C";
+  k.left[1] = "\b";
+  for (int n = 2; n < kCols; ++n) k.left[n] = "\x1b[" + std::to_string(n) + "D";
   k.normal = "\x1b[m";
   k.bold = "\x1b[1m";
   k.blink = "\x1b[5m";
@@ -209,6 +211,8 @@ class Writer {
       if (col > st_.col) {
         consider(k_.right[col - st_.col]);
         if (rewriteUpTo(col, rewrite) && rewrite.size() < best->size()) best = &rewrite;
+      } else {
+        consider(k_.left[st_.col - col]);
       }
     }
     out_ += *best;

@@ -102,6 +102,7 @@ struct TerminalCodes {
   std::array<std::array<std::string, kCols>, kRows> moveTo;  // [r][c]: to row r+1, column c+1
   std::array<std::string, kCols + 1> toColumn;  // [c]: to column c of the same row
   std::array<std::string, kCols> right;         // [n]: n columns to the right
+  std::array<std::string, kCols> left;          // [n]: n columns to the left
   std::string normal;  // every attribute off, the terminal's own colours
   std::string bold, blink, reverse, underline;
   std::array<std::string, 16> foreground;  // by ANSI colour number

@@ -85,6 +85,9 @@ std::optional<TerminalControls> loadTerminalControls(int fd) {
   for (int c = 1; c <= kCols; ++c) k.toColumn[c] = withParams(hpa, c - 1);
   k.right[1] = stringCap("cuf1");
   for (int n = 2; n < kCols; ++n) k.right[n] = withParams(cuf, n);
+  const std::string cub = stringCap("cub");
+  k.left[1] = stringCap("cub1");
+  for (int n = 2; n < kCols; ++n) k.left[n] = withParams(cub, n);
   k.normal = stringCap("sgr0");
   k.bold = stringCap("bold");
   k.blink = stringCap("blink");
