@@ -1,5 +1,5 @@
 # Builds data/SCRIPT1.FIL from demo/script/SCRIPT1.src:
-#   python3 demo/script/build_script.py demo/script/SCRIPT1.src data/SCRIPT1.FIL [--with-print]
+#   python3 demo/script/build_script.py demo/script/SCRIPT1.src data/SCRIPT1.FIL
 import re, sys
 # Source notation -> script bytes. {CR} RETURN, {TAB}, {STAB} Shift+Tab, {ESC}, {BS}, {LF},
 # {F1}..{F10}, {END}, {HOME}, {PGDN}, {PGUP}, {UP}, {DOWN}; {^} {'} {@} {%} type those characters.
@@ -8,14 +8,10 @@ keys = {'CR': bytes([141]), 'TAB': bytes([137]), 'STAB': b'^' + bytes([143]), 'E
         'PGUP': b'^I', 'UP': b'^H', 'DOWN': b'^P', '^': bytes([ord('^')+128]),
         "'": bytes([ord("'")+128]), '@': bytes([ord('@')+128]), '%': bytes([ord('%')+128])}
 for n in range(1, 11): keys['F%d' % n] = b'^' + bytes([58 + n])
-withPrint = '--with-print' in sys.argv
-args = [a for a in sys.argv[1:] if a != '--with-print']
+args = sys.argv[1:]
 out = bytearray()
-skipping = False
 for line in open(args[0], encoding='ascii').read().split('\n'):
-    if line == '#begin print': skipping = not withPrint; continue
-    if line == '#end print': skipping = False; continue
-    if skipping or line.startswith('#') or line == '': continue   # generator comments and blank lines
+    if line.startswith('#') or line == '': continue   # generator comments and blank lines
     if line.startswith('@'):
         # A caption is padded with blanks to column 77 so that it covers a longer one before it;
         # a caption ending in "|" is not padded.

@@ -51,6 +51,7 @@ class WatchingViewer : public KeySource {
 
   std::vector<std::string> errors;  // error lines seen on row 24
   std::vector<std::string> screens;  // each different visible screen, in order
+  std::vector<std::string> printedPages;  // the print program's screens at a single-sheet wait
   std::string program;               // set by the registry wrapper
   int pauses = 0;
 
@@ -60,6 +61,8 @@ class WatchingViewer : public KeySource {
     for (int r = 1; r <= kRows; ++r) visible += screen->rowText(r, screen->visiblePage()) + "\n";
     if (!screens.empty() && screens.back() == visible) return;
     screens.push_back(visible);
+    if (program == "KV6P" && visible.find("Press Any Key When Ready...") != std::string::npos)
+      printedPages.push_back(visible);
     const std::string row24 = screen->rowText(24, screen->visiblePage());
     if (row24.find("ERROR") != std::string::npos) errors.push_back(program + ": " + row24);
   }
@@ -123,7 +126,8 @@ TEST(FullDemonstration, RunsThroughEveryStepAndStartsAgain) {
   EXPECT_TRUE(restarted) << "stopped in " << d.viewer.program;
   EXPECT_TRUE(d.viewer.errors.empty()) << d.viewer.errors.front();
   EXPECT_EQ(std::count(d.started.begin(), d.started.end(), "KV6E"), 0);
-  EXPECT_EQ(d.started, (std::vector<std::string>{"KV6D", "KV6C", "KV6R", "KV6C", "KV6S", "KV6D"}));
+  EXPECT_EQ(d.started, (std::vector<std::string>{"KV6D", "KV6C", "KV6R", "KV6P", "KV6R", "KV6C",
+                                                 "KV6S", "KV6D"}));
   for (const char* f : {"DECK.KVP", "DECK.KVT", "DEMORESC.KVR"}) EXPECT_TRUE(d.h.hasFile(f)) << f;
   // What the tour made: the resource list, and the project with its nine tasks saved.
   EXPECT_NE(d.h.readFile("DEMORESC.KVR").find("\"INSP\",\"Deck inspector\",\"120\""),
@@ -132,6 +136,20 @@ TEST(FullDemonstration, RunsThroughEveryStepAndStartsAgain) {
   EXPECT_NE(d.h.readFile("DECK.KVT").find("Final inspection"), std::string::npos);
   EXPECT_TRUE(d.h.hasFile("DEMOSCRN.KVO"));
   EXPECT_TRUE(d.h.hasFile("DEMOLIST.KVS"));
+  // The report DEMOLIST of the sample project HOUSE on the screen, read from HOUSE's own files:
+  // its pages in order, each ended by the single-sheet wait, from the first task to the
+  // twelfth, the last the definition selects. One script key per page: a key too many would
+  // land in the report menu as an error, one too few would leave the print program waiting.
+  const std::vector<std::string>& pages = d.viewer.printedPages;
+  ASSERT_FALSE(pages.empty());
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    EXPECT_NE(pages[i].find("Tasks and their dates"), std::string::npos) << pages[i];
+    EXPECT_NE(pages[i].find("Page: " + std::to_string(i + 1)), std::string::npos) << pages[i];
+  }
+  EXPECT_NE(pages.front().find("New house at 14 Elm Street"), std::string::npos);
+  EXPECT_NE(pages.front().find("  1  Site survey"), std::string::npos) << pages.front();
+  EXPECT_NE(pages.back().find(" 12  Frame floors"), std::string::npos) << pages.back();
+  EXPECT_EQ(pages.back().find(" 13  "), std::string::npos) << pages.back();
   // The sample data on drive B is left as shipped.
   EXPECT_EQ(d.h.readFile("B:CALENDAR.KVC"), [] {
     Harness fresh;
