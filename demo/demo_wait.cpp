@@ -32,8 +32,10 @@ void showCaption(Runtime& rt) {
   const int col = static_cast<int>(numericValue(rest.substr(rest.size() < 2 ? rest.size() : 2, 2)));
   const int savedRow = screen.cursorRow();
   const int savedCol = screen.cursorCol();
+  // Cut at the right edge: written on past column 80 the text would run onto the next row,
+  // and on row 25 scroll the welcome screen.
   if (row >= 1 && row <= kRows && col >= 1 && col <= kCols && rest.size() > 4)
-    screen.writeAt(row, col, rest.substr(4));
+    screen.writeAt(row, col, rest.substr(4, static_cast<std::size_t>(kCols - col + 1)));
   screen.locate(savedRow, savedCol);
   rt.lineBuffer.clear();
 }

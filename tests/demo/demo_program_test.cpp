@@ -279,6 +279,17 @@ TEST(DemoWaits, CaptionsCommentsAndViewerWaitBeforeTheKey) {
   EXPECT_EQ(cells(d, 6, 5, 5), "HELLO");  // shown at the "%0" wait on the first screen
 }
 
+TEST(DemoWaits, ACaptionStopsAtTheRightEdge) {
+  // Row 25 from column 75 with a longer text: past column 80 it would scroll the screen.
+  DemoRun d("@2575ABCDEFGHIJ\r\n%0a\r\n");
+  d.keys.type("n\r");
+  d.keys.type("z");
+  ASSERT_TRUE(d.start());
+  EXPECT_EQ(cells(d, 25, 75, 6), "ABCDEF");
+  // Nothing scrolled: the frame's top row is still on row 1.
+  EXPECT_EQ(static_cast<unsigned char>(cells(d, 1, 2, 1)[0]), 219);
+}
+
 TEST(DemoWaits, TheEndOfTheScriptEndsTheWait) {
   DemoRun d("' nothing but a comment\r\n");
   d.keys.type("n\r");

@@ -18,7 +18,8 @@ namespace {
 
 using test::Harness;
 
-// Ends the run when the demonstration program starts once more than the passes wanted.
+// Ends the run when the demonstration program starts once more than the passes wanted (or,
+// with `throughCleanUp`, when that start has handed over to the main menu).
 struct StopAtRestart {};
 
 // The viewer's keyboard: the colour answer, then a blank at every poll, which ends each pause
@@ -77,15 +78,16 @@ struct FullDemo {
   ProgramRegistry registry;
   std::vector<std::string> started;
 
-  explicit FullDemo(int passes = 1, bool patient = false) {
+  explicit FullDemo(int passes = 1, bool patient = false, bool throughCleanUp = false) {
     viewer.patient = patient;
     viewer.screen = &machine.screen;
     for (const char* name : {"KV6C", "KV6S", "KV6R", "KV6P", "KV6E", "KV6D"}) {
       std::string n = name;
-      registry.add(n, [this, n, passes](Context& c) {
+      registry.add(n, [this, n, passes, throughCleanUp](Context& c) {
         started.push_back(n);
         viewer.program = n;
-        if (n == "KV6D" && std::count(started.begin(), started.end(), "KV6D") == passes + 1)
+        const auto demoStarts = std::count(started.begin(), started.end(), "KV6D");
+        if (demoStarts == passes + 1 && n == (throughCleanUp ? "KV6C" : "KV6D"))
           throw StopAtRestart{};
         return packagePrograms().make(n, c);
       });
@@ -156,6 +158,22 @@ TEST(FullDemonstration, RunsThroughEveryStepAndStartsAgain) {
     fresh.install("B/CALENDAR.KVC", "B:CALENDAR.KVC");
     return fresh.readFile("B:CALENDAR.KVC");
   }());
+}
+
+// The files the tour makes are the files the demonstration program deletes when it starts
+// again: the script writes them to the drive it was found on (the working folder, drive A).
+TEST(FullDemonstration, TheRestartDeletesWhatTheTourMade) {
+  FullDemo d(1, false, /*throughCleanUp=*/true);
+  ASSERT_TRUE(d.run()) << "stopped in " << d.viewer.program;
+  EXPECT_EQ(d.h.session.demoScript, "SCRIPT1.FIL");
+  for (const char* f : {"DECK.KVP", "DECK.KVT", "DEMORESC.KVR"}) {
+    EXPECT_FALSE(d.h.hasFile(f)) << f;
+    EXPECT_FALSE(d.h.hasFile(std::string("B:") + f)) << f;
+  }
+  // The profile and the report definition are not demonstration files: they stay, and the
+  // next pass opens them again (see below).
+  EXPECT_TRUE(d.h.hasFile("DEMOSCRN.KVO"));
+  EXPECT_TRUE(d.h.hasFile("DEMOLIST.KVS"));
 }
 
 // The second pass finds the report files of the first one and the demonstration files
