@@ -82,6 +82,18 @@ void writeAll(int fd, const std::string& bytes) {
   }
 }
 
+// Sends bytes to the terminal with a suspend held back until they are all out, so that the
+// bytes that give the terminal back never land inside a control sequence.
+void send(const std::string& bytes) {
+  if (bytes.empty()) return;
+  sigset_t stop, previous;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  ::sigprocmask(SIG_BLOCK, &stop, &previous);
+  writeAll(STDOUT_FILENO, bytes);
+  ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
 // The modes the package reads keys in: each byte at once, not echoed; Ctrl+C still interrupts
 // (the handler restores the terminal). Every other key reaches the package as it is: no flow
 // control (Ctrl+S, Ctrl+Q), no CR to LF translation (Enter is 13, Ctrl+J is 10), no
@@ -109,6 +121,7 @@ class TtyTerminal : public Terminal {
     // Normal attributes and the cursor shown, at the bottom left, then the user's screen.
     writeAll(STDOUT_FILENO, t_.codes.normal + t_.codes.showCursor +
                                 cursorAddress(t_, std::max(termRows_, 1) - 1, 0) + t_.leaveScreen);
+    unloadTerminalControls();
     ::tcsetattr(STDIN_FILENO, TCSADRAIN, &original_);
     disarmEmergencyRestore();
     stopCollectingStderr();
@@ -123,7 +136,7 @@ class TtyTerminal : public Terminal {
     ::fcntl(wake_[0], F_SETFL, O_NONBLOCK);
     ::fcntl(wake_[1], F_SETFL, O_NONBLOCK);
     gWakeWrite = wake_[1];
-    writeAll(STDOUT_FILENO, t_.enterScreen);
+    send(t_.enterScreen);
     readSize();
     checkSize();
     return true;
@@ -138,7 +151,7 @@ class TtyTerminal : public Terminal {
     draw();
   }
 
-  void bell() override { writeAll(STDOUT_FILENO, t_.bellSound); }
+  void bell() override { send(t_.bellSound); }
   bool monochrome() const override { return t_.codes.caps.colours == 0; }
 
   std::optional<Key> poll() override {
@@ -159,7 +172,7 @@ class TtyTerminal : public Terminal {
   // Sends what differs from the frame the terminal shows; `prefix` goes first in the same write.
   void draw(std::string prefix = {}) {
     FrameOutput out = writeFrame(shownValid_ ? &shown_ : nullptr, frame_, cursor_, t_.codes, state_);
-    writeAll(STDOUT_FILENO, prefix + out.bytes);
+    send(prefix + out.bytes);
     shown_ = frame_;
     shownValid_ = true;
     state_ = out.state;
@@ -221,7 +234,7 @@ class TtyTerminal : public Terminal {
     std::string clear = t_.codes.normal + t_.clearScreen;
     if (!tooSmall_) {
       if (hasFrame_) draw(clear);
-      else writeAll(STDOUT_FILENO, clear);
+      else send(clear);
       return;
     }
     char notice[160];
@@ -232,7 +245,7 @@ class TtyTerminal : public Terminal {
     // Kept short of the last cell, so that a tiny window does not scroll.
     const std::size_t room = static_cast<std::size_t>(termCols_) * static_cast<std::size_t>(termRows_);
     if (text.size() >= room) text.resize(room > 0 ? room - 1 : 0);
-    writeAll(STDOUT_FILENO, clear + t_.codes.hideCursor + text);
+    send(clear + t_.codes.hideCursor + text);
   }
 
   TerminalControls t_;

@@ -3,7 +3,7 @@
 #include <string_view>
 
 // term.h defines a macro for every capability name (bell, lines, columns ...): it comes last,
-// and this file uses only the tiget* and tiparm functions.
+// and this file uses only the setupterm, tiget*, tiparm and del_curterm functions.
 #include <term.h>
 
 namespace kv6 {
@@ -77,7 +77,10 @@ std::optional<TerminalControls> loadTerminalControls(int fd) {
   if (setupterm(nullptr, fd, &error) != 0) return std::nullopt;
   TerminalControls t;
   t.addressFormat = stringCap("cup");
-  if (t.addressFormat.empty() || flagCap("hc")) return std::nullopt;
+  if (t.addressFormat.empty() || flagCap("hc")) {
+    unloadTerminalControls();
+    return std::nullopt;
+  }
   TerminalCodes& k = t.codes;
   for (int r = 0; r < kRows; ++r)
     for (int c = 0; c < kCols; ++c) k.moveTo[r][c] = withParams(t.addressFormat, r, c);
@@ -110,6 +113,10 @@ std::optional<TerminalControls> loadTerminalControls(int fd) {
   t.rows = numberCap("lines");
   t.cols = numberCap("cols");
   return t;
+}
+
+void unloadTerminalControls() {
+  if (cur_term != nullptr) del_curterm(cur_term);
 }
 
 std::string cursorAddress(const TerminalControls& controls, int row, int col) {

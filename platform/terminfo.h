@@ -26,6 +26,9 @@ struct TerminalControls {
 // unknown or cannot address the cursor.
 std::optional<TerminalControls> loadTerminalControls(int fd);
 
+// Frees what loadTerminalControls took from the database (after the last cursorAddress).
+void unloadTerminalControls();
+
 // The cursor address of row and column (from 0) for any position of the terminal.
 std::string cursorAddress(const TerminalControls& controls, int row, int col);
 
