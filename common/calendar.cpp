@@ -85,7 +85,7 @@ int16_t dateCodeOfText(std::string_view mmddyy) {
 
 int monthLength(int month, int yy) {
   if (month < 1 || month > 12) return 31;
-  if (month == 2 && (yy == 80 || yy == 84 || yy == 88)) return 29;
+  if (month == 2 && isLeapYear(yy)) return 29;
   return kMonthLengths[month];
 }
 
@@ -94,9 +94,11 @@ std::string_view monthName(int month) {
   return kMonthNames[month];
 }
 
+bool isLeapYear(int yy) { return yy % 4 == 0 && yy != 0; }
+
 long dayNumber(int month, int day, int yy) {
   int k = 0;
-  if (month <= 2) k = (yy % 4 == 0 && yy != 0) ? 1 : 2;
+  if (month <= 2) k = isLeapYear(yy) ? 1 : 2;
   return static_cast<long>(std::floor(365.25 * yy)) + static_cast<long>(std::floor(30.56 * month)) +
          k + day;
 }
@@ -113,7 +115,9 @@ int buildProjectCalendar(std::string_view startDate, std::string_view timeScale,
   const Scale scale = scaleOf(timeScale);
   periodCount = static_cast<int16_t>(periodCountOf(scale));
   DateParts start = datePartsOf(startDate);
-  int month = std::clamp(start.month, 1, 12);
+  // A start date that is not a date (a damaged project file) still builds: a month outside
+  // 1-12 is taken as January, a day below 1 as the first.
+  int month = (start.month >= 1 && start.month <= 12) ? start.month : 1;
   int day = std::max(start.day, 1);
   int year = start.year;
   if (scale != Scale::months && day > monthLength(month, year)) {
@@ -227,28 +231,26 @@ long periodSerial(const SessionState& session, int period) {
   return serialOfDateText(periodDateText(session, period));
 }
 
-TimeScaleHeadings timeScaleHeadings(const SessionState& session, int firstPeriod, int width,
-                                    int todayPeriod) {
-  const Scale scale = scaleOf(session.timeScale);
-  TimeScaleHeadings h;
-  width = std::max(width, 0);
-  h.periodsPerWindow = (width + 1) / 3;  // width / 3 rounded to the nearest whole number
-  h.lastPeriod = firstPeriod + h.periodsPerWindow - 1;
-  h.ruler.assign(static_cast<std::size_t>(width), ' ');
-  for (int col = 3; col <= width; col += 3) h.ruler[col - 1] = '.';
+PeriodHeadingLines periodHeadingLines(const std::array<int16_t, kMaxPeriods + 1>& calendar,
+                                      int periodCount, std::string_view timeScale,
+                                      int firstPeriod, int count) {
+  const Scale scale = scaleOf(timeScale);
+  const int lastBuilt = std::clamp(periodCount, 0, kMaxPeriods);
+  PeriodHeadingLines h;
   h.monthLine = " ";
   h.dayLine = scale == Scale::months ? " " : "";
-  int rememberedMonth = 0;
-  const int lastBuilt = std::clamp<int>(session.periodCount, 0, kMaxPeriods);
-  for (int i = 0; i <= h.periodsPerWindow; ++i) {
+  int rememberedMonth = -1;
+  for (int i = 0; i < count; ++i) {
     const int p = firstPeriod + i;
-    if (p > lastBuilt) break;
-    if (p < 1) continue;
-    const std::string s = " " + std::to_string(session.projectCalendar[p]);
+    // A period outside the calendar reads as the code 0: blank names and days.
+    const int code = (p >= 1 && p <= lastBuilt) ? std::max<int>(calendar[p], 0) : 0;
+    const std::string s = " " + std::to_string(code);
     if (i == 0) h.yearText = std::string("198") + s.back();
-    const int month = s.size() > 3 ? static_cast<int>(numericValue(s.substr(0, s.size() - 3))) : 0;
+    const int month = code / 1000;  // the code's text without its last three characters
     if (month == rememberedMonth) {
       h.monthLine += "   ";
+      // Months alternate between the lines: a repeated (blank) month keeps both lines in step.
+      if (scale == Scale::months) h.dayLine += "   ";
     } else {
       rememberedMonth = month;
       const std::string name(monthName(month).empty() ? "   " : monthName(month));
@@ -267,11 +269,32 @@ TimeScaleHeadings timeScaleHeadings(const SessionState& session, int firstPeriod
     h.periodLine += std::string(3 - number.size(), ' ') + number;
     if (scale != Scale::months) h.dayLine += " " + (s.size() >= 3 ? s.substr(s.size() - 3, 2) : "  ");
   }
+  return h;
+}
+
+TimeScaleHeadings timeScaleHeadings(const SessionState& session, int firstPeriod, int width,
+                                    int todayPeriod) {
+  TimeScaleHeadings h;
+  width = std::max(width, 0);
+  h.periodsPerWindow = (width + 1) / 3;  // width / 3 rounded to the nearest whole number
+  h.lastPeriod = firstPeriod + h.periodsPerWindow - 1;
+  h.ruler.assign(static_cast<std::size_t>(width), ' ');
+  for (int col = 3; col <= width; col += 3) h.ruler[col - 1] = '.';
+  // Periods 0 to n of the window, stopping after the calendar's last period.
+  const int lastBuilt = std::clamp<int>(session.periodCount, 0, kMaxPeriods);
+  const int count = std::clamp(lastBuilt - firstPeriod + 1, 0, h.periodsPerWindow + 1);
+  PeriodHeadingLines lines = periodHeadingLines(session.projectCalendar, session.periodCount,
+                                                session.timeScale, firstPeriod, count);
+  h.monthLine = std::move(lines.monthLine);
+  h.dayLine = std::move(lines.dayLine);
+  h.periodLine = std::move(lines.periodLine);
+  if (count > 0 && firstPeriod >= 1) h.yearText = lines.yearText;
   // The first month name is followed by the two-digit year (only where the line reaches).
   for (std::size_t k = 0; k < 2 && h.yearText.size() == 4; ++k) {
     if (4 + k < h.monthLine.size()) h.monthLine[4 + k] = h.yearText[2 + k];
   }
-  if (firstPeriod <= todayPeriod && todayPeriod <= h.lastPeriod) {
+  // Today's period 0 (today before the start) is never in a window.
+  if (todayPeriod >= 1 && firstPeriod <= todayPeriod && todayPeriod <= h.lastPeriod) {
     const std::size_t at = static_cast<std::size_t>((todayPeriod - firstPeriod) * 3 + 2);
     if (at < h.monthLine.size()) h.monthLine[at] = '+';
   }

@@ -44,9 +44,14 @@ int16_t dateCode(int month, int day, int year);
 // (month, day, last digit of the year): "010383" gives 1033. Texts shorter than 5 give 0.
 int16_t dateCodeOfText(std::string_view mmddyy);
 
-// Days of `month` (1-12) in the two-digit year `yy`: February has 29 days in 80, 84 and 88,
-// the leap years of the decade (the weekday reckoning and the serial day numbers count 1980 as
-// a leap year too, so the calendar's days stay in step with their weekdays). Outside 1-12: 31.
+// A leap year by its two digits: divisible by 4, other than 00 (80, 84, 88; 92, 96 for builds
+// that run past the decade). This is the rule of the weekday reckoning (dayNumber) and of the
+// serial day numbers, and the real calendar's: 1980 is a leap year too.
+bool isLeapYear(int yy);
+// Days of `month` (1-12) in the two-digit year `yy`: February has 29 days in a leap year. A
+// 28-day February 1980 would make every weekday a build counts after it one day off the
+// weekday reckoning (work on Saturdays, none on Mondays) and leave a gap in the serial day
+// numbers. Outside 1-12: 31.
 int monthLength(int month, int yy);
 // "JAN" .. "DEC"; "" outside 1-12.
 std::string_view monthName(int month);
@@ -94,6 +99,25 @@ long periodSerial(const SessionState& session, int period);
 // The serial form of a 6-character date text as periodDateText gives it.
 long serialOfDateText(std::string_view dateText);
 
+// The heading lines of `count` periods from `firstPeriod`, three characters per period, as a
+// graph shows them over its bars: the month line (one blank, then a month name where the month
+// changes: for "M" only the even months, the odd ones going to the day line), the day line
+// (the day of each period for "D" and "W"; one blank, then the odd months, for "M") and the
+// period numbers right-aligned in three characters (the last three digits from 1000 on). A
+// period outside 1..`periodCount` is blank, never an entry an earlier, longer build left
+// behind. Nothing is written over the lines: no year digits, no today mark, no cut to a width
+// (the month line keeps its leading blank, so it is one longer than the others).
+// `yearText` is "198" and the year digit of the first period (a blank period gives "1980").
+struct PeriodHeadingLines {
+  std::string monthLine;
+  std::string dayLine;
+  std::string periodLine;
+  std::string yearText;
+};
+PeriodHeadingLines periodHeadingLines(const std::array<int16_t, kMaxPeriods + 1>& calendar,
+                                      int periodCount, std::string_view timeScale,
+                                      int firstPeriod, int count);
+
 // The time-scale headings of a window of periods, three characters per period.
 struct TimeScaleHeadings {
   std::string monthLine;   // month names (the first followed by the 2-digit year), "+" today
@@ -105,7 +129,10 @@ struct TimeScaleHeadings {
   int lastPeriod = 0;      // first + periodsPerWindow - 1
 };
 // For the window that begins at `firstPeriod` and is `width` characters wide, with today's
-// period `todayPeriod` marked on the month line, on the session's calendar and time scale.
+// period `todayPeriod` marked on the month line, on the session's calendar and time scale:
+// the periodHeadingLines of periods f .. f + n (stopping after the calendar's last period),
+// characters 5 and 6 of the month line replaced by the year's two digits, "+" at character
+// (today - f) x 3 + 3 of the month line, and the three lines cut to 3 x n characters.
 TimeScaleHeadings timeScaleHeadings(const SessionState& session, int firstPeriod, int width,
                                     int todayPeriod);
 

@@ -99,7 +99,15 @@ ReleaseLine DataFileReader::readReleaseLine() {
 
 std::string quotedItem(std::string_view text) {
   std::string item = "\"";
-  for (char c : text) item += c == '"' ? '\'' : c;
+  for (char c : text) {
+    if (c == '"') {
+      item += '\'';
+    } else if (c == kCtrlZ) {
+      item += ' ';  // read back, it would end the file's data here
+    } else {
+      item += c;
+    }
+  }
   item += '"';
   return item;
 }

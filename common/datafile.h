@@ -110,7 +110,8 @@ class DataFileWriter {
 
 // Writes a text as one item: in double quotes. The format has no way to hold a double quote
 // inside an item, so any '"' in the text is written as "'" - otherwise the item would end early
-// and every later item of the file would be read out of place.
+// and every later item of the file would be read out of place. A Ctrl-Z byte is written as a
+// blank: read back, it would end the file's data and every later item would be lost.
 std::string quotedItem(std::string_view text);
 
 }  // namespace kv6

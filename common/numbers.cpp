@@ -159,10 +159,14 @@ double numericValue(std::string_view text) {
       j = skipBlanks(text, j + 1);
     }
     if (j < text.size() && isDigit(text[j])) {
+      bool significant = false;  // leading zeros of the exponent carry no value
       while (j < text.size() && isDigit(text[j])) {
-        if (exponent.size() < 8) exponent += text[j];  // beyond this the value is out of range
+        significant = significant || text[j] != '0';
+        // Beyond six digits the value is out of range whatever follows.
+        if (significant && exponent.size() < 8) exponent += text[j];
         j = skipBlanks(text, j + 1);
       }
+      if (!significant) exponent += '0';
       number += exponent;
     }
   }

@@ -19,10 +19,11 @@ struct PeriodHeadings {
 // `periodCount` (a window opened on a task that runs past the calendar) give blank names and
 // days, never the entries an earlier, longer calendar left behind.
 //
-// These are not the report graph's time-scale headings (common/calendar.h): the screen shows
-// the year apart, at row 3, column 27, so the month line keeps the first month's neighbour
-// instead of the two year digits written over it there; today is an arrow drawn on the screen,
-// not a "+" in the line; and the window is always 16 periods with no cut to a width.
+// The lines are the calendar's periodHeadingLines (common/calendar.h), not the report graph's
+// time-scale headings: the screen shows the year apart, at row 3, column 27, so the month line
+// keeps the first month's neighbour instead of the two year digits written over it there;
+// today is an arrow drawn on the screen, not a "+" in the line; and the window is always 16
+// periods with no cut to a width.
 PeriodHeadings buildPeriodHeadings(const std::array<int16_t, 401>& calendar, int periodCount,
                                    int firstShownPeriod, char timeScale);
 

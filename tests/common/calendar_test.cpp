@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 
 namespace kv6 {
 namespace {
@@ -23,6 +24,68 @@ SessionState builtSession(std::string_view start, std::string_view scale,
   CalendarInput input = calendarInput(week);
   buildProjectCalendar(s, input);
   return s;
+}
+
+struct PeriodCase {
+  int period;
+  int code;
+};
+
+void expectPeriods(const SessionState& s, std::initializer_list<PeriodCase> cases) {
+  for (const PeriodCase& c : cases) {
+    EXPECT_EQ(s.projectCalendar[c.period], c.code) << "period " << c.period;
+  }
+}
+
+// The real calendar, to check the package's date reckoning against.
+using std::chrono::sys_days;
+using Day = sys_days;
+
+Day realDay(int year, unsigned month, unsigned day) {
+  return sys_days{std::chrono::year{year} / std::chrono::month{month} / std::chrono::day{day}};
+}
+
+std::chrono::year_month_day partsOf(Day d) { return std::chrono::year_month_day{d}; }
+
+// MMDDYY of a day of 1980-1999.
+std::string mmddyyOf(Day d) {
+  const auto ymd = partsOf(d);
+  char text[8];
+  std::snprintf(text, sizeof text, "%02u%02u%02d", unsigned(ymd.month()), unsigned(ymd.day()),
+                int(ymd.year()) % 100);
+  return text;
+}
+
+int16_t codeOf(Day d) {
+  const auto ymd = partsOf(d);
+  return dateCode(int(unsigned(ymd.month())), int(unsigned(ymd.day())), int(ymd.year()) % 100);
+}
+
+// Weekday flag of a day in a 7-letter pattern, Monday first.
+bool worksOn(Day d, std::string_view week) {
+  return week[std::chrono::weekday{d}.iso_encoding() - 1] == 'W';
+}
+
+Day firstWorkDayFrom(Day d, std::string_view week) {
+  while (!worksOn(d, week)) d += std::chrono::days{1};
+  return d;
+}
+
+// Checks a "D" or "W" build against the real calendar from the day `first` (the start date,
+// or the day it is carried to): with "D" every work day is a period; with "W" a period begins
+// on the first work day on or after the start and each further one on the first work day at
+// least seven days after the previous beginning.
+void expectRealPeriods(const SessionState& s, Day first, std::string_view week,
+                       const std::string& label) {
+  Day day = firstWorkDayFrom(first, week);
+  for (int k = 1; k <= s.periodCount; ++k) {
+    if (s.projectCalendar[k] != codeOf(day)) {
+      ADD_FAILURE() << label << " " << week << " period " << k << ": " << s.projectCalendar[k]
+                    << ", the real calendar gives " << codeOf(day) << " (" << mmddyyOf(day) << ")";
+      return;
+    }
+    day = firstWorkDayFrom(day + std::chrono::days{s.timeScale == "W" ? 7 : 1}, week);
+  }
 }
 
 TEST(DateCode, PacksMonthDayAndYearDigit) {
@@ -53,6 +116,55 @@ TEST(Weekday, OfDatesAcrossTheDecade) {
   EXPECT_GT(dayNumber(8, 17, 89), 32767L);
 }
 
+// The weekday reckoning is the real calendar's on every day the package can meet.
+TEST(Weekday, IsTheRealWeekdayOnEveryDayOfTheDecade) {
+  for (Day d = realDay(1980, 1, 1); d <= realDay(1989, 12, 31); d += std::chrono::days{1}) {
+    const std::string text = mmddyyOf(d);
+    ASSERT_EQ(weekdayOf(text), int(std::chrono::weekday{d}.iso_encoding())) << text;
+  }
+}
+
+// Serial day numbers and month lengths agree with the real calendar: one more per day, over
+// every month's and year's end, February 1980 included.
+TEST(SerialDays, RunOnByOneOnEveryDayOfTheDecade) {
+  for (Day d = realDay(1980, 1, 1); d < realDay(1989, 12, 31); d += std::chrono::days{1}) {
+    const std::string today = mmddyyOf(d);
+    ASSERT_EQ(serialOfDateText(mmddyyOf(d + std::chrono::days{1})) - serialOfDateText(today), 1)
+        << today;
+    const auto ymd = partsOf(d);
+    if (ymd.day() == std::chrono::day{1}) {
+      const auto last = std::chrono::year_month_day_last{ymd.year() / ymd.month() / std::chrono::last};
+      ASSERT_EQ(monthLength(int(unsigned(ymd.month())), int(ymd.year()) % 100),
+                int(unsigned(last.day())))
+          << today;
+    }
+  }
+}
+
+// The package's calendar lists February 1980 with 29 days, though a 28-day February 1980 was
+// once in its month table: the weekday reckoning above, the serial day numbers and the real
+// calendar all count 29 February 1980, and a build that skipped it would give every day after
+// it the weekday of the day before (work on Saturdays, none on Mondays).
+TEST(MonthLength, February1984Has29AndFebruary1980Too) {
+  struct Case {
+    int month, yy, days;
+  };
+  const Case cases[] = {
+      {2, 80, 29}, {2, 84, 29}, {2, 88, 29}, {2, 81, 28}, {2, 83, 28}, {2, 89, 28},
+      {2, 92, 29},  // a build that runs past the decade keeps the real calendar
+      {2, 90, 28}, {1, 80, 31}, {3, 80, 31}, {9, 85, 30},
+  };
+  for (const Case& c : cases) EXPECT_EQ(monthLength(c.month, c.yy), c.days) << c.month << "/" << c.yy;
+  // Thursday 28 February 1980 and Saturday 1 March 1980 are two days apart.
+  EXPECT_EQ(weekdayOf("022880"), 4);
+  EXPECT_EQ(weekdayOf("030180"), 6);
+  // A Monday-to-Friday build over the end of February 1980: Friday the 29th is a period, and
+  // Monday 3 March follows it (with 28 days the build would take Saturday 1 March instead).
+  expectPeriods(builtSession("022580", "D"),
+                {{1, 2250}, {4, 2280}, {5, 2290}, {6, 3030}, {10, 3070}, {11, 3100}});
+  expectPeriods(builtSession("010780", "W"), {{8, 2250}, {9, 3030}, {10, 3100}});
+}
+
 TEST(MonthLength, FebruaryInLeapYearsOfTheDecade) {
   EXPECT_EQ(monthLength(2, 84), 29);
   EXPECT_EQ(monthLength(2, 88), 29);
@@ -64,17 +176,6 @@ TEST(MonthLength, FebruaryInLeapYearsOfTheDecade) {
   EXPECT_EQ(monthName(1), "JAN");
   EXPECT_EQ(monthName(12), "DEC");
   EXPECT_EQ(monthName(13), "");
-}
-
-struct PeriodCase {
-  int period;
-  int code;
-};
-
-void expectPeriods(const SessionState& s, std::initializer_list<PeriodCase> cases) {
-  for (const PeriodCase& c : cases) {
-    EXPECT_EQ(s.projectCalendar[c.period], c.code) << "period " << c.period;
-  }
 }
 
 TEST(BuildCalendar, DaysMondayToFridayFromASaturday) {
@@ -179,6 +280,82 @@ TEST(BuildCalendar, DayBeyondMonthEndCarriesIntoNextMonth) {
   // 02/30/83: 1 March 1983 (a Tuesday) is the first candidate, with its own weekday.
   expectPeriods(builtSession("023083", "D"), {{1, 3013}, {2, 3023}, {3, 3033}, {4, 3043}, {5, 3073}});
   expectPeriods(builtSession("043183", "D"), {{1, 5023}});  // 1 May 1983 was a Sunday
+}
+
+// Day and week builds from every start day of the decade give the real calendar's work days,
+// over February 1980 and past the decade's end (the year digit then wraps).
+TEST(BuildCalendar, DayAndWeekBuildsFollowTheRealCalendar) {
+  struct Pattern {
+    const char* scale;
+    const char* week;
+    int everyNthDay;  // start days tried: every day, or every n-th
+  };
+  const Pattern patterns[] = {
+      {"D", "WWWWWNN", 1}, {"D", "WWWWWWW", 7}, {"D", "NNNNNNW", 5},  // Sundays: 400 reach 1992
+      {"D", "WNWNWNN", 3}, {"W", "WWWWWNN", 2}, {"W", "NNWNNNN", 3}, {"W", "NWNWNNN", 5},
+  };
+  for (const Pattern& p : patterns) {
+    for (Day d = realDay(1980, 1, 1); d <= realDay(1989, 12, 31); d += std::chrono::days{p.everyNthDay}) {
+      const std::string start = mmddyyOf(d);
+      const SessionState s = builtSession(start, p.scale, p.week);
+      expectRealPeriods(s, d, p.week, std::string(p.scale) + " " + start);
+      if (HasFailure()) return;
+    }
+  }
+}
+
+// A start day past its month's end (the date field takes any day up to 31) carries into the
+// next month: that month's first day is the first candidate, with its own real weekday. (The
+// weekday reckoning of the impossible date itself would be one or two days off for 02/30 and
+// 02/31 and shift every weekday of the build.)
+TEST(BuildCalendar, StartDayPastTheMonthsEndTakesTheNextMonthsFirst) {
+  struct Case {
+    const char* start;
+    Day first;
+  };
+  const Case cases[] = {
+      {"023083", realDay(1983, 3, 1)}, {"023183", realDay(1983, 3, 1)},
+      {"022983", realDay(1983, 3, 1)}, {"023084", realDay(1984, 3, 1)},
+      {"023184", realDay(1984, 3, 1)}, {"043183", realDay(1983, 5, 1)},
+      {"063185", realDay(1985, 7, 1)}, {"113186", realDay(1986, 12, 1)},
+      {"123283", realDay(1984, 1, 1)}, {"024583", realDay(1983, 3, 1)},
+  };
+  for (const Case& c : cases) {
+    for (const char* week : {"WWWWWNN", "WWWWWWW", "NWNNNWN"}) {
+      for (const char* scale : {"D", "W"}) {
+        expectRealPeriods(builtSession(c.start, scale, week), c.first, week,
+                          std::string(scale) + " " + c.start);
+      }
+    }
+  }
+}
+
+// A start date that is not a date (a damaged project file) still builds a whole table: a month
+// outside 1-12 is January, a day below 1 the first; a time scale other than "W" and "M" builds
+// as days, the scale every project starts with.
+TEST(BuildCalendar, StartDatesAndScalesThatAreNotValid) {
+  struct Case {
+    const char* start;
+    const char* scale;
+    const char* sameAs;  // the valid start date that builds the same table
+    const char* sameScale;
+  };
+  const Case cases[] = {
+      {"130583", "D", "010583", "D"}, {"000583", "D", "010583", "D"},
+      {"990583", "W", "010583", "W"}, {"010083", "D", "010183", "D"},
+      {"06  83", "D", "060183", "D"}, {"130583", "M", "010183", "M"},
+      {"010383", "", "010383", "D"},  {"010383", "X", "010383", "D"},
+      {"010383", "w", "010383", "D"},
+  };
+  for (const Case& c : cases) {
+    const SessionState odd = builtSession(c.start, c.scale);
+    const SessionState valid = builtSession(c.sameAs, c.sameScale);
+    EXPECT_EQ(odd.periodCount, valid.periodCount) << c.start << " " << c.scale;
+    EXPECT_EQ(odd.projectCalendar, valid.projectCalendar) << c.start << " " << c.scale;
+  }
+  SessionState empty = builtSession("", "D");
+  EXPECT_EQ(empty.periodCount, 400);
+  EXPECT_NE(empty.projectCalendar[400], 0) << "an empty start date still fills the table";
 }
 
 TEST(BuildCalendar, NoWorkDayStopsAtTheCandidateLimit) {
@@ -326,6 +503,50 @@ TEST(Headings, WindowAtTheCalendarEndStopsAtTheLastPeriod) {
   const TimeScaleHeadings h = timeScaleHeadings(s, 199, 30, 0);
   EXPECT_EQ(h.periodLine, "199200");
   EXPECT_EQ(h.yearText, "1981");  // period 199 is September 2001: its digit reads as 1981
+}
+
+// The plain heading lines a screen graph draws: a fixed number of periods, nothing written
+// over them, blank past the calendar.
+TEST(Headings, PlainLinesOfAFixedNumberOfPeriods) {
+  const SessionState days = builtSession("012483", "D");  // Monday 24 January 1983
+  PeriodHeadingLines d = periodHeadingLines(days.projectCalendar, days.periodCount, "D", 1, 8);
+  EXPECT_EQ(d.monthLine, " JAN" + std::string(15, ' ') + "FEB   ") << "no year digits";
+  EXPECT_EQ(d.dayLine, " 24 25 26 27 28 31 01 02");
+  EXPECT_EQ(d.periodLine, "  1  2  3  4  5  6  7  8");
+  EXPECT_EQ(d.yearText, "1983");
+  // The common headings are the same lines with the year, today and the cut.
+  const TimeScaleHeadings full = timeScaleHeadings(days, 1, 24, 2);
+  EXPECT_EQ(full.monthLine, " JAN8+" + std::string(13, ' ') + "FEB  ");
+  EXPECT_EQ(full.dayLine, d.dayLine);
+
+  // Months alternate between the lines; periods past the calendar (200 for months) are blank
+  // on both lines, which stay in step.
+  const SessionState months = builtSession("030185", "M");
+  PeriodHeadingLines m = periodHeadingLines(months.projectCalendar, months.periodCount, "M", 197, 6);
+  EXPECT_EQ(m.dayLine, " JUL   SEP      " + std::string(3, ' '));
+  EXPECT_EQ(m.monthLine, "    AUG   OCT      ");
+  EXPECT_EQ(m.periodLine, "197198199200201202");
+  EXPECT_EQ(m.dayLine.size(), m.monthLine.size());
+
+  // Entries an earlier, longer build left behind are never shown.
+  SessionState weeks = builtSession("010383", "W");
+  weeks.projectCalendar[301] = 7013;
+  PeriodHeadingLines w = periodHeadingLines(weeks.projectCalendar, weeks.periodCount, "W", 300, 3);
+  EXPECT_EQ(w.monthLine.find("JUL"), std::string::npos);
+  EXPECT_EQ(w.dayLine.substr(3), std::string(6, ' '));
+  EXPECT_EQ(w.periodLine, "300301302");
+  const PeriodHeadingLines past = periodHeadingLines(weeks.projectCalendar, 300, "W", 320, 2);
+  EXPECT_EQ(past.yearText, "1980");
+  EXPECT_EQ(past.monthLine, std::string(7, ' '));
+}
+
+// A window that opens before period 1 keeps its lines aligned, blank where there is no period.
+TEST(Headings, WindowBeforeTheFirstPeriodStaysAligned) {
+  const SessionState s = builtSession("010383", "D");
+  const TimeScaleHeadings h = timeScaleHeadings(s, -1, 15, 0);
+  EXPECT_EQ(h.periodLine, " -1  0  1  2  3");
+  EXPECT_EQ(h.dayLine, "       03 04 05");
+  EXPECT_EQ(h.monthLine, "       JAN     ");
 }
 
 TEST(CalendarOnDemand, RebuiltOnlyWhenStaleOrKeyChanged) {

@@ -44,6 +44,10 @@ TEST(DataFileReader, ItemsWhateverTheirSpreadOverLines) {
       {"blanks around quoted", "\"A\" , \"B\"  \r\n \"C\"", {"A", "B", "C"}},
       {"line feeds only", "\"A\"\n\"B\"\n", {"A", "B"}},
       {"blank lines passed over", "\"A\"\r\n\r\n\r\n\"B\"\r\n", {"A", "B"}},
+      // As with blank lines, line ends before an item are passed over: a comma that ends a
+      // line does not make an empty item of the line end after it.
+      {"comma at a line's end", "\"A\",\r\n\"B\",\r\n", {"A", "B"}},
+      {"comma then blanks at a line's end", "A, \r\nB", {"A", "B"}},
       {"old end-of-file mark", "\"A\"\r\n\x1A\"B\"\r\n", {"A"}},
       {"quote never closed", "\"A\",\"BC", {"A", "BC"}},
       {"quoted then unquoted", "\"A\",7\r\n", {"A", "7"}},
@@ -194,6 +198,36 @@ TEST(DataFileWriter, ItemsSurviveWriteAndRead) {
   }
   EXPECT_TRUE(r.atEnd());
   EXPECT_FALSE(r.ranShort());
+}
+
+// The format holds neither a double quote nor the end-of-file mark inside an item: either would
+// cut the item short and put every later item of the file out of place or out of reach. The
+// writer puts an apostrophe for the quote and a blank for the mark.
+TEST(DataFileWriter, ItemsNeverHoldAQuoteOrTheEndMark) {
+  struct Case {
+    std::string text;
+    std::string written;
+  };
+  const Case cases[] = {
+      {"x\"y", "\"x'y\""},
+      {"\"", "\"'\""},
+      {"\"QUOTED\", too", "\"'QUOTED', too\""},
+      {std::string("a\x1A" "b"), "\"a b\""},
+      {std::string("\x1A"), "\" \""},
+      {"plain, text", "\"plain, text\""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(quotedItem(c.text), c.written);
+    DataFileWriter w;
+    w.line({c.text, "NEXT"});
+    w.line({"LAST"});
+    DataFileReader r(w.bytes());
+    r.next();
+    EXPECT_EQ(r.next(), "NEXT") << "the item after " << c.written << " reads in place";
+    EXPECT_EQ(r.next(), "LAST");
+    EXPECT_TRUE(r.atEnd());
+    EXPECT_FALSE(r.ranShort());
+  }
 }
 
 }  // namespace

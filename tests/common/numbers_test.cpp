@@ -25,6 +25,8 @@ TEST(NumericValue, LeadingNumberOfAText) {
       {"abc", 0},       {"A1", 0},          {".", 0},           {"-", 0},
       {"--5", 0},       {"5-3", 5},         {"\t9", 9},         {"100.", 100},
       {"0.1", 0.1},     {"061", 61},        {"1 0 0 0", 1000},  {"-0", 0},
+      // Leading zeros of an exponent carry no value, however many there are.
+      {"1e0000005", 1e5}, {"2E-00000003", 0.002}, {"7e000", 7},  {"5D-0000000", 5},
   };
   for (const Case& c : cases) {
     EXPECT_DOUBLE_EQ(numericValue(c.text), c.value) << '"' << c.text << '"';
