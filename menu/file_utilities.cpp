@@ -24,10 +24,12 @@ constexpr int kRenameTaskFileLocation = 4602;
 constexpr int kUndoRenameLocation = 4603;
 constexpr int kDeleteLocation = 4604;
 constexpr int kDeleteTaskFileLocation = 4605;
+constexpr int kNewTaskFileLocation = 4606;
 
 constexpr int kMessageNotFound = 32;  // a file that must exist cannot be opened / no name
 constexpr int kMessageBadName = 27;   // a name holds a character other than letters and digits
 constexpr int kMessageFunction = 44;  // the function is not R, D or C
+constexpr int kMessageExists = 45;    // a file of the new name is already there
 
 // The five kinds: menu line, the chooser's kind, the existence type applied to the chosen
 // file. A project is the definition (.KVP) with its task file (.KVT).
@@ -132,13 +134,16 @@ bool isPlainName(std::string_view name) {
   return true;
 }
 
-// A new name as typed (blanks removed): a plain name, for a copy optionally after "d:".
-bool isNewName(std::string_view text, bool driveAllowed) {
+// The refusal of a new name as typed (blanks removed), 0 when it is a plain name - for a copy
+// optionally after "d:". A drive with no name after it is no name (32); anything else that is
+// not 1 to 8 letters and digits is a bad name (27).
+int newNameMessage(std::string_view text, bool driveAllowed) {
   if (driveAllowed && text.size() >= 2 && text[1] == ':') {
-    if (!isLetter(text[0])) return false;
+    if (!isLetter(text[0])) return kMessageBadName;
     text.remove_prefix(2);
+    if (text.empty()) return kMessageNotFound;
   }
-  return isPlainName(text);
+  return isPlainName(text) ? 0 : kMessageBadName;
 }
 
 char driveOf(const std::string& value, char otherwise) {
@@ -210,20 +215,29 @@ ResultLine failure(const std::string& oldName, std::string_view what, int column
   return {" " + oldName + std::string(what), column, message};
 }
 
+// The message shown with a failed rename: a name that is taken (45), a file that is not
+// there (32); the disk-error dialogue has already spoken for the other failures.
+int renameMessage(int error) {
+  if (error == err::fileExists) return kMessageExists;
+  if (error == err::fileNotFound) return kMessageNotFound;
+  return 0;
+}
+
 ResultLine renameFiles(Runtime& rt, const UtilityKind& kind, const std::string& oldName,
                        const std::string& newName, int column) {
   Disk& disk = rt.machine().disk;
   const std::string ext = "." + std::string(kind.kind.extension);
-  if (trapped(rt, kRenameLocation, [&] { return disk.rename(oldName + ext, newName + ext); }))
-    return failure(oldName, " File Not Renamed ", column);
-  if (isProject(kind) &&
-      trapped(rt, kRenameTaskFileLocation,
-              [&] { return disk.rename(oldName + ".KVT", newName + ".KVT"); })) {
-    // The pair stays together: the definition gets its old name back.
-    trapped(rt, kUndoRenameLocation, [&] { return disk.rename(newName + ext, oldName + ext); });
-    return failure(oldName, " File Not Renamed ", column);
-  }
-  return {" " + oldName + " File Renamed To " + newName + " ", column};
+  if (int e = trapped(rt, kRenameLocation, [&] { return disk.rename(oldName + ext, newName + ext); }))
+    return failure(oldName, " File Not Renamed ", column, renameMessage(e));
+  if (!isProject(kind)) return {" " + oldName + " File Renamed To " + newName + " ", column};
+  int e = trapped(rt, kRenameTaskFileLocation,
+                  [&] { return disk.rename(oldName + ".KVT", newName + ".KVT"); });
+  if (e == 0) return {" " + oldName + " File Renamed To " + newName + " ", column};
+  // The pair stays together: the definition gets its old name back.
+  trapped(rt, kUndoRenameLocation, [&] { return disk.rename(newName + ext, oldName + ext); });
+  if (e == err::fileNotFound)
+    return failure(oldName, " Not Renamed: Task File Not Found ", column, kMessageNotFound);
+  return failure(oldName, " File Not Renamed ", column, renameMessage(e));
 }
 
 ResultLine deleteFiles(Runtime& rt, const UtilityKind& kind, const std::string& oldName,
@@ -258,6 +272,11 @@ ResultLine copyFiles(Runtime& rt, const UtilityKind& kind, const std::string& ol
 }
 
 // ---- One utility ----
+
+bool taskFileThere(Runtime& rt, const std::string& name) {
+  Disk& disk = rt.machine().disk;
+  return trapped(rt, kNewTaskFileLocation, [&] { return disk.exists(name + ".KVT"); }) == 0;
+}
 
 // What the function form's values lead to.
 enum class Next { runFormAgain, relist, act };
@@ -303,8 +322,8 @@ Next checkValues(Runtime& rt, const UtilityKind& kind, const FunctionForm& spec,
   form.currentField = kNewNameField;
   if (checkField(rt, newText, "BF", form.checks) != 0) return Next::runFormAgain;
   const bool copy = &spec == &kCopyForm;
-  if (!isNewName(newText, copy)) {
-    showMessage(rt, kMessageBadName);
+  if (int message = newNameMessage(newText, copy); message != 0) {
+    showMessage(rt, message);
     return Next::runFormAgain;
   }
   // The new name must not exist on the drive it goes to (the drive the files are on, or the
@@ -313,6 +332,12 @@ Next checkValues(Runtime& rt, const UtilityKind& kind, const FunctionForm& spec,
   if (checkField(rt, newText, "NF", form.checks) != 0) return Next::runFormAgain;
   target.newName = newText.find(':') != std::string::npos ? newText
                                                           : std::string{actDrive, ':'} + newText;
+  // A task file left without its definition under the new name would be paired with the
+  // renamed or copied definition (or replaced by the copied task file): refused as well.
+  if (isProject(kind) && taskFileThere(rt, target.newName)) {
+    showMessage(rt, kMessageExists);
+    return Next::runFormAgain;
+  }
   return Next::act;
 }
 

@@ -1,37 +1,31 @@
 // The error screen: a missing file or the error log, any key, the log cleared, back to KV6C.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "common/error_trap.h"
+#include "common/frame.h"
 #include "errorscreen/error_screen_program.h"
 #include "tests/support/harness.h"
 
 namespace kv6 {
 namespace {
 
-// A main menu stand-in that records that it was reached and returns to the system.
-struct MenuReached : Program {
-  using Program::Program;
-  void run() override {
-    reached = true;
-    quitToSystem();
-  }
-  static inline bool reached = false;
+// The package with the main menu replaced by a stand-in that records that it was reached.
+struct ErrorScreenThenStop : test::StandInRegistry {
+  ErrorScreenThenStop() : StandInRegistry({"KV6C"}) {}
+  bool menuReached() const { return reached == std::vector<std::string>{"KV6C"}; }
 };
-
-ProgramRegistry errorScreenThenStop() {
-  ProgramRegistry r;
-  r.add("KV6E", makeErrorScreenProgram);
-  r.add("KV6C", [](Context& c) { return std::make_unique<MenuReached>(c); });
-  return r;
-}
 
 TEST(ErrorScreen, NamesTheMissingFileAndAnyKeyReturnsToTheMainMenu) {
   test::Harness h;
   h.session.missingFile = "B:OFFICE.KVC";
   h.script.open = true;
   h.keys.type("x");
-  MenuReached::reached = false;
-  EXPECT_EQ(runPrograms(errorScreenThenStop(), "kv6e", h.ctx), "KV6C");
-  EXPECT_TRUE(MenuReached::reached);
+  ErrorScreenThenStop programs;
+  EXPECT_EQ(runPrograms(programs.registry(), "kv6e", h.ctx), "KV6C");
+  EXPECT_TRUE(programs.menuReached());
   EXPECT_EQ(h.row(10).substr(9, 56), " ERROR  File  B:OFFICE.KVC  Could Not Be Found On Disk. ");
   EXPECT_EQ(h.row(18).substr(14, 33), " Press Any Key To Return To Menu ");
   EXPECT_NE(h.machine.screen.charAt(25, 2), 'E') << "no footer: the main menu starts cold";
@@ -63,11 +57,99 @@ TEST(ErrorScreen, ListsLoggedFailuresAndClearsTheLogOnlyAfterTheKey) {
   EXPECT_EQ(h.session.errorNumbers[1], 61) << "nothing cleared before the key";
 
   h.keys.type(" ");
-  runPrograms(errorScreenThenStop(), "KV6E", h.ctx);
+  ErrorScreenThenStop programs;
+  runPrograms(programs.registry(), "KV6E", h.ctx);
+  EXPECT_TRUE(programs.menuReached());
   for (int i = 1; i <= 20; ++i) {
     EXPECT_EQ(h.session.errorNumbers[i], 0);
     EXPECT_EQ(h.session.errorLines[i], 0);
   }
+}
+
+TEST(ErrorScreen, BothScreensStartOnPageZeroInBrightWhiteOnBlack) {
+  for (const char* missing : {"B:OFFICE.KVC", ""}) {
+    SCOPED_TRACE(missing);
+    test::Harness h;
+    h.session.missingFile = missing;
+    TextScreen& s = h.machine.screen;
+    // Another program left page 1 shown, in its colours, with a footer.
+    s.setActivePage(1);
+    s.setVisiblePage(1);
+    s.color(14, 1);
+    s.setBorder(1);
+    s.writeAt(25, 1, " ESC=RETURN ");
+    EXPECT_FALSE(h.run("KV6E"));
+    EXPECT_EQ(s.activePage(), 0);
+    EXPECT_EQ(s.visiblePage(), 0);
+    EXPECT_EQ(s.border(), 0);
+    for (int r = 1; r <= 25; ++r)
+      for (int c = 1; c <= 80; ++c)
+        ASSERT_EQ(s.attrAt(r, c), makeAttr(15, 0)) << r << "," << c;
+    EXPECT_EQ(h.row(25), std::string(80, ' ')) << "cleared, and no footer of its own";
+  }
+}
+
+// A program that traps one failed file operation after another, as the scheduler does.
+struct FailingScheduler : Program {
+  using Program::Program;
+  void run() override {
+    Runtime rt(context(), ProgramId::KV6S);
+    startProgram(rt);
+    for (int i = 1; i <= 30; ++i) trapped(rt, 500 + i, [] { return err::fileNotFound; });
+    quitToSystem();
+  }
+};
+
+TEST(ErrorScreen, TheSchedulersTwentyFirstFailureShowsTheTwentyLoggedOnes) {
+  test::Harness h;
+  h.session.errorNumbers[3] = 99;  // left by an earlier program: overwritten
+  h.session.missingFile = "B:OLD.KVT";
+  ProgramRegistry programs;
+  programs.add("KV6S", [](Context& c) { return std::make_unique<FailingScheduler>(c); });
+  programs.add("KV6E", makeErrorScreenProgram);
+  EXPECT_FALSE(h.run("KV6S", programs));
+  EXPECT_EQ(h.running, "KV6E");
+  EXPECT_EQ(h.row(1).substr(0, 7), "*ERROR*") << "the trap cleared missingFile";
+  for (int i = 1; i <= 20; ++i) {
+    SCOPED_TRACE(i);
+    const std::string line = std::to_string(500 + i);
+    EXPECT_EQ(h.row(3 + i).substr(0, 19), " 53 " + std::string(10, ' ') + " " + line + " ");
+  }
+  EXPECT_EQ(h.row(24), std::string(80, ' ')) << "twenty entries, no more";
+}
+
+// The road a user takes: a project naming a calendar that is not on the disk, launched after
+// a cold start; the error screen names the file; a key gives the main menu's title screen.
+TEST(ErrorScreen, MissingCalendarOfALaunchedProjectAndBackToTheTitleScreen) {
+  test::Harness h;
+  h.install("CONFIG.KV6");
+  h.install("MESSAGES.KV6");
+  h.install("B/RESOURCE.KVR", "B:RESOURCE.KVR");
+  h.install("B/CALENDAR.KVC", "B:CALENDAR.KVC");
+  h.install("B/HOUSE.KVP", "B:BRIDGE.KVP");
+  h.install("B/HOUSE.KVT", "B:BRIDGE.KVT");
+  std::string definition = h.readFile("B:BRIDGE.KVP");
+  const std::size_t at = definition.find("\"CALENDAR\"");
+  ASSERT_NE(at, std::string::npos);
+  h.putFile("B:BRIDGE.KVP", definition.replace(at, 10, "\"OFFICE\""));
+
+  h.keys.type("x");            // the title screen of the cold start
+  h.keys.type("4\rBRIDGE\r");  // project schedule, the project
+  h.keys.type("\r");           // the definition as it stands: launch
+  EXPECT_FALSE(h.run("KV6C"));
+  EXPECT_EQ(h.running, "KV6E");
+  EXPECT_EQ(h.row(10).substr(9, 56), " ERROR  File  B:OFFICE.KVC  Could Not Be Found On Disk. ");
+  for (int r : {12, 13, 14})
+    EXPECT_EQ(h.row(r).substr(9, 8), std::string(8, ' ')) << "the hint lines are indented";
+  EXPECT_EQ(h.row(12).substr(17, 47), "Please Refer To APPENDIX B - NAMING CONVENTIONS");
+  EXPECT_EQ(h.row(13).substr(17, 48), "To Determine The Type Of File Not Found And Then");
+  EXPECT_EQ(h.row(14).substr(17, 46), "Correct The File Name And/Or Drive Designator.");
+
+  h.keys.type("q");  // any key
+  EXPECT_FALSE(h.run("KV6E"));
+  EXPECT_EQ(h.running, "KV6C");
+  EXPECT_NE(h.screenText().find("PRESS ANY KEY TO CONTINUE"), std::string::npos)
+      << "the main menu started cold: its title screen";
 }
 
 }  // namespace
