@@ -14,15 +14,17 @@
 #include "common/task_file.h"
 #include "menu/file_utilities.h"
 #include "menu/file_utility_copy.h"
-#include "tests/support/harness.h"
+#include "common/colours.h"
+#include "tests/menu/menu_fixture.h"
 
 namespace kv6 {
 namespace {
 
 using test::Harness;
+using test::kEsc;
+using test::kTab;
+using test::linesOf;
 
-const Key kTab = Key::chr(9);
-const Key kEsc = Key::chr(27);
 const Key kShiftTab = Key::ext(scan::ShiftTab);
 
 // Runs the utility menu alone, as the main menu program does, and returns to the system when
@@ -45,9 +47,8 @@ ProgramRegistry utilitiesOnly() {
   return r;
 }
 
-struct AtUtilities : Harness {
+struct AtUtilities : test::MenuHarness {
   AtUtilities() {
-    install("MESSAGES.KV6");
     session.dataDrive = "B";
     session.formatVersion = "2.0";
     session.installationText = "TEST INSTALLATION";
@@ -143,15 +144,6 @@ std::vector<std::string> itemsOf(const std::string& bytes) {
   return out;
 }
 
-std::vector<std::string> linesOf(const std::string& bytes) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  for (std::size_t p; (p = bytes.find("\r\n", start)) != std::string::npos; start = p + 2)
-    out.push_back(bytes.substr(start, p - start));
-  if (start < bytes.size()) out.push_back(bytes.substr(start));
-  return out;
-}
-
 // ---- The utility menu ----
 
 TEST(FileUtilities, MenuShowsTheFiveKindsAndEscReturnsToTheCaller) {
@@ -220,6 +212,47 @@ TEST(FileUtilities, OptionAndFunctionChooseTheFormAndTitle) {
   }
 }
 
+TEST(FileUtilities, OptionAndFunctionOutsideTheirRulesAreRefused) {
+  struct Case {
+    const char* typed;
+    const char* message;
+    int cursorRow;  // the field refused
+  };
+  const Case cases[] = {
+      {"6R\r", "ERROR-001", 13}, {"0C\r", "ERROR-001", 13}, {"1X\r", "ERROR-044", 14},
+      {"2 \r", "ERROR-044", 14}, {"19\r", "ERROR-044", 14},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    AtUtilities h;
+    h.keys.type(c.typed);
+    EXPECT_FALSE(h.go());
+    EXPECT_EQ(h.message(), c.message);
+    if (std::string(c.message) == "ERROR-001") {
+      EXPECT_NE(h.row(24).find("HIGHEST NUMBER IS 05"), std::string::npos) << h.row(24);
+    }
+    EXPECT_EQ(h.at(2, 32, " UTILITY MENU "), " UTILITY MENU ") << "no utility was started";
+    EXPECT_EQ(h.machine.screen.cursorRow(), c.cursorRow);
+  }
+}
+
+TEST(FileUtilities, MenuTextsAndResultLineInTheirColours) {
+  AtUtilities h;
+  h.session.displayMode = "C";
+  h.putFile("B:ONE.KVC", "one");
+  h.keys.type("1D\rONE\r");
+  EXPECT_FALSE(h.go());
+  auto attr = [&](int r, int c) { return h.machine.screen.attrAt(r, c); };
+  const uint8_t title = roleAttr(ColourRole::Title, true);
+  EXPECT_EQ(attr(2, 32), title);
+  for (int r = 6; r <= 10; ++r) EXPECT_EQ(attr(r, 31), title) << r;
+  EXPECT_EQ(h.at(16, 30, " B:ONE File Deleted "), " B:ONE File Deleted ");
+  EXPECT_EQ(attr(16, 31), roleAttr(ColourRole::Accent, true));
+  EXPECT_EQ(attr(18, 9), roleAttr(ColourRole::Prompt, true));
+  EXPECT_NE(roleAttr(ColourRole::Accent, true), title) << "the roles can be told apart";
+  EXPECT_NE(roleAttr(ColourRole::Prompt, true), title);
+}
+
 // ---- Rename and delete ----
 
 struct KindCase {
@@ -228,16 +261,22 @@ struct KindCase {
 };
 const KindCase kKinds[] = {{"1", "KVC"}, {"2", "KVR"}, {"3", "KVP"}, {"4", "KVO"}, {"5", "KVS"}};
 
+// CHARLIE, ALPHA and BRAVO of the kind (listed ALPHA, BRAVO, CHARLIE), each holding its name;
+// for projects each with its task file.
+void putThreeFiles(Harness& h, const std::string& ext) {
+  for (const char* name : {"CHARLIE", "ALPHA", "BRAVO"}) {
+    h.putFile("B:" + std::string(name) + "." + ext, std::string("\"") + name + "\"\r\n");
+    if (ext == "KVP") h.putFile("B:" + std::string(name) + ".KVT", std::string("tasks of ") + name);
+  }
+}
+
 TEST(FileUtilities, RenameOfTheSecondListedFileOfEveryKind) {
   for (const KindCase& k : kKinds) {
     SCOPED_TRACE(k.ext);
     AtUtilities h;
     const std::string ext(k.ext);
     const bool project = ext == "KVP";
-    for (const char* name : {"CHARLIE", "ALPHA", "BRAVO"}) {
-      h.putFile("B:" + std::string(name) + "." + ext, std::string("\"") + name + "\"\r\n");
-      if (project) h.putFile("B:" + std::string(name) + ".KVT", std::string("tasks of ") + name);
-    }
+    putThreeFiles(h, ext);
     h.keys.type(std::string(k.option) + "R\r");
     h.keys.type("2");  // sorted: ALPHA, BRAVO, CHARLIE
     h.keys.press(kTab);
@@ -265,10 +304,7 @@ TEST(FileUtilities, DeleteOfTheSecondListedFileOfEveryKind) {
     AtUtilities h;
     const std::string ext(k.ext);
     const bool project = ext == "KVP";
-    for (const char* name : {"CHARLIE", "ALPHA", "BRAVO"}) {
-      h.putFile("B:" + std::string(name) + "." + ext, "x");
-      if (project) h.putFile("B:" + std::string(name) + ".KVT", "t");
-    }
+    putThreeFiles(h, ext);
     h.keys.type(std::string(k.option) + "D\r");
     h.keys.type("2\r");
     h.esc();
@@ -307,6 +343,87 @@ TEST(FileUtilities, DeleteOfAProjectWithoutTaskFileStillDeletesTheDefinition) {
   EXPECT_EQ(h.at(16, 30, " B:LONELY File Deleted "), " B:LONELY File Deleted ");
 }
 
+TEST(FileUtilities, NewNamesTypedWithBlanksOrInLowerCase) {
+  struct Case {
+    const char* typed;
+    const char* target;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"1R\rONE\tMY CAL\r", "B:MYCAL.KVC", " B:ONE File Renamed To B:MYCAL "},
+      {"1R\rone\tnew one\r", "B:NEWONE.KVC", " B:ONE File Renamed To B:NEWONE "},
+      {"1C\rONE\ta:my cal\r", "A:MYCAL.KVC", " B:ONE File Copied To A:MYCAL "},
+      {"1C\r1\t A : X \r", "A:X.KVC", " B:ONE File Copied To A:X "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    AtUtilities h;
+    h.putFile("B:ONE.KVC", "\"one\"\r\n");
+    h.keys.type(c.typed);
+    h.esc();
+    EXPECT_TRUE(h.go());
+    EXPECT_EQ(h.readFile(c.target), "\"one\"\r\n");
+    const std::string result(c.result);
+    EXPECT_EQ(h.row(16).substr(24, result.size()), result);
+  }
+}
+
+TEST(FileUtilities, ProjectRenameKeepsThePairOrRefusesIt) {
+  struct Case {
+    const char* what;
+    bool taskFile;       // B:HOUSE.KVT is there
+    bool strayTaskFile;  // B:VILLA.KVT is there without its definition
+    const char* message;
+    const char* result;  // "" when the form stays up
+  };
+  const Case cases[] = {
+      {"no task file", false, false, "ERROR-032", " B:HOUSE Not Renamed: Task File Not Found "},
+      {"a stray task file has the new name", true, true, "ERROR-045", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AtUtilities h;
+    h.putFile("B:HOUSE.KVP", definitionBytes("2.0", "HOUSE"));
+    if (c.taskFile) h.putFile("B:HOUSE.KVT", "house tasks");
+    if (c.strayTaskFile) h.putFile("B:VILLA.KVT", "stray tasks");
+    h.keys.type("3R\rHOUSE\tVILLA\r");
+    EXPECT_FALSE(h.go());
+    EXPECT_EQ(h.message(), c.message);
+    const std::string result(c.result);
+    if (result.empty()) {
+      EXPECT_EQ(h.at(2, 32, " RENAME UTILITY "), " RENAME UTILITY ");
+    } else {
+      EXPECT_EQ(h.row(16).substr(24, result.size()), result);
+    }
+    EXPECT_EQ(h.readFile("B:HOUSE.KVP"), definitionBytes("2.0", "HOUSE"));
+    EXPECT_FALSE(h.hasFile("B:VILLA.KVP"));
+    EXPECT_EQ(h.hasFile("B:HOUSE.KVT"), c.taskFile);
+    if (c.strayTaskFile) {
+      EXPECT_EQ(h.readFile("B:VILLA.KVT"), "stray tasks");
+    }
+  }
+}
+
+TEST(FileUtilities, ProjectCopyOntoAStrayTaskFileIsRefused) {
+  struct Case {
+    const char* newName;
+    const char* strayPath;
+  };
+  for (Case c : {Case{"VILLA", "B:VILLA.KVT"}, Case{"A:VILLA", "A:VILLA.KVT"}}) {
+    SCOPED_TRACE(c.newName);
+    AtUtilities h;
+    putProject(h, "B:HOUSE");
+    h.putFile(c.strayPath, "stray tasks");
+    h.keys.type(std::string("3C\rHOUSE\t") + c.newName + "\r");
+    EXPECT_FALSE(h.go());
+    EXPECT_EQ(h.message(), "ERROR-045");
+    EXPECT_EQ(h.machine.screen.cursorRow(), 21);
+    EXPECT_EQ(h.readFile(c.strayPath), "stray tasks");
+    EXPECT_FALSE(h.hasFile("B:VILLA.KVP"));
+    EXPECT_FALSE(h.hasFile("A:VILLA.KVP"));
+  }
+}
+
 // ---- Refusals ----
 
 TEST(FileUtilities, RefusalsOfTheFunctionForm) {
@@ -326,6 +443,11 @@ TEST(FileUtilities, RefusalsOfTheFunctionForm) {
       {"copy onto an existing file of another drive", "ONE\tA:KEEP\r", "C", "ERROR-045", 21},
       {"copy with empty new name", "ONE\r", "C", "ERROR-032", 21},
       {"copy new name with a bad drive", "ONE\t1:NEW\r", "C", "ERROR-027", 21},
+      {"copy new name with a drive and no name", "ONE\tA:\r", "C", "ERROR-032", 21},
+      {"copy new name of nine letters", "ONE\tABCDEFGHI\r", "C", "ERROR-027", 21},
+      {"copy new name with a second colon", "ONE\tA:B:C\r", "C", "ERROR-027", 21},
+      {"rename new name with a dash", "1\tMY-CAL\r", "R", "ERROR-027", 21},
+      {"rename new name with an underline", "1\tMY_CAL\r", "R", "ERROR-027", 21},
       {"delete of a missing file", "NOSUCH\r", "D", "ERROR-032", 21},
       {"list number beyond the list", "3\r", "D", "ERROR-028", 21},
   };
@@ -434,6 +556,7 @@ TEST(FileUtilities, CalendarCopiedToAnotherDriveReadsBackUnchanged) {
 
   const std::string copy = h.readFile("A:OFFICE.KVC");
   const std::vector<std::string> items = itemsOf(h.readFile("B:OFFICE.KVC"));
+  ASSERT_EQ(copy.substr(copy.size() - 2), "\r\n") << "the last item's line is ended too";
   const std::vector<std::string> lines = linesOf(copy);
   ASSERT_EQ(lines.size(), items.size()) << "one item a line";
   for (std::size_t k = 0; k < items.size(); ++k) EXPECT_EQ(lines[k], "\"" + items[k] + "\"") << k;
