@@ -244,13 +244,15 @@ ResultLine deleteFiles(Runtime& rt, const UtilityKind& kind, const std::string& 
                        int column) {
   Disk& disk = rt.machine().disk;
   const std::string ext = "." + std::string(kind.kind.extension);
-  if (trapped(rt, kDeleteLocation, [&] { return disk.remove(oldName + ext); }))
-    return failure(oldName, " File Not Deleted ", column);
   if (isProject(kind)) {
-    // The definition is gone, so the project is; a task file that was never there is no failure.
+    // The task file goes first: when the definition then cannot be deleted it is still listed
+    // and can be deleted again, where a task file left behind would be out of sight. A task
+    // file that was never there is no failure.
     int e = trapped(rt, kDeleteTaskFileLocation, [&] { return disk.remove(oldName + ".KVT"); });
     if (e != 0 && e != err::fileNotFound) return failure(oldName, " File Not Deleted ", column);
   }
+  if (trapped(rt, kDeleteLocation, [&] { return disk.remove(oldName + ext); }))
+    return failure(oldName, " File Not Deleted ", column);
   return {" " + oldName + " File Deleted ", column};
 }
 

@@ -703,6 +703,19 @@ TEST(FileUtilities, CopyRepeatedAfterRemovingTheWriteProtection) {
 
 // ---- Rename and delete failures ----
 
+TEST(FileUtilities, ProjectWhoseDefinitionCannotBeDeletedStaysListed) {
+  AtUtilities h;
+  putProject(h, "B:HOUSE");
+  h.disk.failAt(DiskOp::Remove, 2, err::permissionDenied);  // the task file went first
+  h.keys.type("3D\rHOUSE\r");
+  h.keys.press(kEsc);  // gives up at the write-protection dialogue
+  h.keys.type("3D\r");  // the delete form again
+  EXPECT_FALSE(h.go());
+  EXPECT_FALSE(h.hasFile("B:HOUSE.KVT"));
+  EXPECT_TRUE(h.hasFile("B:HOUSE.KVP"));
+  EXPECT_EQ(h.at(7, 3, "  1 HOUSE    "), "  1 HOUSE    ") << "listed to be deleted again";
+}
+
 TEST(FileUtilities, FailedRenameOrDeleteReportsTheFailureAndKeepsTheProjectWhole) {
   struct Case {
     const char* what;
@@ -717,7 +730,7 @@ TEST(FileUtilities, FailedRenameOrDeleteReportsTheFailureAndKeepsTheProjectWhole
        25},
       {"task file rename", "3R\rHOUSE\tVILLA\r", DiskOp::Rename, 2, " B:HOUSE File Not Renamed ",
        25},
-      {"definition delete", "3D\rHOUSE\r", DiskOp::Remove, 1, " B:HOUSE File Not Deleted ", 30},
+      {"task file delete", "3D\rHOUSE\r", DiskOp::Remove, 1, " B:HOUSE File Not Deleted ", 30},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
