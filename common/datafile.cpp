@@ -45,14 +45,7 @@ std::string DataFileReader::next() {
     pos_ = stop < end_ ? stop + 1 : end_;
     // After the closing quote: blanks, then one comma or one line end.
     while (pos_ < end_ && isBlank(bytes_[pos_])) ++pos_;
-    if (pos_ < end_ && bytes_[pos_] == ',') {
-      ++pos_;
-    } else if (pos_ < end_ && bytes_[pos_] == '\r') {
-      ++pos_;
-      if (pos_ < end_ && bytes_[pos_] == '\n') ++pos_;
-    } else if (pos_ < end_ && bytes_[pos_] == '\n') {
-      ++pos_;
-    }
+    passItemEnd();
     return item;
   }
   std::size_t stop = pos_;
@@ -60,15 +53,20 @@ std::string DataFileReader::next() {
   item = bytes_.substr(pos_, stop - pos_);
   while (!item.empty() && isBlank(item.back())) item.pop_back();
   pos_ = stop;
-  if (pos_ < end_ && bytes_[pos_] == ',') {
+  passItemEnd();
+  return item;
+}
+
+void DataFileReader::passItemEnd() {
+  if (pos_ >= end_) return;
+  if (bytes_[pos_] == ',') {
     ++pos_;
-  } else if (pos_ < end_ && bytes_[pos_] == '\r') {
+  } else if (bytes_[pos_] == '\r') {
     ++pos_;
     if (pos_ < end_ && bytes_[pos_] == '\n') ++pos_;
-  } else if (pos_ < end_ && bytes_[pos_] == '\n') {
+  } else if (bytes_[pos_] == '\n') {
     ++pos_;
   }
-  return item;
 }
 
 float DataFileReader::nextNumber() { return singleOf(numericValue(next())); }

@@ -78,6 +78,9 @@ class DataFileReader {
   bool atEnd() const;
 
  private:
+  // Passes over the one comma or line end (CR LF, CR or LF) that ends an item, if one is next.
+  void passItemEnd();
+
   std::string bytes_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;  // first byte not part of the data (Ctrl-Z or the size)
