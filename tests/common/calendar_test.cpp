@@ -141,10 +141,9 @@ TEST(SerialDays, RunOnByOneOnEveryDayOfTheDecade) {
   }
 }
 
-// The package's calendar lists February 1980 with 29 days, though a 28-day February 1980 was
-// once in its month table: the weekday reckoning above, the serial day numbers and the real
-// calendar all count 29 February 1980, and a build that skipped it would give every day after
-// it the weekday of the day before (work on Saturdays, none on Mondays).
+// February 1980 has 29 days, not 28: the weekday reckoning above, the serial day numbers and
+// the real calendar all count 29 February 1980, and a build that skipped it would give every
+// day after it the weekday of the day before (work on Saturdays, none on Mondays).
 TEST(MonthLength, February1984Has29AndFebruary1980Too) {
   struct Case {
     int month, yy, days;
