@@ -149,7 +149,13 @@ void pageEndSequence(PrintRun& run, std::optional<PageEnd> ending) {
       if (single && run.session.beepOn == 1) run.machine.bell();
     }
   }
-  if (single) readKey(rt);  // from the script while a demonstration runs
+  if (single) {
+    // From the script while a demonstration runs. A page is printed in far less time than a
+    // key takes, so an ESC meant to stop the printing arrives here: it brings up the
+    // interruption prompt (N goes on to the next page, Y aborts).
+    const Key key = readKey(rt);
+    if (key.ch == keychar::Esc && run.session.demoScript.empty()) interruptionPrompt(run);
+  }
   if (run.onScreen()) {
     screen.color(colour::white, colour::black);
     screen.clear();

@@ -207,6 +207,50 @@ TEST(Interruption, EscThenYAbortsBackToTheProgramThatStartedTheRun) {
   }
 }
 
+// A page prints in far less time than a key takes, so ESC pressed while a page is shown lands
+// in the wait at the page end: there it must reach the interruption prompt, not count as the
+// key that shows the next page.
+TEST(Interruption, EscAtASingleSheetWaitShowsThePrompt) {
+  struct Case {
+    std::string device;
+    std::string keys;  // typed at the waits after the ESC
+    bool quick;
+    std::string reached;
+    int pagesShown;  // page waits met (the prompt's waits not counted)
+  };
+  const std::string prompt =
+      " -PRINT INTERRUPTED- Press  Y  to Abort Printing Or  N  To Resume Printing. ";
+  for (const Case& c : std::vector<Case>{{"SCRN:", "y", false, "KV6R", 1},
+                                         {"SCRN:", "y", true, "KV6S", 1},
+                                         {"SCRN:", "xn ", false, "KV6R", 2},
+                                         {"LPT1:", "y", false, "KV6R", 1},
+                                         {"LPT1:", "n ", false, "KV6R", 2}}) {
+    PrintRig rig;
+    FixtureProject p = manyTasks(20);
+    OutputProfile profile = fileProfile(c.device);
+    profile.linesPerPage = "24";
+    profile.topMargin = "0";
+    profile.bottomMargin = "0";
+    profile.useSingleSheets = "Y";
+    rig.singleJob(p, reportWith({1, 3}), profile);
+    if (c.quick) {
+      rig.openProject(p);
+      rig.session.quickPrintReport = "REP";
+    }
+    rig.keys.waitKey(Key::chr(keychar::Esc));
+    rig.keys.waitKeys(c.keys);
+    const std::string label = c.device + " " + c.keys;
+    EXPECT_EQ(rig.run(), c.reached) << label;
+    EXPECT_EQ(rig.keys.waitsLeft(), 0u) << label;
+    ASSERT_GE(rig.waitScreens.size(), 2u) << label;
+    EXPECT_EQ(splitLines(rig.waitScreens[1])[23].substr(1, prompt.size()), prompt) << label;
+    int pageWaits = 0;
+    for (const std::string& screen : rig.waitScreens)
+      if (splitLines(screen)[23].substr(1, prompt.size()) != prompt) ++pageWaits;
+    EXPECT_EQ(pageWaits, c.pagesShown) << label;
+  }
+}
+
 TEST(PrintErrors, DeviceAndDiskErrorsShowTheirMessageAndRetryTheFailingOutput) {
   PrintRig clean;
   clean.singleJob(manyTasks(10), reportWith({1, 3}), fileProfile());
