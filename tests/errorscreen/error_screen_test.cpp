@@ -33,6 +33,20 @@ TEST(ErrorScreen, NamesTheMissingFileAndAnyKeyReturnsToTheMainMenu) {
   EXPECT_FALSE(h.script.open) << "all files closed, the script included";
 }
 
+TEST(ErrorScreen, EveryKeyReturnsToTheMainMenu) {
+  for (Key key : {Key::chr(27), Key::chr(13), Key::ext(scan::F10), Key::ext(scan::F1)}) {
+    SCOPED_TRACE(static_cast<int>(key.ch) * 1000 + static_cast<int>(key.scan));
+    test::Harness h;
+    h.session.missingFile = "B:OFFICE.KVC";
+    h.session.errorNumbers[1] = 53;
+    h.keys.press(key);
+    ErrorScreenThenStop programs;
+    EXPECT_EQ(runPrograms(programs.registry(), "KV6E", h.ctx), "KV6C");
+    EXPECT_TRUE(programs.menuReached()) << "not ended, not quit to the system";
+    EXPECT_EQ(h.session.errorNumbers[1], 0);
+  }
+}
+
 TEST(ErrorScreen, EmptyLogShowsTwentyRowsOfZeros) {
   test::Harness h;
   EXPECT_FALSE(h.run("KV6E")) << "waits for a key";
