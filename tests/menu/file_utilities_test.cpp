@@ -568,6 +568,38 @@ TEST(FileUtilities, CalendarCopiedToAnotherDriveReadsBackUnchanged) {
   EXPECT_EQ(h.readFile("B:OFFICE.KVC"), calendarFileText(cal, h.session)) << "source untouched";
 }
 
+// The calendar definition screen of the main menu program for a calendar on `drive`.
+std::vector<std::string> calendarScreenOf(test::MenuHarness& h, char drive) {
+  h.keys.type("2\r");
+  h.keys.press(kShiftTab);
+  h.keys.type(std::string(1, drive) + "OFFICE\r");
+  EXPECT_FALSE(h.run("KV6C"));
+  EXPECT_EQ(h.at(4, 3, 20), std::string(" File Name: ") + drive + ":OFFICE");
+  std::vector<std::string> rows;
+  for (int r = 5; r <= 23; ++r) rows.push_back(h.row(r));
+  return rows;
+}
+
+TEST(FileUtilities, CalendarCopiedThroughTheMainMenuShowsTheSameDefinition) {
+  CalendarInput cal = defaultCalendar();
+  cal.workDayFlags[1] = "N";
+  cal.workDayFlags[7] = "W";
+  cal.holidays[1] = "010187";
+  cal.holidays[2] = "052587";
+  test::MenuHarness original;
+  original.putFile("B:OFFICE.KVC", calendarFileText(cal, original.session));
+  original.returnToMenu();
+  const std::vector<std::string> shown = calendarScreenOf(original, 'B');
+
+  test::MenuHarness h;
+  h.putFile("B:OFFICE.KVC", calendarFileText(cal, h.session));
+  h.returnToMenu();
+  h.keys.type("6\r1C\rOFFICE\tA:OFFICE\r");
+  h.keys.press(kEsc);  // the utility menu, back to the main menu
+  EXPECT_EQ(calendarScreenOf(h, 'A'), shown);
+  EXPECT_NE(shown[15 - 5].find("052587"), std::string::npos) << "the holidays are on the screen";
+}
+
 TEST(FileUtilities, ItemsSpreadOverLinesAreCopiedOneALine) {
   // Readers do not care how items share lines; the copy writes one item per line.
   const std::string source = "\"RESOURCE\"\r\n\"ENG \",\"Engineer\", 12.5\r\n\"LAB \",\"\",\"a, b\"\x1a";
