@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 
 #include "app/programs.h"
 #include "common/demo_playback.h"
@@ -211,6 +213,27 @@ TEST(FullDemonstration, EachSpeedRunsAboutAsLongAsTheWelcomeScreenSays) {
     EXPECT_GE(minutes, promised / 1.7) << choice.lineText;
     EXPECT_LE(minutes, promised * 1.7) << choice.lineText;
   }
+}
+
+// The shipped script is built from its source; an edit of the source that was not built into
+// data/SCRIPT1.FIL would leave the package running the old tour.
+TEST(ShippedScript, IsBuiltFromItsSource) {
+  constexpr const char* kPython = "/usr/bin/python3";
+  if (!std::filesystem::exists(kPython)) GTEST_SKIP() << kPython << " builds the script";
+  const std::filesystem::path source = test::dataFolder().parent_path() / "demo" / "script";
+  test::TempFolder out;
+  const std::filesystem::path built = out.path() / "SCRIPT1.FIL";
+  const std::string command = std::string(kPython) + " " + (source / "build_script.py").string() +
+                              " " + (source / "SCRIPT1.src").string() + " " + built.string();
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  auto bytes = [](const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  EXPECT_EQ(bytes(built), bytes(test::dataFolder() / "SCRIPT1.FIL"))
+      << "run: python3 demo/script/build_script.py demo/script/SCRIPT1.src data/SCRIPT1.FIL";
 }
 
 }  // namespace
