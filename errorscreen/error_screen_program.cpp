@@ -6,6 +6,8 @@ namespace kv6 {
 
 namespace {
 
+constexpr std::size_t kLineRoom = 80 - 9;  // columns 10 to 80
+
 // A number as the screens print it: a blank (or "-") before it and a blank after it.
 std::string numberText(int value) {
   std::string digits = std::to_string(value < 0 ? -value : value);
@@ -51,7 +53,10 @@ class ErrorScreenProgram : public Program {
 
   void drawFileNotFound() {
     TextScreen& s = screen();
-    s.writeAt(10, 10, " ERROR  File  " + session().missingFile + "  Could Not Be Found On Disk. ");
+    // A name read from a damaged file can be of any length: the line is cut at the screen's
+    // edge rather than wrapped over the hint below (or scrolling the screen from row 25).
+    std::string line = " ERROR  File  " + session().missingFile + "  Could Not Be Found On Disk. ";
+    s.writeAt(10, 10, line.substr(0, kLineRoom));
     s.writeAt(12, 10, "        Please Refer To APPENDIX B - NAMING CONVENTIONS ");
     s.writeAt(13, 10, "        To Determine The Type Of File Not Found And Then ");
     s.writeAt(14, 10, "        Correct The File Name And/Or Drive Designator. ");

@@ -47,6 +47,17 @@ TEST(ErrorScreen, EveryKeyReturnsToTheMainMenu) {
   }
 }
 
+TEST(ErrorScreen, AMissingFileNameOfAnyLengthStaysOnItsRow) {
+  test::Harness h;
+  h.session.missingFile = "B:" + std::string(3000, 'Q') + ".KVC";
+  EXPECT_FALSE(h.run("KV6E"));
+  EXPECT_EQ(h.row(10).substr(9, 16), " ERROR  File  B:");
+  EXPECT_EQ(h.row(10).back(), 'Q');
+  EXPECT_EQ(h.row(11), std::string(80, ' '));
+  EXPECT_EQ(h.row(12).substr(17, 47), "Please Refer To APPENDIX B - NAMING CONVENTIONS");
+  EXPECT_EQ(h.row(18).substr(14, 33), " Press Any Key To Return To Menu ");
+}
+
 TEST(ErrorScreen, EmptyLogShowsTwentyRowsOfZeros) {
   test::Harness h;
   EXPECT_FALSE(h.run("KV6E")) << "waits for a key";
