@@ -424,6 +424,33 @@ TEST(FileUtilities, ProjectCopyOntoAStrayTaskFileIsRefused) {
   }
 }
 
+TEST(FileUtilities, AListedNameTheFormsWouldRefuseIsChosenByItsNumber) {
+  struct Case {
+    const char* typed;  // after the option
+    const char* result;
+    const char* after;  // the file afterwards, "" when gone
+  };
+  const Case cases[] = {
+      {"R\r1\tMYCAL\r", " B:MY-CAL File Renamed To B:MYCAL ", "B:MYCAL.KVC"},
+      {"C\r1\tMYCAL\r", " B:MY-CAL File Copied To B:MYCAL ", "B:MYCAL.KVC"},
+      {"D\r1\r", " B:MY-CAL File Deleted ", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    AtUtilities h;
+    h.putFile("B:MY-CAL.KVC", "\"CALENDAR\"\r\n");
+    h.keys.type(std::string("1") + c.typed);
+    h.esc();
+    EXPECT_TRUE(h.go());
+    const std::string result(c.result);
+    EXPECT_EQ(h.row(16).substr(std::string(c.after).empty() ? 29 : 24, result.size()), result);
+    if (!std::string(c.after).empty()) {
+      EXPECT_EQ(h.readFile(c.after), "\"CALENDAR\"\r\n");
+    }
+    EXPECT_EQ(h.hasFile("B:MY-CAL.KVC"), std::string(c.typed)[0] == 'C');
+  }
+}
+
 // ---- Refusals ----
 
 TEST(FileUtilities, RefusalsOfTheFunctionForm) {
