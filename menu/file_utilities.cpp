@@ -355,8 +355,7 @@ ResultLine act(Runtime& rt, const UtilityKind& kind, Function function, const Ta
 
 ResultLine runUtility(Runtime& rt, const UtilityKind& kind, Function function) {
   const FunctionForm& spec = formOf(function);
-  const std::string& dataDrive = rt.session().dataDrive;
-  char drive = driveOf(dataDrive, 'B');  // the kind's current drive and the utility drive
+  char drive = dataDriveLetter(rt.session());  // the kind's current drive and the utility drive
   Form form(rt);
   for (;;) {
     const FileList list = scanFiles(rt, drive, kind.kind.extension);
