@@ -644,7 +644,8 @@ TEST(FileUtilities, ProjectCopiedWithTheRecordLengthOfItsRelease) {
     const char* release;
     std::size_t recordLength;
   };
-  for (Case c : {Case{"2.0", 122}, Case{"1.0", 100}}) {
+  // A release the package does not know is read by the scheduler as the older layout.
+  for (Case c : {Case{"2.0", 122}, Case{"1.0", 100}, Case{"3.0", 100}, Case{"", 100}}) {
     SCOPED_TRACE(c.release);
     AtUtilities h;
     const int tasks = 25;  // two batches: 20, then 5 and the end record
