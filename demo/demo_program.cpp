@@ -50,6 +50,11 @@ class DemoProgram : public Program {
     demo::waitForScript(rt_, [this] { demo::drawSpeedMarker(screen(), colours_, session().demoSpeed); });
     demo::scrollScreenEmpty(s);
 
+    // A script used up by the welcome screens (an empty or cut-off file) leaves the main menu
+    // nothing to read (the rest of the current line is lost at the hand-over): its end would
+    // start the demonstration again at once, over and over, without ever reading the
+    // keyboard. It is refused like a missing one.
+    if (script().atEnd()) noScriptToPlay();
     startMainMenu();
   }
 
@@ -76,6 +81,12 @@ class DemoProgram : public Program {
       script().position = 0;
       return;
     }
+    noScriptToPlay();
+  }
+
+  // The error line, then back to the operating system.
+  [[noreturn]] void noScriptToPlay() {
+    script().close();
     TextScreen& s = screen();
     machine().bell();
     s.color(7, 0);

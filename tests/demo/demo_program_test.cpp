@@ -57,7 +57,7 @@ TEST(ColourAnswer, PiecesOfYyNnAreTakenOthersRefused) {
 
 struct DemoRun : Harness {
   StandInRegistry reg{"KV6C"};
-  explicit DemoRun(std::string_view script = "ab\r\n", std::string_view at = "SCRIPT1.FIL") {
+  explicit DemoRun(std::string_view script = "ab\r\nmenu\r\n", std::string_view at = "SCRIPT1.FIL") {
     if (!script.empty()) putFile(at, script);
   }
   bool start() { return run("KV6D", reg.registry()); }
@@ -144,7 +144,7 @@ TEST(DemoScriptFile, DemoFilesAreDeletedOnTheDriveTheScriptIsOn) {
   };
   for (const Case& c : cases) {
     DemoRun d("");
-    for (auto at : c.scripts) d.putFile(at, "ab\r\n");
+    for (auto at : c.scripts) d.putFile(at, "ab\r\nmenu\r\n");
     for (std::string_view f : {"DECK.KVP", "DECK.KVT", "DEMORESC.KVR", "OTHER.KVP"}) {
       d.putFile(std::string("B:") + std::string(f), "x");
       d.putFile(f, "x");
@@ -221,7 +221,7 @@ TEST(DemoWelcomeScreens, SecondScreenSpeedLinesAndMarker) {
 }
 
 TEST(DemoWaits, F7InASecondScreenPauseMovesTheMarkerAndSetsTheSpeed) {
-  DemoRun d("a%5\r\n");  // a key for the first screen, a pause for the second
+  DemoRun d("a%5\r\nmenu\r\n");  // a key for the first screen, a pause for the second
   d.keys.type("n\r");
   d.keys.pressExt(scan::F7);
   ASSERT_TRUE(d.start());
@@ -252,7 +252,7 @@ TEST(DemoWaits, KeysDuringAPause) {
       {Key::ext(scan::F10), false, "1500", false},
   };
   for (const Case& c : cases) {
-    DemoRun d("%1b\r\n");  // first screen: a pause of one unit; second screen: "b"
+    DemoRun d("%1b\r\nmenu\r\n");  // first screen: a pause of one unit; second screen: "b"
     d.keys.type("n\r");
     d.keys.press(c.key);
     ASSERT_TRUE(d.start());
@@ -271,7 +271,7 @@ TEST(DemoWaits, KeysDuringAPause) {
 }
 
 TEST(DemoWaits, CaptionsCommentsAndViewerWaitBeforeTheKey) {
-  DemoRun d("' the welcome screens\r\n@0605HELLO\r\n%0a\r\n");
+  DemoRun d("' the welcome screens\r\n@0605HELLO\r\n%0a\r\nb\r\nmenu\r\n");
   d.keys.type("n\r");
   d.keys.type("z");  // the viewer's key for "%0", thrown away
   ASSERT_TRUE(d.start());
@@ -281,7 +281,7 @@ TEST(DemoWaits, CaptionsCommentsAndViewerWaitBeforeTheKey) {
 
 TEST(DemoWaits, ACaptionStopsAtTheRightEdge) {
   // Row 25 from column 75 with a longer text: past column 80 it would scroll the screen.
-  DemoRun d("@2575ABCDEFGHIJ\r\n%0a\r\n");
+  DemoRun d("@2575ABCDEFGHIJ\r\n%0a\r\nb\r\nmenu\r\n");
   d.keys.type("n\r");
   d.keys.type("z");
   ASSERT_TRUE(d.start());
@@ -290,10 +290,23 @@ TEST(DemoWaits, ACaptionStopsAtTheRightEdge) {
   EXPECT_EQ(static_cast<unsigned char>(cells(d, 1, 2, 1)[0]), 219);
 }
 
-TEST(DemoWaits, TheEndOfTheScriptEndsTheWait) {
-  DemoRun d("' nothing but a comment\r\n");
+// The end of the script ends the welcome waits; a script used up there would start the
+// demonstration again and again without reading the keyboard, so it is refused like a
+// missing one instead of being handed to the main menu.
+TEST(DemoWaits, AScriptUsedUpByTheWelcomeScreensIsRefused) {
+  for (std::string_view script : {"' nothing but a comment\r\n", "", "a\r\n", "ab lost\r\n"}) {
+    DemoRun d("");
+    d.putFile("SCRIPT1.FIL", script);
+    d.keys.type("n\r");
+    EXPECT_TRUE(d.start()) << script;  // no key was needed beyond the colour answer
+    EXPECT_TRUE(d.reg.reached.empty()) << script;
+    EXPECT_EQ(d.row(10).substr(19, 43), "ERROR - SCRIPT FILE DOES NOT RESIDE ON DISK") << script;
+    EXPECT_FALSE(d.script.open) << script;
+  }
+  // One key left for the main menu is enough.
+  DemoRun d("ab\r\nc\r\n");
   d.keys.type("n\r");
-  EXPECT_TRUE(d.start());
+  ASSERT_TRUE(d.start());
   EXPECT_TRUE(d.reachedMenu());
 }
 
