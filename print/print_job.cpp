@@ -345,7 +345,10 @@ void printOneJob(PrintRun& run, const std::string& definitionPath,
                         ", Output Profile " + job.profileName + " ");
   run.frame.firstPeriod = periodOfDate(s, s.startDate);
 
-  if (run.out.open(device, job.formatCode == "S", place::openOutput) != 0) return;
+  // Printer and disk trouble is retried at its message; an output that cannot be made at all
+  // (a device name the disk cannot take) is named on the error screen like the other files.
+  if (run.out.open(device, job.formatCode == "S", place::openOutput) != 0)
+    handOverMissingFile(run.rt, device);
   if (run.onScreen()) {
     // The report starts on a clear screen rather than over the progress screen.
     run.rt.screen().color(colour::white, colour::black);

@@ -160,6 +160,25 @@ TEST(PrintRun, AFileThatCannotBeOpenedIsNamedOnTheErrorScreen) {
   }
 }
 
+// The profile's device name is not checked on its form, so a name the disk cannot take (too
+// long, a blank inside) reaches the print program: the report must not
+// vanish while the run ends as if it had been printed.
+TEST(PrintRun, AnOutputFileThatCannotBeMadeIsNamedOnTheErrorScreen) {
+  struct Case {
+    std::string device;
+    std::string named;
+  };
+  for (const Case& c : std::vector<Case>{{"ABCDEFGHIJ.TXT", "B:ABCDEFGHIJ.TXT"},
+                                         {"MY REP.TXT", "B:MY REP.TXT"}}) {
+    PrintRig rig;
+    rig.singleJob(project("B:ALPHA.KVP", "ALPHA PROJECT"), reportWith({1, 3}),
+                  fileProfile(c.device));
+    EXPECT_EQ(rig.run(), "KV6E") << c.device;
+    EXPECT_EQ(rig.session.missingFile, c.named) << c.device;
+    EXPECT_NE(rig.session.errorNumbers[1], 0) << c.device;
+  }
+}
+
 TEST(PrintRun, MissingOrShortTransferFileIsReportedAndTheRunGoesBackToTheReportMenu) {
   const std::vector<std::pair<std::string, std::string>> cases{
       {"missing", ""}, {"short", "\"B:ALPHA.KVP\"\r\n\"\"\r\n\"\"\r\n"}};
