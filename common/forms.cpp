@@ -157,6 +157,12 @@ void Form::editForm() {
   if (currentField < 1 || currentField >= endIndex_) currentField = 1;
 
   Step step = Step::fieldStart;
+  if (resume_.pending && resume_.field == currentField) {
+    fieldEdited = resume_.fieldEdited;
+    placeCursor(rt_.screen().cursorRow(), rt_.screen().cursorCol());
+    step = Step::readKey;
+  }
+  resume_ = Resume{};
   for (;;) {
     if (step == Step::fieldStart) goToFieldStart();
     lastKey_ = readKey(rt_);
@@ -190,6 +196,10 @@ Form::Step Form::functionKey(int n) {
   if (flavour_.f10Quits && n == 10) quitPackage(rt_);
   if (flavour_.leaveKeys && (n == 7 || n == 8 || n == 10)) {
     if (leaveRoutine) leaveRoutine(n);
+    // Called off: the input ends unstored, but what was typed stays on the screen and still
+    // counts as typed, and the cursor is back where it was. The next editForm carries on from
+    // there, so text typed before the key is neither lost nor typed over from the field start.
+    resume_ = Resume{true, currentField, fieldEdited};
     return Step::done;
   }
   storeField();

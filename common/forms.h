@@ -122,7 +122,8 @@ class Form {
   std::string keyMask = "0000000001";  // character n "1" = Fn enabled
   FieldCheckContext checks;            // file count, nameOrNumber, task look-up ...
   // KV6S: called with 7, 8 or 10 for an enabled leave key; it normally hands over. When it
-  // returns, the input ends without storing the field.
+  // returns, the input ends without storing the field; the next editForm goes on in that field
+  // from the cursor, with the field still counted as edited.
   std::function<void(int key)> leaveRoutine;
 
   const FormFlavour& flavour() const { return flavour_; }
@@ -145,6 +146,13 @@ class Form {
   std::array<FormField, kMaxFormFields + 2> fields_{};  // 1..50, then "END"
   int endIndex_ = 1;
   bool lineFeedHit_ = false;
+  // Where a scheduler leave key that was called off left the input (see functionKey).
+  struct Resume {
+    bool pending = false;
+    int field = 0;
+    int fieldEdited = 0;
+  };
+  Resume resume_;
   Key lastKey_{};
 };
 

@@ -98,6 +98,37 @@ TEST(Leave, EscapeAnsweredNoStaysInTheScheduler) {
   EXPECT_AT(rig, 5, 2, "  1");
 }
 
+// A way out called off in the middle of a form leaves the typing as it was: the text typed
+// before the key is kept, whichever key then moves on, and the cursor stays where it was.
+TEST(Leave, CalledOffInAFormKeepsWhatWasTyped) {
+  struct Case {
+    const char* what;
+    int key;
+    const char* answer;  // "" for F8 without a report: any key
+    const char* after;   // typed after the question
+    const char* description;
+    const char* reference;
+  } cases[] = {
+      {"F10, no, TAB on", 10, "n", "\tR1\r", "Second", "R1"},
+      {"F7, no, more text then RETURN", 7, "N", "ly\r", "Secondly", ""},
+      {"F8 without a report, TAB on", 8, "", "\tR2\r", "Second", "R2"},
+      {"F10 in the reference, no, RETURN", 10, "n", "\r", "Second", "R3"},
+  };
+  for (const auto& c : cases) {
+    SchedulerRig rig;
+    rig.type("A\rFirst\r");
+    rig.type("A\rSecond");
+    if (std::string(c.reference) == "R3") rig.type("\tR3");
+    rig.press(scan::fn(c.key));
+    rig.type(*c.answer ? c.answer : "Z");
+    rig.type(c.after);
+    EXPECT_EQ(rig.run("T\r"), "") << c.what;
+    EXPECT_AT(rig, 1, 10, " TASKS ") << c.what;
+    EXPECT_AT(rig, 6, 2, "  2 " + std::string(c.reference)) << c.what;
+    EXPECT_AT(rig, 6, 13, c.description) << c.what;
+  }
+}
+
 TEST(Leave, QuickPrintWithoutAReportShowsMessage40AndStays) {
   SchedulerRig rig;
   rig.useTasks(*SchedulerRig::independentTasks(2));
