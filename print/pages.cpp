@@ -51,6 +51,17 @@ std::string clockTime(const DateTime& t) {
   return text;
 }
 
+// Prints a heading item at its column; when the text before it already reaches that column
+// (a long company name or title on a narrow page) a blank keeps the two apart instead.
+void headingItemAt(ReportOutput& out, int column, std::string_view item) {
+  const bool reached = out.column() > 0 && out.column() >= column - 1;
+  if (!reached)
+    out.tab(column);
+  else if (item.empty() || item.front() != ' ')
+    out.text(" ");
+  out.text(item);
+}
+
 // A heading line that appears on the first page only (blank on every other page).
 void headingItem(PrintRun& run, bool first, std::string_view label, std::string_view value) {
   if (first) {
@@ -184,21 +195,16 @@ void printPageHeading(PrintRun& run) {
     out.tab(centredColumn(run, s.companyName));
     out.text(s.companyName);
   }
-  if (!job.widthUnlimited) {
-    out.tab(w - 10);
-    out.text("Frame:" + numberItem(run.frame.frameNumber));
-  }
+  if (!job.widthUnlimited)
+    headingItemAt(out, w - 10, "Frame:" + numberItem(run.frame.frameNumber));
   endLine(run);
   if (first) {
     out.tab(m);
     out.text(frameDate(run.machine.clock.now()) + "  " + clockTime(run.jobTime));
-    out.tab(centredColumn(run, job.definition.title));
-    out.text(job.definition.title);
+    headingItemAt(out, centredColumn(run, job.definition.title), job.definition.title);
   }
-  if (!job.widthUnlimited) {
-    out.tab(w - 10);
-    out.text(" Page:" + numberItem(run.frame.pageNumber));
-  }
+  if (!job.widthUnlimited)
+    headingItemAt(out, w - 10, " Page:" + numberItem(run.frame.pageNumber));
   endLine(run);
   endLine(run);
   headingItem(run, first, "      Name Of Project:", s.projectName);

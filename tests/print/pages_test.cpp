@@ -54,6 +54,44 @@ TEST(Pages, SixtySixLinesWithMarginsFourAndFourCount58LinesAndEndWithAFormFeed) 
   }
 }
 
+// On a narrow page a long company name or title reaches past the column of the next heading
+// item; the items then stay apart by a blank instead of running into one word.
+TEST(Pages, HeadingItemsThatMeetOnANarrowPageStayApart) {
+  struct Case {
+    std::string width;
+    std::string company;
+    std::string title;
+    std::string line1;  // the heading's first line (company, frame), trailing blanks removed
+    std::string line2;  // date, time, title, page
+  };
+  const std::string company40(40, 'C');
+  const std::string title30(30, 'T');
+  const std::vector<Case> cases{
+      // Width 80: every item at its own column.
+      {"80", "ACME WORKS", "WEEKLY REPORT", std::string(35, ' ') + "ACME WORKS" +
+                                                 std::string(23, ' ') + "Frame: 1",
+       "12-22-1986  10:30:00" + std::string(13, ' ') + "WEEKLY REPORT" +
+           std::string(22, ' ') + " Page: 1"},
+      // Width 60: the company name ends past column 49, the title starts before column 21.
+      {"60", company40, title30, std::string(10, ' ') + company40 + " Frame: 1",
+       "12-22-1986  10:30:00 " + title30 + " Page: 1"},
+  };
+  for (const Case& c : cases) {
+    PrintRig rig;
+    rig.session.companyName = c.company;
+    OutputProfile profile = fileProfile();
+    profile.widthInColumns = c.width;
+    profile.topMargin = "0";
+    rig.singleJob(manyTasks(2), reportWith({1, 3}, c.title), profile);
+    EXPECT_EQ(rig.run(), "KV6R") << c.width;
+    const std::vector<std::string> lines = rig.lines("B:OUT.TXT");
+    ASSERT_GT(lines.size(), 2u) << c.width;
+    auto trimmed = [](std::string s) { return s.erase(s.find_last_not_of(' ') + 1); };
+    EXPECT_EQ(trimmed(lines[0]), c.line1) << c.width;
+    EXPECT_EQ(trimmed(lines[1]), c.line2) << c.width;
+  }
+}
+
 TEST(Pages, APageTooShortForItsHeadingIsNeverEndedByCounting) {
   PrintRig rig;
   OutputProfile tiny = fileProfile();
