@@ -165,7 +165,7 @@ void pageEndSequence(PrintRun& run, std::optional<PageEnd> ending) {
     // key takes, so an ESC meant to stop the printing arrives here: it brings up the
     // interruption prompt (N goes on to the next page, Y aborts).
     const Key key = readKey(rt);
-    if (key.ch == keychar::Esc && run.session.demoScript.empty()) interruptionPrompt(run);
+    if (key.ch == keychar::Esc && !run.session.demoMode()) interruptionPrompt(run);
   }
   if (run.onScreen()) {
     screen.color(colour::white, colour::black);

@@ -451,3 +451,42 @@ TEST(PrintRun, DemonstrationPrintsAProjectItHasNotOpenedFromTheProjectsFiles) {
 
 }  // namespace
 }  // namespace kv6::test
+
+namespace kv6::test {
+namespace {
+
+// The shipped sample project's quick print goes to the screen a page at a time (its time graph
+// needs many windows, so many pages). With the real programs: ESC at the first page's wait
+// and Y take the user back to the scheduler; ESC and N show the second page.
+TEST(PrintRun, TheSampleQuickPrintOnTheScreenCanBeStoppedAtAnyPage) {
+  struct Case {
+    std::string answer;
+    std::string running;  // where the keys run out
+    bool secondPageShown;
+  };
+  for (const Case& c : std::vector<Case>{{"y", "KV6S", false}, {"n", "KV6P", true}}) {
+    Harness h;
+    h.install("CONFIG.KV6");
+    h.install("MESSAGES.KV6");
+    for (const char* file : {"CALENDAR.KVC", "RESOURCE.KVR", "HOUSE.KVP", "HOUSE.KVT",
+                             "OVERVIEW.KVS", "SCREEN.KVO"})
+      h.install(std::string("B/") + file, std::string("B:") + file);
+    h.keys.setPollsSeeKeys(false);
+    h.keys.type("x4\rHOUSE\r\r");  // title screen, project definition, scheduler
+    h.keys.pressExt(scan::F8);
+    h.keys.press(Key::chr(keychar::Esc));
+    h.keys.type(c.answer);
+    EXPECT_FALSE(h.run("KV6C")) << c.answer;
+    EXPECT_EQ(h.running, c.running) << c.answer;
+    const std::string screen = h.screenText();
+    if (c.secondPageShown) {
+      EXPECT_NE(screen.find("Press Any Key When Ready..."), std::string::npos);
+      EXPECT_NE(screen.find(" Page: 2"), std::string::npos);
+    } else {
+      EXPECT_NE(screen.find("Project: B:HOUSE"), std::string::npos);  // the scheduler's header
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kv6::test
