@@ -29,20 +29,6 @@ std::optional<std::string> readScriptLine(ScriptChannel& script) {
 
 constexpr uint8_t kEsc = 27;
 
-void showCaption(Runtime& rt) {
-  TextScreen& screen = rt.screen();
-  std::string_view rest = rt.lineBuffer;
-  int row = static_cast<int>(numericValue(rest.substr(0, 2)));
-  int col = static_cast<int>(numericValue(rest.substr(rest.size() < 2 ? rest.size() : 2, 2)));
-  int savedRow = screen.cursorRow();
-  int savedCol = screen.cursorCol();
-  // A caption ends at the edge of the screen: written on past column 80 it would run onto the
-  // next row, and on row 25 scroll the whole screen, fields and all.
-  if (row >= 1 && row <= kRows && col >= 1 && col <= kCols && rest.size() > 4)
-    screen.writeAt(row, col, rest.substr(4, static_cast<std::size_t>(kCols - col + 1)));
-  screen.locate(savedRow, savedCol);
-  rt.lineBuffer.clear();
-}
 
 // Polls the viewer's keyboard `units` x `demoSpeed` times. ESC restarts the demo, F10 returns
 // to the operating system, any other key ends the pause.
@@ -63,6 +49,21 @@ void pause(Runtime& rt, int units) {
 }
 
 }  // namespace
+
+void showCaption(Runtime& rt) {
+  TextScreen& screen = rt.screen();
+  std::string_view rest = rt.lineBuffer;
+  int row = static_cast<int>(numericValue(rest.substr(0, 2)));
+  int col = static_cast<int>(numericValue(rest.substr(rest.size() < 2 ? rest.size() : 2, 2)));
+  int savedRow = screen.cursorRow();
+  int savedCol = screen.cursorCol();
+  // A caption ends at the edge of the screen: written on past column 80 it would run onto the
+  // next row, and on row 25 scroll the whole screen, fields and all.
+  if (row >= 1 && row <= kRows && col >= 1 && col <= kCols && rest.size() > 4)
+    screen.writeAt(row, col, rest.substr(4, static_cast<std::size_t>(kCols - col + 1)));
+  screen.locate(savedRow, savedCol);
+  rt.lineBuffer.clear();
+}
 
 int demoSpeedValue(const SessionState& session) {
   double value = numericValue(session.demoSpeed);

@@ -40,6 +40,10 @@ int demoSpeedValue(const SessionState& session);
 // control goes to KV6D (which opens the script from its first line).
 std::optional<uint8_t> nextScriptChar(Runtime& rt);
 
+// Shows the caption held in the line buffer ("@" rrcc text: the text at row rr, column cc, cut
+// at the right edge of the screen) and empties the buffer; the cursor stays where it was.
+void showCaption(Runtime& rt);
+
 // The next key of the script: a character key, an extended key, or kNoKey for an empty line.
 // Comments, captions and pauses are carried out on the way. During a pause ESC closes all
 // files and hands over to KV6D, F10 resets the screen and returns to the operating system,

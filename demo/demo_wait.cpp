@@ -24,22 +24,6 @@ ScriptChar nextChar(Runtime& rt) {
   return {false, nextScriptChar(rt)};
 }
 
-// "@" rrcc text: the text at row rr, column cc; the cursor stays where it was.
-void showCaption(Runtime& rt) {
-  TextScreen& screen = rt.screen();
-  std::string_view rest = rt.lineBuffer;
-  const int row = static_cast<int>(numericValue(rest.substr(0, 2)));
-  const int col = static_cast<int>(numericValue(rest.substr(rest.size() < 2 ? rest.size() : 2, 2)));
-  const int savedRow = screen.cursorRow();
-  const int savedCol = screen.cursorCol();
-  // Cut at the right edge: written on past column 80 the text would run onto the next row,
-  // and on row 25 scroll the welcome screen.
-  if (row >= 1 && row <= kRows && col >= 1 && col <= kCols && rest.size() > 4)
-    screen.writeAt(row, col, rest.substr(4, static_cast<std::size_t>(kCols - col + 1)));
-  screen.locate(savedRow, savedCol);
-  rt.lineBuffer.clear();
-}
-
 // A key of the viewer during a pause. Returns true when it ends the wait.
 bool viewerKeyEndsWait(Runtime& rt, Key key, const SpeedChanged& speedChanged) {
   if (key.ch == keychar::Esc) return false;
