@@ -78,6 +78,9 @@ void launchScheduler(Runtime& rt) {
     CalendarInput input;
     readLaunchCalendar(rt, input);
     showStatus(rt, "Creating Project Calendar");
+    // A week with too few work days fills only part of the table; the periods it leaves must
+    // not keep the dates of the calendar built before (another project's), so start empty.
+    s.projectCalendar.fill(0);
     rebuildProjectCalendar(s, input);
   }
   showStatus(rt, "Reading Resource File");

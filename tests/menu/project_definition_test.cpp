@@ -113,6 +113,40 @@ TEST(ProjectDefinition, CalendarIsRebuiltOnlyWhenItsKeyChangesOrItIsStale) {
   }
 }
 
+// A calendar whose week has fewer work days than the build needs (none at all, or a scale the
+// build cannot fill) must not leave the dates of the project launched before it in the periods
+// it could not build: those periods have no date.
+TEST(ProjectDefinition, RebuildLeavesNoDatesOfAnEarlierCalendarBehind) {
+  struct Case {
+    const char* what;
+    const char* workDays;
+    int builtPeriods;  // periods the new calendar fills
+  } cases[] = {
+      {"no work days at all", "\"N\",\"N\",\"N\",\"N\",\"N\",\"N\",\"N\"", 0},
+      {"Monday to Friday fills every period", "\"W\",\"W\",\"W\",\"W\",\"W\",\"N\",\"N\"", 400},
+  };
+  for (const auto& c : cases) {
+    AtProjects h;
+    std::string calendar = "\"CALENDAR\"\r\n\"2.0\",\"SITE\"\r\n" + std::string(c.workDays) + "\r\n";
+    for (int i = 0; i < 28; ++i) calendar += "\"\"\r\n";
+    h.putFile("B:IDLE.KVC", calendar);
+    SessionState& s = h.session;
+    s.calendarStale = 1;
+    for (int k = 1; k <= 400; ++k) s.projectCalendar[static_cast<std::size_t>(k)] = 1016;  // another project's
+    h.keys.type("4\rNEWONE\r");
+    for (int k = 0; k < 3; ++k) h.keys.press(kTab);
+    h.keys.type("IDLE      \r");
+    ASSERT_TRUE(h.runToScheduler()) << c.what;
+    int dated = 0, stale = 0;
+    for (int k = 1; k <= s.periodCount; ++k) {
+      if (s.projectCalendar[static_cast<std::size_t>(k)] != 0) ++dated;
+      if (s.projectCalendar[static_cast<std::size_t>(k)] == 1016) ++stale;
+    }
+    EXPECT_EQ(dated, c.builtPeriods) << c.what;
+    EXPECT_EQ(stale, 0) << c.what;
+  }
+}
+
 TEST(ProjectDefinition, NoRebuildNeedsNoCalendarFile) {
   AtProjects h;
   h.keys.type("4\rNEWONE\r\r");
