@@ -30,19 +30,15 @@ bool allowedNameChar(char c) {
 
 int errorOf(const std::error_code& ec) { return diskErrorOf(ec.value()); }
 
-// Writes all bytes to an open file; on failure closes it. 0 or an error number (a write that
-// makes no progress counts as a full disk).
+// Writes all bytes to an open file. 0 or an error number (a write that makes no progress
+// counts as a full disk); the file stays open either way.
 int writeAll(int fd, std::string_view bytes) {
   const char* p = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {
     ssize_t n = ::write(fd, p, left);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      int e = n < 0 ? diskErrorOf(errno) : err::diskFull;
-      ::close(fd);
-      return e;
-    }
+    if (n <= 0) return n < 0 ? diskErrorOf(errno) : err::diskFull;
     p += n;
     left -= static_cast<std::size_t>(n);
   }
@@ -53,7 +49,10 @@ int writeAll(int fd, std::string_view bytes) {
 int writeNewFile(const fs::path& path, std::string_view bytes, mode_t mode = 0666) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
   if (fd < 0) return diskErrorOf(errno);
-  if (int e = writeAll(fd, bytes)) return e;
+  if (int e = writeAll(fd, bytes)) {
+    ::close(fd);
+    return e;
+  }
   if (::fsync(fd) != 0 && errno != EINVAL) {
     int e = diskErrorOf(errno);
     ::close(fd);
@@ -231,7 +230,14 @@ int FolderDisk::appendFile(std::string_view path, std::string_view bytes) {
   if (!host) return err::badFileName;
   int fd = ::open(host->c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
   if (fd < 0) return diskErrorOf(errno);
-  if (int e = writeAll(fd, bytes)) return e;
+  // A failed append takes back what it managed to write, so that the operation repeated after
+  // the disk trouble does not leave half a line in front of the whole one.
+  const off_t oldSize = ::lseek(fd, 0, SEEK_END);
+  if (int e = writeAll(fd, bytes)) {
+    if (oldSize >= 0 && ::ftruncate(fd, oldSize) != 0) e = diskErrorOf(errno);
+    ::close(fd);
+    return e;
+  }
   if (::close(fd) != 0) return diskErrorOf(errno);
   return err::ok;
 }

@@ -38,10 +38,13 @@ class FileChannel : public OutputChannel {
     if (closed_) return err::badFileName;
     return disk_.appendFile(path_, bytes);
   }
+  // Hands the job on; a job whose hand-over failed stays open, so closing it again (after the
+  // user has seen the device error and pressed RETURN) tries the hand-over again.
   int close() override {
     if (closed_) return err::ok;
+    if (int e = onClose_ ? onClose_(path_) : err::ok) return e;
     closed_ = true;
-    return onClose_ ? onClose_(path_) : err::ok;
+    return err::ok;
   }
 
  private:
@@ -116,7 +119,10 @@ int SpoolDevices::open(std::string_view name, bool append, std::unique_ptr<Outpu
   if (kind == DeviceKind::Screen) return err::badFileName;
   std::string path = kind == DeviceKind::File ? std::string(name) : bareDevice(name) + ".PRN";
   if (!parseFileName(path)) return err::badFileName;
-  if (!append) {
+  // Without a print command a printer's spool file collects the jobs one after the other, as
+  // paper would; with one, each job is handed on by itself.
+  const bool keep = append || (kind != DeviceKind::File && !onJob_);
+  if (!keep) {
     if (int e = disk_.writeFile(path, "")) return e;
   }
   JobHandler onClose = kind == DeviceKind::File ? JobHandler{} : onJob_;

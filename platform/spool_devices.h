@@ -31,8 +31,10 @@ class SpoolDevices : public Devices {
   explicit SpoolDevices(Disk& disk);
   SpoolDevices(Disk& disk, JobHandler onJob) : disk_(disk), onJob_(std::move(onJob)) {}
 
-  // A printer or serial job opened for writing starts its spool file empty (the file then
-  // holds the latest job); opened for appending it adds to it. Bytes pass unchanged.
+  // Without a job handler a printer's or serial port's spool file collects every job, one after
+  // the other; with one, a job opened for writing starts the spool file empty (the handler
+  // gets each job by itself). A file opened for writing starts empty; opened for appending it
+  // adds to what it held. Bytes pass unchanged.
   int open(std::string_view name, bool append, std::unique_ptr<OutputChannel>& out) override;
 
  private:

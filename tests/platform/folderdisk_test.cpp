@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cerrno>
+#include <csignal>
 
 #include "tests/platform/temp_dir.h"
 
@@ -218,6 +221,25 @@ TEST_F(FolderDiskTest, FailedWriteLeavesTheOldFile) {
   std::filesystem::remove(dir.path() / "~KV6NEW.$$$");
   EXPECT_EQ(disk.writeFile("PLAN.KVP", "new"), 0);
   EXPECT_EQ(dir.get("PLAN.KVP"), "new");
+}
+
+// A real partial write: the process's file-size limit lets the first bytes of an append reach
+// the file and fails the rest (EFBIG), as a disk that fills up in the middle of a line does.
+TEST_F(FolderDiskTest, AFailedAppendTakesBackTheBytesItManagedToWrite) {
+  dir.put("B/OUT.TXT", "line 1\r\n");
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 12;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const int e = disk.appendFile("B:OUT.TXT", "line 2 is longer\r\n");
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldSignal);
+  EXPECT_NE(e, 0);
+  EXPECT_EQ(dir.get("B/OUT.TXT"), "line 1\r\n") << "no half line is left behind";
+  EXPECT_EQ(disk.appendFile("B:OUT.TXT", "line 2\r\n"), 0);
+  EXPECT_EQ(dir.get("B/OUT.TXT"), "line 1\r\nline 2\r\n");
 }
 
 TEST_F(FolderDiskTest, AFolderIsNotAFile) {

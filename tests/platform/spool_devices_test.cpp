@@ -148,3 +148,36 @@ TEST_F(PrintCommandTest, FailingOrMissingCommandIsADeviceError) {
 
 }  // namespace
 }  // namespace kv6
+
+namespace kv6 {
+namespace {
+
+TEST(SpoolWithoutCommand, ThePrintersSpoolFileCollectsEveryJob) {
+  testing_platform::TempDir dir;
+  FolderDisk disk{dir.path()};
+  SpoolDevices devices{disk, SpoolDevices::JobHandler{}};
+  for (const char* job : {"first job\r\n", "second job\r\n"}) {
+    std::unique_ptr<OutputChannel> out;
+    ASSERT_EQ(devices.open("LPT1:", false, out), 0);
+    ASSERT_EQ(out->write(job), 0);
+    ASSERT_EQ(out->close(), 0);
+  }
+  EXPECT_EQ(dir.get("LPT1.PRN"), "first job\r\nsecond job\r\n");
+}
+
+TEST(SpoolWithCommand, AHandOverThatFailedIsTriedAgainAtTheNextClose) {
+  testing_platform::TempDir dir;
+  FolderDisk disk{dir.path()};
+  int tries = 0;
+  SpoolDevices devices{disk, [&](std::string_view) { return ++tries == 1 ? err::deviceIO : 0; }};
+  std::unique_ptr<OutputChannel> out;
+  ASSERT_EQ(devices.open("LPT1:", false, out), 0);
+  ASSERT_EQ(out->write("job"), 0);
+  EXPECT_EQ(out->close(), err::deviceIO);
+  EXPECT_EQ(out->close(), 0) << "the retry after the device error hands the job on";
+  EXPECT_EQ(out->close(), 0);
+  EXPECT_EQ(tries, 2) << "and a job handed on is not handed on again";
+}
+
+}  // namespace
+}  // namespace kv6
