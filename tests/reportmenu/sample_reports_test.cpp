@@ -41,13 +41,14 @@ OutputProfile printerProfile() {
   return p;
 }
 
-// Task number, reference, description, status and the time graph, with the cost summary.
+// Task number, description and the time graph (wide enough for three weeks of days on the
+// screen), with the cost summary.
 ReportDefinition overviewReport() {
   ReportDefinition d;
   d.title = "Schedule Overview";
   d.outputProfileName = "SCREEN";
   d.printCostSummary = "Y";
-  for (int item : {1, 2, 3, 4, 19}) d.columnItems[static_cast<std::size_t>(item)] = "X";
+  for (int item : {1, 3, 19}) d.columnItems[static_cast<std::size_t>(item)] = "X";
   return d;
 }
 
