@@ -50,7 +50,7 @@ std::chrono::year_month_day partsOf(Day d) { return std::chrono::year_month_day{
 // MMDDYY of a day of 1980-1999.
 std::string mmddyyOf(Day d) {
   const auto ymd = partsOf(d);
-  char text[8];
+  char text[16];
   std::snprintf(text, sizeof text, "%02u%02u%02d", unsigned(ymd.month()), unsigned(ymd.day()),
                 int(ymd.year()) % 100);
   return text;
