@@ -97,6 +97,39 @@ TEST(GraphBar, SymbolsMarksAndClipping) {
   }
 }
 
+// Values only a damaged or foreign task file can hold: the bar must still be drawn within the
+// screen line, or not at all, and never fail.
+TEST(GraphBar, DamagedTaskValuesStayOnTheLine) {
+  BarTask farLeft = task(-1000000, 3000000, 9999);
+  farLeft.earlyStartWhole = -1000000;
+  const BarCase cases[] = {
+      {"negative duration: no bar", task(3, -2, 9999), false, true, 1, false, 34, ""},
+      {"negative fractional duration rounds to a milestone", task(3, -0.5f, 9999), false, true, 1, true, 40, "*"},
+      {"negative duration with float: no bar either", task(1, -1, 2), false, true, 1, false, 34, ""},
+      {"finished with a negative duration", task(3, -2, 9999, false, 100, 4), false, true, 1, false, 34, ""},
+      {"a duration of a billion periods", task(1, 1e9f, 9999), false, true, 1, true, 34,
+       "S" + std::string(46, '-')},
+      {"a duration beyond any whole number", task(1, 1e30f, 9999), false, true, 1, true, 34,
+       "S" + std::string(46, '-')},
+      {"started a million periods before the window", farLeft, false, true, 1, true, 34, std::string(47, '-')},
+      {"float of thousands of periods", task(1, 1, 9000), false, true, 1, true, 34,
+       "S-->" + std::string(43, '.')},
+      {"half done of a thousand periods: all that shows is done", task(1, 1000, 9999, false, 50), false, true,
+       1, true, 34, "S" + std::string(46, ':')},
+      {"a tenth done of sixty periods", task(1, 60, 9999, false, 10), false, true, 1, true, 34,
+       "S" + std::string(18, ':') + std::string(28, '-')},
+  };
+  const SymbolSet sym = defaults();
+  for (const auto& c : cases) {
+    BarDrawing d;
+    ASSERT_NO_THROW(d = buildBar(c.t, barExtent(c.t), c.critical, c.criticalPath, c.firstShown, sym)) << c.what;
+    EXPECT_EQ(d.visible, c.visible) << c.what;
+    if (!c.visible) continue;
+    EXPECT_EQ(d.column, c.column) << c.what;
+    EXPECT_EQ(d.text, c.text) << c.what;
+  }
+}
+
 TEST(GraphBar, ConfiguredSymbolCodesAreUsed) {
   std::array<int16_t, 10> codes{};
   const int16_t chosen[] = {0, 219, 196, 250, 177, 17, 16, 88, 83, 15};

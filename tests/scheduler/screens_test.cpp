@@ -222,6 +222,35 @@ TEST(GraphScreen, FloatSymbolsOnlyWithTheCriticalPath) {
   }
 }
 
+// A task file from elsewhere may hold durations the task form never accepts; the GRAPH screen
+// still opens, pages to the end and back, and every bar stays on its line.
+TEST(GraphScreen, DurationsNoFormAcceptsStillDrawWithinTheLine) {
+  struct Case {
+    const char* what;
+    float duration;
+    float finishPeriod;
+  } cases[] = {
+      {"negative duration", -3, 0},
+      {"negative duration, finished", -3, 5},
+      {"a hundred million periods", 1e8f, 0},
+      {"beyond any whole number", 3e30f, 0},
+      {"beyond any whole number, finished", 3e30f, 2},
+  };
+  for (const auto& c : cases) {
+    auto table = makeTable({{1, 2}, {2, c.duration, {1}, 0, 0, c.finishPeriod}, {3, 1, {2}}});
+    SchedulerRig rig;
+    rig.h.session.initialScreen = "G";
+    rig.useTasks(*table);
+    rig.press(scan::F4);
+    rig.press(scan::F6);
+    rig.press(scan::F2);
+    EXPECT_EQ(rig.run(), "") << c.what;
+    EXPECT_AT(rig, 1, 10, " GRAPH ") << c.what;
+    EXPECT_AT(rig, 5, 33, " S") << c.what;  // task 1 back at period 1 after F2
+    EXPECT_EQ(rig.row(6).size(), 80u) << c.what;
+  }
+}
+
 TEST(GraphScreen, MilestoneOnItsBoundaryColumn) {
   auto table = makeTable({{1, 2}, {2, 3, {1}}, {3, 1, {2}}, {5, 0, {3}}});
   SchedulerRig rig;
