@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/keys.h"
+#include "platform/renderer.h"
 #include "platform/screen.h"
 #include "tests/support/harness.h"
 
@@ -395,6 +396,86 @@ TEST(ConfigReach, SavedSettingsAreWhatTheNextStartUses) {
   EXPECT_EQ(again.row(1).substr(1, 6), " FULL ");
   EXPECT_EQ(again.row(1).substr(9, 7), " TASKS ");
   EXPECT_EQ(again.machine.screen.attrAt(1, 3), makeAttr(14, 0)) << "colours on";
+}
+
+}  // namespace
+}  // namespace kv6
+
+namespace kv6 {
+namespace {
+
+// A terminal without colours counts as a monochrome display: whatever kind the configuration
+// names, the screens use the monochrome forms of their roles (the colour forms would turn into
+// one reverse-video block with the title bars, prompts and screen alike).
+TEST(ConfigReach, MonochromeTerminalGetsTheMonochromeFormsForAColourKind) {
+  GTEST_SKIP() << "fault: a terminal without colours gets the colour forms of kind C/D";
+  struct Case {
+    const char* kind;
+    const char* keys;
+    const char* program;
+    int r, c;
+    uint8_t mono;
+  };
+  for (const Case& k : {Case{"C", "7\r", "KV6C", 1, 1, makeAttr(7, 0)},
+                        Case{"C", "7\r", "KV6C", 3, 40, makeAttr(7, 0)},
+                        Case{"D", "7\r", "KV6C", 18, 7, makeAttr(15, 0)},
+                        Case{"C", "7\r", "KV6C", 24, 3, makeAttr(15 + 16, 0)},
+                        Case{"C", "5\r", "KV6R", 15, 5, makeAttr(15, 0)},
+                        Case{"D", "4\r1\r\r", "KV6S", 4, 2, makeAttr(7, 0)}}) {
+    Settings s;
+    s.display = k.kind;
+    Package h(s);
+    h.display.setMonochrome(true);
+    h.keys.type(k.keys);
+    EXPECT_FALSE(h.run("KV6C"));
+    ASSERT_EQ(h.running, k.program);
+    // What the terminal shows, so that it holds wherever the monochrome forms are chosen.
+    const TerminalCaps noColours{0, true};
+    EXPECT_EQ(styleOf(h.attr(k.r, k.c), noColours), styleOf(k.mono, noColours))
+        << k.kind << " " << k.program << " row " << k.r << " col " << k.c;
+  }
+}
+
+// The data drive also reaches the scheduler's quick print and the report menu's choosers.
+TEST(ConfigReach, DataDriveXServesTheQuickPrintAndTheReportChoosers) {
+  Settings s;
+  s.drive = "X";
+  {
+    Package h(s);
+    h.install("B/PRINTER.KVO", "X:SCREEN.KVO");
+    h.openSample();
+    h.keys.pressExt(scan::F8);
+    EXPECT_FALSE(h.run("KV6C"));
+    EXPECT_NE(h.readFile("LPT1.PRN").find("Schedule Overview"), std::string::npos)
+        << h.screenText();
+  }
+  for (const char* keys : {"5\r2\r", "5\r3\r"}) {
+    Package h(s);
+    h.keys.type(keys);
+    EXPECT_FALSE(h.run("KV6C"));
+    ASSERT_EQ(h.running, "KV6R");
+    EXPECT_NE(h.screenText().find("On The `X' Disk"), std::string::npos) << keys << "\n"
+                                                                          << h.screenText();
+  }
+}
+
+// The bell reaches the scheduler too: a function key it does not enable rings unless BEEP.KV6
+// is there.
+TEST(ConfigReach, BeepMarkerDecidesWhetherTheSchedulerRings) {
+  for (bool marker : {false, true}) {
+    Settings s;
+    Package h(s, /*warm=*/false);
+    if (marker) h.putFile("BEEP.KV6", "");
+    h.keys.type(" ");
+    h.openSample();
+    h.keys.pressExt(scan::F9);  // not enabled on GRAPH
+    EXPECT_FALSE(h.run("KV6C"));
+    ASSERT_EQ(h.running, "KV6S");
+    if (marker)
+      EXPECT_EQ(h.display.bells(), 0u);
+    else
+      EXPECT_GE(h.display.bells(), 1u);
+  }
 }
 
 }  // namespace
