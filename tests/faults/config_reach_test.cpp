@@ -480,3 +480,35 @@ TEST(ConfigReach, BeepMarkerDecidesWhetherTheSchedulerRings) {
 
 }  // namespace
 }  // namespace kv6
+
+namespace kv6 {
+namespace {
+
+// Settings changed on the configuration screen reach the next screens of this session at once:
+// the new data drive is where the choosers look, the new display kind how they are drawn.
+TEST(ConfigReach, ChangedDriveAndDisplayKindReachTheNextScreensAtOnce) {
+  struct Case {
+    const char* then;
+    const char* program;
+    int r, c;  // a cell in the screen role
+  };
+  for (const Case& k : {Case{"2\r", "KV6C", 3, 70}, Case{"4\r", "KV6C", 3, 70},
+                        Case{"5\r1\r", "KV6R", 3, 70}, Case{"5\r2\r", "KV6R", 3, 70}}) {
+    Settings s;  // shipped: kind C, drive B
+    Package h(s);
+    h.keys.type("1\r");
+    h.keys.press(kTab);
+    h.keys.type("MX");  // display kind M, data drive X
+    h.keys.type("\r");
+    h.keys.type(k.then);
+    EXPECT_FALSE(h.run("KV6C"));
+    ASSERT_EQ(h.running, k.program) << k.then;
+    const std::string screen = h.screenText();
+    EXPECT_NE(screen.find("`X' D"), std::string::npos) << k.then << "\n" << screen;
+    EXPECT_EQ(h.attr(k.r, k.c), makeAttr(7, 0)) << k.then;
+    EXPECT_EQ(h.attr(1, 1), makeAttr(7, 0)) << k.then;
+  }
+}
+
+}  // namespace
+}  // namespace kv6
