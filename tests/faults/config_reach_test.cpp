@@ -512,3 +512,46 @@ TEST(ConfigReach, ChangedDriveAndDisplayKindReachTheNextScreensAtOnce) {
 
 }  // namespace
 }  // namespace kv6
+
+namespace kv6 {
+namespace {
+
+// The print program's progress screen is drawn in the roles of the display kind; ESC while it
+// prepares asks whether to stop in yellow on black, or white on black without colours. The report
+// page on the screen is white on black for every kind.
+TEST(ConfigReach, PrintProgramFollowsTheDisplayKind) {
+  for (const char* kind : {"M", "N", "C", "D"}) {
+    const bool colour = colourKind(kind);
+    Settings s;
+    s.display = kind;
+    {
+      Package h(s);
+      h.openSample();
+      h.keys.pressExt(scan::F8);  // quick print on SCRN:
+      h.keys.press(kEsc);         // read while the print prepares
+      EXPECT_FALSE(h.run("KV6C"));
+      ASSERT_EQ(h.running, "KV6P") << kind;
+      EXPECT_EQ(h.at(1, 2, 7), " PRINT ");
+      EXPECT_EQ(h.attr(1, 1), colour ? makeAttr(0, 7) : makeAttr(7, 0)) << kind << " title";
+      EXPECT_EQ(h.attr(1, 3), colour ? makeAttr(14, 0) : makeAttr(15, 0)) << kind << " PRINT";
+      EXPECT_EQ(h.attr(1, 22), colour ? makeAttr(1, 7) : makeAttr(7, 0)) << kind << " accent";
+      EXPECT_EQ(h.attr(5, 10), colour ? makeAttr(0, 3) : makeAttr(7, 0)) << kind << " screen";
+      EXPECT_EQ(h.attr(12, 6), colour ? makeAttr(0, 7) : makeAttr(15, 0)) << kind << " status";
+      EXPECT_NE(h.row(24).find("-PRINT INTERRUPTED-"), std::string::npos) << kind << h.row(24);
+      EXPECT_EQ(h.attr(24, 3), colour ? makeAttr(14, 0) : makeAttr(7, 0)) << kind << " prompt";
+    }
+    {
+      Package h(s);
+      h.openSample();
+      h.keys.pressExt(scan::F8);  // the keys run out at the first page's wait
+      EXPECT_FALSE(h.run("KV6C"));
+      ASSERT_EQ(h.running, "KV6P") << kind;
+      ASSERT_NE(h.screenText().find("Press Any Key When Ready"), std::string::npos) << kind;
+      EXPECT_EQ(h.attr(4, 10), makeAttr(7, 0)) << kind << " report page";
+      EXPECT_EQ(h.attr(20, 70), makeAttr(7, 0)) << kind << " report page";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kv6
