@@ -158,6 +158,24 @@ TEST_P(DisplayKind, PagesFlipOnlyForTheTwoPageKinds) {
   }
 }
 
+TEST_P(DisplayKind, SchedulerTasksLinesAndMessagesFollowTheKind) {
+  Settings s;
+  s.display = GetParam();
+  s.initial = "T";
+  Package h(s);
+  h.openSample();
+  h.keys.type("999\r");  // no such task: message 11
+  EXPECT_FALSE(h.run("KV6C"));
+  ASSERT_EQ(h.running, "KV6S");
+  ASSERT_EQ(h.at(1, 10, 7), " TASKS ");
+  const bool colour = colourKind(s.display);
+  EXPECT_NE(h.row(24).find("ERROR-011"), std::string::npos) << h.row(24);
+  EXPECT_EQ(h.attr(24, 3), colour ? makeAttr(14, 0) : makeAttr(15 + 16, 0)) << "message";
+  // Task 1 of the sample is finished (role 8); the panel is role 2.
+  EXPECT_EQ(h.attr(5, 8), colour ? makeAttr(1, 3) : makeAttr(1, 0)) << "finished line";
+  EXPECT_EQ(h.attr(19, 8), colour ? makeAttr(0, 7) : makeAttr(7, 0)) << "help panel";
+}
+
 INSTANTIATE_TEST_SUITE_P(MNCD, DisplayKind, ::testing::Values("M", "N", "C", "D"));
 
 // The error screen is bright white on black whatever the display kind.
