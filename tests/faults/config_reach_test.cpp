@@ -573,3 +573,36 @@ TEST(ConfigReach, PrintProgramFollowsTheDisplayKind) {
 
 }  // namespace
 }  // namespace kv6
+
+namespace kv6 {
+namespace {
+
+// The print program: the progress screen shows the name from column 22 up to the product title at
+// column 56; the printed report's first heading line carries the whole name.
+TEST(ConfigReach, FortyCharacterCompanyNameInThePrintProgram) {
+  Settings s;
+  s.company = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789wxyz";
+  {
+    Package h(s);
+    h.openSample();
+    h.keys.pressExt(scan::F8);
+    h.keys.press(kEsc);  // holds the progress screen
+    EXPECT_FALSE(h.run("KV6C"));
+    ASSERT_EQ(h.running, "KV6P");
+    EXPECT_EQ(h.at(1, 22, 54), s.company.substr(0, 34) + "ADVANCED VELTRANE 6 ");
+  }
+  {
+    Package h(s);
+    h.install("B/PRINTER.KVO", "B:SCREEN.KVO");
+    h.openSample();
+    h.keys.pressExt(scan::F8);
+    EXPECT_FALSE(h.run("KV6C"));
+    const std::string out = h.readFile("LPT1.PRN");
+    const auto line = out.find(s.company);
+    ASSERT_NE(line, std::string::npos) << out.substr(0, 400);
+    EXPECT_EQ(out.find(s.company, line + 1), std::string::npos) << "first page only";
+  }
+}
+
+}  // namespace
+}  // namespace kv6
