@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -238,15 +239,22 @@ TEST(ConfigReach, DataDriveXIsListedByEveryChooserAndReceivesNewFiles) {
   }
 }
 
-TEST(ConfigReach, NewCalendarOnDataDriveXLandsInFolderX) {
-  Settings s;
-  s.drive = "X";
-  Package h(s);
-  h.keys.type("2\rNEWCAL\r");  // a new calendar: the definition form with its defaults
-  h.keys.type("\r");
-  EXPECT_FALSE(h.run("KV6C"));
-  EXPECT_TRUE(h.hasFile("X:NEWCAL.KVC")) << h.screenText();
-  EXPECT_FALSE(h.hasFile("B:NEWCAL.KVC"));
+TEST(ConfigReach, NewFilesOnTheDataDriveLandInItsFolderOfTheWorkingFolder) {
+  struct Case {
+    const char* drive;
+    const char* folder;  // inside the working folder; drive A is the working folder itself
+  };
+  for (const Case& c : {Case{"X", "X"}, Case{"A", "."}, Case{"Q", "Q"}}) {
+    Settings s;
+    s.drive = c.drive;
+    Package h(s);
+    h.keys.type("2\rNEWCAL\r");  // a new calendar: the definition form with its defaults
+    h.keys.type("\r");
+    EXPECT_FALSE(h.run("KV6C"));
+    EXPECT_TRUE(std::filesystem::exists(h.folder.path() / c.folder / "NEWCAL.KVC"))
+        << c.drive << "\n" << h.screenText();
+    EXPECT_FALSE(h.hasFile("B:NEWCAL.KVC")) << c.drive;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
