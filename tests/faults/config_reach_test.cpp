@@ -227,15 +227,16 @@ TEST(ConfigReach, DataDriveXIsListedByEveryChooserAndReceivesNewFiles) {
     const char* kind;
   };
   for (const Case& c : {Case{"2\r", "CALENDAR"}, Case{"3\r", "RESOURCE"}, Case{"4\r", "PROJECT"},
-                        Case{"5\r1\r", "DEVICE PROFILES"}}) {
+                        Case{"5\r1\r", "DEVICE PROFILES"}, Case{"6\r1C\r", "CALENDAR"},
+                        Case{"6\r3R\r", "PROJECT"}, Case{"6\r5D\r", "REPORT"}}) {
     Package h(s);
     h.keys.type(c.keys);
     EXPECT_FALSE(h.run("KV6C"));
     const std::string screen = h.screenText();
     EXPECT_NE(screen.find("On The `X' Disk"), std::string::npos) << c.kind << "\n" << screen;
     EXPECT_NE(screen.find(c.kind), std::string::npos) << screen;
-    EXPECT_NE(h.row(20).find("Enter Disk Drive Letter \x10X\x11"), std::string::npos)
-        << "drive field: " << h.row(20);
+    EXPECT_NE(screen.find("Enter Disk Drive Letter \x10X\x11"), std::string::npos)
+        << "drive field\n" << screen;
   }
 }
 
