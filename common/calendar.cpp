@@ -164,6 +164,10 @@ int buildProjectCalendar(std::string_view startDate, std::string_view timeScale,
     calendar[++count] = dateCode(month, day, year);
     if (count == periodCount) break;
   }
+  // Periods of this calendar that the build could not fill (a week without a work day) hold no
+  // date rather than the dates of the calendar built before, which would put another
+  // project's dates on this one. Entries past periodCount are never used and stay as they were.
+  for (int k = count + 1; k <= periodCount; ++k) calendar[static_cast<std::size_t>(k)] = 0;
   return count;
 }
 

@@ -367,8 +367,12 @@ TEST(BuildCalendar, NoWorkDayStopsAtTheCandidateLimit) {
     const auto began = std::chrono::steady_clock::now();
     EXPECT_EQ(buildProjectCalendar(s, input), 0) << scale;
     EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(1));
-    EXPECT_EQ(s.projectCalendar[1], 777) << "earlier contents kept";
-    EXPECT_EQ(s.projectCalendar[400], 777);
+    // Periods the build could not fill hold no date, never the earlier calendar's dates.
+    EXPECT_EQ(s.projectCalendar[1], 0);
+    EXPECT_EQ(s.projectCalendar[s.periodCount], 0);
+    if (s.periodCount < 400) {
+      EXPECT_EQ(s.projectCalendar[400], 777) << "past periodCount: kept";
+    }
     EXPECT_EQ(s.periodCount, std::string(scale) == "D" ? 400 : 300);
   }
 }
