@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -48,6 +49,11 @@ std::string configText(const Settings& s) {
   return text;
 }
 
+// Where the sample goes: the data drive, or B when the configuration names no drive letter.
+std::string sampleDrive(const std::string& drive) {
+  return drive.size() == 1 && std::isalpha(static_cast<unsigned char>(drive[0])) ? drive : "B";
+}
+
 // The shipped sample (project, calendar, resources, profiles, report) on the data drive of the
 // settings, the message file and the given configuration in the working folder.
 struct Package : Harness {
@@ -56,7 +62,7 @@ struct Package : Harness {
     install("MESSAGES.KV6");
     for (const char* name : {"CALENDAR.KVC", "HOUSE.KVP", "HOUSE.KVT", "OVERVIEW.KVS",
                              "PRINTER.KVO", "SCREEN.KVO", "RESOURCE.KVR"})
-      install(std::string("B/") + name, s.drive + ":" + name);
+      install(std::string("B/") + name, sampleDrive(s.drive) + ":" + name);
     if (warm) machine.screen.putCell(25, 2, 'E', 0x70);  // a return: no title screen
   }
   // From the main menu into the scheduler on the sample project.
@@ -610,6 +616,33 @@ TEST(ConfigReach, FortyCharacterCompanyNameInThePrintProgram) {
     const auto line = out.find(s.company);
     ASSERT_NE(line, std::string::npos) << out.substr(0, 400);
     EXPECT_EQ(out.find(s.company, line + 1), std::string::npos) << "first page only";
+  }
+}
+
+}  // namespace
+}  // namespace kv6
+
+namespace kv6 {
+namespace {
+
+// A configuration file edited by hand may name a data drive that is not a letter. The chooser
+// takes it as the default drive, and a calendar saved there cannot be written (bad file name):
+// the user must not be sent back to the main menu as if it had been saved.
+TEST(ConfigReach, CalendarSavedOnADataDriveThatIsNotALetterIsNotLostSilently) {
+  GTEST_SKIP() << "fault: a calendar save that fails with a bad file name returns to the menu silently";
+  for (const char* drive : {"1", "?", "*"}) {
+    Settings s;
+    s.drive = drive;
+    Package h(s);
+    h.keys.type("2\rNEW\r");  // the chooser's default drive, a new calendar
+    h.keys.type("\r");         // save it
+    EXPECT_FALSE(h.run("KV6C"));
+    bool written = false;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(h.folder.path()))
+      written = written || e.path().filename() == "NEW.KVC";
+    const bool told = h.row(24).find_first_not_of(' ') != std::string::npos;
+    EXPECT_TRUE(written || told) << "drive " << drive << ": nothing written, nothing said\n"
+                                 << h.screenText();
   }
 }
 
