@@ -183,6 +183,21 @@ TEST_P(DisplayKind, SchedulerTasksLinesAndMessagesFollowTheKind) {
   EXPECT_EQ(h.attr(19, 8), colour ? makeAttr(0, 7) : makeAttr(7, 0)) << "help panel";
 }
 
+TEST_P(DisplayKind, TitleScreenBlinksTheProductNameInTheKindsColours) {
+  Settings s;
+  s.display = GetParam();
+  Package h(s, /*warm=*/false);  // a cold start: the title screen waits for a key
+  EXPECT_FALSE(h.run("KV6C"));
+  ASSERT_NE(h.row(13).find("ADVANCED VELTRANE 6"), std::string::npos) << h.screenText();
+  const bool colour = colourKind(s.display);
+  EXPECT_EQ(h.attr(1, 2), colour ? makeAttr(2, 0) : makeAttr(7, 0)) << "frame";
+  EXPECT_EQ(h.attr(13, 5), colour ? makeAttr(14 + 16, 0) : makeAttr(15 + 16, 0)) << "name";
+  EXPECT_EQ(h.attr(13, 25), colour ? makeAttr(9, 0) : makeAttr(7, 0)) << "subtitle";
+  EXPECT_EQ(h.attr(15, 8), colour ? makeAttr(12, 0) : makeAttr(7, 0)) << "notice line 1";
+  EXPECT_EQ(h.attr(16, 8), colour ? makeAttr(5, 0) : makeAttr(7, 0)) << "notice line 2";
+  EXPECT_EQ(h.attr(23, 45), makeAttr(15, 0)) << "press any key";
+}
+
 INSTANTIATE_TEST_SUITE_P(MNCD, DisplayKind, ::testing::Values("M", "N", "C", "D"));
 
 // The error screen is bright white on black whatever the display kind.
