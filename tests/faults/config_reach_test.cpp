@@ -663,3 +663,36 @@ TEST(ConfigReach, CalendarSavedOnADataDriveThatIsNotALetterIsNotLostSilently) {
 
 }  // namespace
 }  // namespace kv6
+
+namespace kv6 {
+namespace {
+
+// Symbols typed on the configuration screen, as characters and as codes, are what the
+// scheduler draws next in the same session.
+TEST(ConfigReach, SymbolsTypedOnTheConfigurationScreenReachTheGraphAtOnce) {
+  Settings s;
+  Package h(s);
+  h.keys.type("1\r");
+  for (int k = 0; k < 3; ++k) h.keys.press(kTab);
+  h.keys.type("#  ");  // critical: a character (its code replaces it)
+  h.keys.type("219");  // non-critical: a code
+  h.keys.type("  0");  // float: code 0
+  h.keys.type("@  ");  // finished
+  h.keys.type("\r");
+  h.openSample();
+  EXPECT_FALSE(h.run("KV6C"));
+  ASSERT_EQ(h.running, "KV6S");
+  using A = std::array<uint8_t, 3>;
+  auto three = [&](int r) {
+    return A{h.machine.screen.charAt(r, 71), h.machine.screen.charAt(r, 72),
+             h.machine.screen.charAt(r, 73)};
+  };
+  EXPECT_EQ(three(19), (A{219, 219, 219})) << "normal";
+  EXPECT_EQ(three(20), (A{'#', '#', '#'})) << "critical";
+  EXPECT_EQ(three(21), (A{0, 0, 0})) << "float";
+  EXPECT_EQ(three(22), (A{'@', '@', '@'})) << "finished";
+  EXPECT_EQ(h.machine.screen.charAt(5, 35), '@') << "task 1 is finished: " << h.row(5);
+}
+
+}  // namespace
+}  // namespace kv6
