@@ -31,6 +31,7 @@ struct Settings {
   std::array<int, 9> symbols{61, 45, 46, 58, 60, 62, 88, 83, 42};
   std::string help = "Y";
   std::string initial = "G";
+  std::string installation = "KV6 STANDARD INSTALLATION";
 };
 
 // A symbol code as the file holds it: number text cut to its last three characters.
@@ -42,7 +43,7 @@ std::string codeText(int code) {
 std::string quoted(const std::string& item) { return "\"" + item + "\"\r\n"; }
 
 std::string configText(const Settings& s) {
-  std::string text = quoted("CONFIG") + "\"2.0\",\"KV6 STANDARD INSTALLATION\"\r\n";
+  std::string text = quoted("CONFIG") + "\"2.0\",\"" + s.installation + "\"\r\n";
   text += quoted(s.company) + quoted(s.display) + quoted(s.drive);
   for (int code : s.symbols) text += quoted(codeText(code));
   text += quoted(s.help) + quoted(s.initial);
@@ -692,6 +693,36 @@ TEST(ConfigReach, SymbolsTypedOnTheConfigurationScreenReachTheGraphAtOnce) {
   EXPECT_EQ(three(21), (A{0, 0, 0})) << "float";
   EXPECT_EQ(three(22), (A{'@', '@', '@'})) << "finished";
   EXPECT_EQ(h.machine.screen.charAt(5, 35), '@') << "task 1 is finished: " << h.row(5);
+}
+
+}  // namespace
+}  // namespace kv6
+
+namespace kv6 {
+namespace {
+
+// The installation text of the configuration is the second item of line 2 of every data file
+// the programs write: a calendar (main menu), the project and its tasks (scheduler), an output
+// profile (report menu).
+TEST(ConfigReach, InstallationTextReachesEveryFileWritten) {
+  Settings s;
+  s.installation = "ELM STREET BUILDERS 7";
+  struct Case {
+    const char* keys;
+    const char* file;
+  };
+  for (const Case& c : {Case{"2\rNEWCAL\r\r", "B:NEWCAL.KVC"}, Case{"4\r1\r\rS\r\r", "B:HOUSE.KVP"},
+                        Case{"5\r1\rNEWPRO\rLPT2:\r", "B:NEWPRO.KVO"}}) {
+    Package h(s);
+    h.keys.type(c.keys);
+    EXPECT_FALSE(h.run("KV6C"));
+    ASSERT_TRUE(h.hasFile(c.file)) << c.file << "\n" << h.screenText();
+    const std::string bytes = h.readFile(c.file);
+    const auto line2 = bytes.find("\r\n") + 2;
+    EXPECT_EQ(bytes.substr(line2, bytes.find("\r\n", line2) - line2),
+              "\"2.0\",\"ELM STREET BUILDERS 7\"")
+        << c.file;
+  }
 }
 
 }  // namespace
