@@ -727,3 +727,29 @@ TEST(ConfigReach, InstallationTextReachesEveryFileWritten) {
 
 }  // namespace
 }  // namespace kv6
+
+namespace kv6 {
+namespace {
+
+// An older "1.0" configuration ends after the symbols: the scheduler then shows its help panel
+// and the time graph first, and the rest of the file still reaches every screen.
+TEST(ConfigReach, OlderConfigurationGivesTheSchedulerItsHelpPanelAndGraph) {
+  Settings s;
+  s.display = "M";
+  s.symbols[3] = 176;  // finished
+  std::string text = configText(s);
+  text.replace(text.find("2.0"), 3, "1.0");
+  text.resize(text.rfind("\"Y\"\r\n"));  // drop the two scheduler lines
+  Package h(s);
+  h.putFile("CONFIG.KV6", text);
+  h.openSample();
+  EXPECT_FALSE(h.run("KV6C"));
+  ASSERT_EQ(h.running, "KV6S") << h.screenText();
+  EXPECT_EQ(h.at(1, 2, 6), " MENU ");
+  EXPECT_EQ(h.at(1, 10, 7), " GRAPH ");
+  EXPECT_EQ(h.machine.screen.charAt(22, 71), 176);
+  EXPECT_EQ(h.attr(1, 1), makeAttr(7, 0)) << "display kind M";
+}
+
+}  // namespace
+}  // namespace kv6
