@@ -149,20 +149,26 @@ TEST_P(DisplayKind, SchedulerGraphDrawsItsOwnRoles) {
 }
 
 TEST_P(DisplayKind, PagesFlipOnlyForTheTwoPageKinds) {
-  Settings s;
-  s.display = GetParam();
-  Package h(s);
-  h.keys.type("1");  // main menu, then one more frame: the configuration screen
-  h.keys.type("\r");
-  EXPECT_FALSE(h.run("KV6C"));
-  const bool pages = s.display == "C" || s.display == "N";
-  // Two frames drawn (main menu, configuration): with pages the active page has flipped twice.
-  if (pages) {
-    EXPECT_EQ(h.machine.screen.visiblePage(), h.machine.screen.activePage());
-    EXPECT_EQ(h.shownRow(2), h.row(2));
-  } else {
-    EXPECT_EQ(h.machine.screen.activePage(), 0);
-    EXPECT_EQ(h.machine.screen.visiblePage(), 0);
+  const bool pages = std::string(GetParam()) == "C" || std::string(GetParam()) == "N";
+  // The configuration screen (main menu), the report menu, the scheduler.
+  for (const char* keys : {"1\r", "5\r", "4\r1\r\r"}) {
+    Settings s;
+    s.display = GetParam();
+    Package h(s);
+    h.keys.type(keys);
+    EXPECT_FALSE(h.run("KV6C"));
+    // With pages each frame is drawn on the hidden page, and the form shows it when it takes
+    // keys; without pages everything is drawn on page 0, the page shown.
+    if (pages) {
+      EXPECT_EQ(h.machine.screen.visiblePage(), h.machine.screen.activePage()) << keys;
+      EXPECT_EQ(h.shownRow(2), h.row(2)) << keys;
+      // The hidden page still holds the screen before (the main menu or the project form).
+      const int hidden = 1 - h.machine.screen.visiblePage();
+      EXPECT_NE(h.machine.screen.rowText(2, hidden), h.row(2)) << keys;
+    } else {
+      EXPECT_EQ(h.machine.screen.activePage(), 0) << keys;
+      EXPECT_EQ(h.machine.screen.visiblePage(), 0) << keys;
+    }
   }
 }
 
@@ -207,8 +213,7 @@ TEST(ConfigReach, ErrorScreenLooksTheSameForEveryDisplayKind) {
     Settings s;
     s.display = kind;
     Package h(s);
-    h.putFile("B:HOUSE.KVT", "");
-    h.disk.remove("B:HOUSE.KVT");  // the scheduler misses the task file
+    ASSERT_EQ(h.disk.remove("B:HOUSE.KVT"), 0);  // the scheduler misses the task file
     h.openSample();
     EXPECT_FALSE(h.run("KV6C"));
     ASSERT_EQ(h.running, "KV6E") << kind;
