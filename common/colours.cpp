@@ -16,6 +16,12 @@ DisplayKind displayKind(std::string_view displayMode) {
   return kDisplayKinds[0];
 }
 
+void applyDisplayKind(Runtime& rt) {
+  const DisplayKind kind = displayKind(rt.session().displayMode);
+  rt.useColour = kind.useColour && !rt.machine().display.monochrome();
+  rt.usePages = kind.usePages;
+}
+
 ColourPair roleColours(ColourRole role, bool useColour) {
   const ColourRoleForms& forms = kColourRoles[static_cast<std::size_t>(role)];
   return useColour ? forms.colour : forms.mono;

@@ -41,6 +41,10 @@ inline constexpr std::array<DisplayKind, 4> kDisplayKinds{{
 bool isDisplayKind(std::string_view displayMode);
 // The flags of a display kind; anything that is not one of the four counts as "M".
 DisplayKind displayKind(std::string_view displayMode);
+// Sets the running program's `useColour` and `usePages` from the session's display kind. A
+// terminal without colours counts as a monochrome display: it always gets the monochrome forms
+// (the colour forms would show there as one reverse-video block).
+void applyDisplayKind(Runtime& rt);
 
 // ---- Colour roles ----
 

@@ -66,7 +66,12 @@ void applyConfigFile(const ConfigFile& config, SessionState& session) {
   session.installationText = config.installationText;
   session.companyName = config.companyName;
   session.displayMode = config.displayMode;
-  session.dataDrive = config.dataDrive;
+  // A data drive that is not one letter (a file edited by hand) would make every file of the
+  // data drive a bad name that no save can write: the drive stays "B", as before any reading.
+  const std::string& drive = config.dataDrive;
+  const bool letter = drive.size() == 1 && ((drive[0] >= 'A' && drive[0] <= 'Z') ||
+                                            (drive[0] >= 'a' && drive[0] <= 'z'));
+  session.dataDrive = letter ? std::string(1, static_cast<char>(drive[0] & ~0x20)) : "B";
   if (session.demoColour == "Y" && session.displayMode != "D") session.displayMode = "C";
   if (session.demoColour == "N") session.displayMode = "M";
   for (int k = 1; k <= 9; ++k) session.symbolCodes[k] = symbolCodeOf(config.symbolTexts[k]);

@@ -5,9 +5,7 @@
 namespace kv6 {
 
 void startProgram(Runtime& rt) {
-  DisplayKind kind = displayKind(rt.session().displayMode);
-  rt.useColour = kind.useColour;
-  rt.usePages = kind.usePages;
+  applyDisplayKind(rt);
   rt.activePage = 0;
   rt.traceCount = 0;
   rt.functionKeyFlags.fill(false);

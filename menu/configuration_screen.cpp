@@ -77,9 +77,7 @@ void loadConfiguration(Runtime& rt, Form* form) {
 }
 
 void applyStartUpSettings(Runtime& rt) {
-  DisplayKind kind = displayKind(rt.session().displayMode);
-  rt.useColour = kind.useColour;
-  rt.usePages = kind.usePages;
+  applyDisplayKind(rt);
   rt.screen().locate(1, 1);
   rt.screen().setCursorVisible(false);
   rt.session().timeScale = "D";

@@ -462,7 +462,6 @@ namespace {
 // names, the screens use the monochrome forms of their roles (the colour forms would turn into
 // one reverse-video block with the title bars, prompts and screen alike).
 TEST(ConfigReach, MonochromeTerminalGetsTheMonochromeFormsForAColourKind) {
-  GTEST_SKIP() << "fault: a terminal without colours gets the colour forms of kind C/D";
   struct Case {
     const char* kind;
     const char* keys;
@@ -650,7 +649,6 @@ namespace {
 // takes it as the default drive, and a calendar saved there cannot be written (bad file name):
 // the user must not be sent back to the main menu as if it had been saved.
 TEST(ConfigReach, CalendarSavedOnADataDriveThatIsNotALetterIsNotLostSilently) {
-  GTEST_SKIP() << "fault: a calendar save that fails with a bad file name returns to the menu silently";
   for (const char* drive : {"1", "?", "*"}) {
     Settings s;
     s.drive = drive;

@@ -20,6 +20,18 @@ const std::string kRelease1File = crlf({"\"CONFIG\"", "\"1.0\",\"OLD SITE 17, FL
                                         "\" 46\"", "\" 58\"", "\" 60\"", "\" 62\"", "\" 88\"",
                                         "\" 83\"", "\" 42\""});
 
+TEST(ConfigFile, ADataDriveThatIsNotOneLetterStaysB) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"C", "C"}, {"x", "X"}, {"1", "B"}, {"?", "B"}, {"*", "B"}, {"", "B"}, {"CD", "B"}};
+  for (const auto& [item, drive] : cases) {
+    ConfigFile config;
+    config.dataDrive = item;
+    SessionState session;
+    applyConfigFile(config, session);
+    EXPECT_EQ(session.dataDrive, drive) << "item \"" << item << "\"";
+  }
+}
+
 TEST(ConfigFile, Release1FileIsUpgradedInTheSessionAndWrittenBackAs16Lines) {
   ConfigFile config;
   ASSERT_TRUE(parseConfigFile(kRelease1File, config));
