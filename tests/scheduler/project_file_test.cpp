@@ -596,7 +596,13 @@ TEST_F(ProjectFiles, TheTwentyFirstTrappedFailureHandsOverToTheErrorScreen) {
     putTasks(records);
     Runtime rt(h.ctx, ProgramId::KV6S);
     if (links == 20) {
-      EXPECT_NO_THROW(load(trappedRunner(rt)));
+      LoadReport r;
+      EXPECT_NO_THROW(r = load(trappedRunner(rt)));
+      // Twenty trapped failures stay within the limit: all recorded, the load goes on.
+      EXPECT_TRUE(r.linkFileMissing);
+      EXPECT_EQ(rt.traceCount, 20);
+      EXPECT_EQ(h.session.errorNumbers[20], err::fileNotFound);
+      EXPECT_EQ(table->task(20).description, "<GONE20 " + std::string(22, '*'));
       continue;
     }
     try {
