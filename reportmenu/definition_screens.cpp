@@ -130,7 +130,7 @@ FileRead loadReportDefinition(ReportMenuState& state, std::string_view path,
 }
 
 void maintainReportDefinitions(ReportMenuState& state) {
-  char drive = dataDriveOf(state.session());
+  char drive = dataDriveLetter(state.session());
   const ChooserResult choice = chooseFile(state.rt, state.form, ChooserLayout::reportMenu(),
                                           kDefinitionsKindR, drive);
   if (choice.outcome != ChooserOutcome::chosen) return;

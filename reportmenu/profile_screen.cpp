@@ -109,7 +109,7 @@ bool editOutputProfile(ReportMenuState& state, std::string_view shownName, Outpu
 }
 
 void maintainOutputProfiles(ReportMenuState& state) {
-  char drive = dataDriveOf(state.session());
+  char drive = dataDriveLetter(state.session());
   const ChooserResult choice = chooseFile(state.rt, state.form, ChooserLayout::reportMenu(),
                                           kProfilesKindR, drive);
   if (choice.outcome != ChooserOutcome::chosen) return;

@@ -9,11 +9,6 @@
 
 namespace kv6 {
 
-char dataDriveOf(const SessionState& session) {
-  if (session.dataDrive.empty()) return 'B';
-  return session.dataDrive[0];
-}
-
 int readUnderTrap(ReportMenuState& state, int location, std::string_view path,
                   std::string& bytes) {
   return trapped(state.rt, location, [&] { return state.disk().readFile(path, bytes); });

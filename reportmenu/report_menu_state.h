@@ -46,9 +46,6 @@ enum class FileRead {
                // defaults cannot replace a file the user still owns
 };
 
-// The drive every choice of KV6R starts on: the session's data drive ("B" when none is set).
-char dataDriveOf(const SessionState& session);
-
 // Reads the whole file at `path` under the file-error trap (a failure is logged; a faulty disk
 // brings up the retry dialogue). Returns 0 or the error it finally failed with.
 int readUnderTrap(ReportMenuState& state, int location, std::string_view path,

@@ -92,7 +92,7 @@ Choice chooseFour(ReportMenuState& state, const FourNameChoice& how,
   const std::span<const FormSpec> spec = how.form;
   const FileKind& kind = how.kind;
   Form& form = state.form;
-  char drive = dataDriveOf(state.session());
+  char drive = dataDriveLetter(state.session());
   FileList list = showChoiceForm(state, spec, kind, drive);
   for (;;) {
     form.editForm();
@@ -125,7 +125,7 @@ Choice chooseFour(ReportMenuState& state, const FourNameChoice& how,
 Choice chooseProfile(ReportMenuState& state, std::string& path) {
   Runtime& rt = state.rt;
   Form& form = state.form;
-  char drive = dataDriveOf(state.session());
+  char drive = dataDriveLetter(state.session());
   for (;;) {
     const FileList list = scanFiles(rt, drive, kProfilesKindR.extension);
     showChooser(rt, ChooserLayout::reportMenu(), kProfilesKindR, drive, list);
