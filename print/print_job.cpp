@@ -8,6 +8,7 @@
 #include "common/colours.h"
 #include "common/datafile.h"
 #include "common/error_trap.h"
+#include "common/file_chooser.h"
 #include "common/frame.h"
 #include "common/keyboard.h"
 #include "common/numbers.h"
@@ -152,8 +153,7 @@ void printFrames(PrintRun& run) {
 
 std::string onDataDrive(const SessionState& session, std::string_view name) {
   if (name.find(':') != std::string_view::npos) return std::string(name);
-  const std::string drive = session.dataDrive.empty() ? "B" : session.dataDrive.substr(0, 1);
-  return drive + ":" + std::string(name);
+  return std::string(1, dataDriveLetter(session)) + ":" + std::string(name);
 }
 
 std::string withoutExtension(std::string_view name) {
