@@ -199,24 +199,32 @@ TEST(ProjectDefinition, WrongTypeWordRingsAndKeepsTheDefaults) {
   EXPECT_EQ(h.session.newProject, "");
 }
 
-TEST(ProjectDefinition, MissingCalendarFileGoesToTheErrorScreenWithItsPath) {
-  AtProjects h;
-  h.session.calendarStale = 1;
-  h.putFile("B:BRIDGE.KVP", definitionFile("2.0", "NOCAL", "RESOURCE"));
-  h.keys.type("4\rBRIDGE\r\r");  // the untouched calendar name is only tested at launch
-  EXPECT_FALSE(h.run("KV6C"));
-  EXPECT_EQ(h.running, "KV6E");
-  EXPECT_EQ(h.session.missingFile, "B:NOCAL.KVC");
-  EXPECT_NE(h.screenText().find("B:NOCAL.KVC"), std::string::npos);
-}
-
-TEST(ProjectDefinition, MissingResourceFileGoesToTheErrorScreen) {
-  AtProjects h;
-  h.putFile("B:BRIDGE.KVP", definitionFile("2.0", "CALENDAR", "C:STAFF"));
-  h.keys.type("4\rBRIDGE\r\r");
-  EXPECT_FALSE(h.run("KV6C"));
-  EXPECT_EQ(h.running, "KV6E");
-  EXPECT_EQ(h.session.missingFile, "C:STAFF.KVR");
+// A calendar or resource file the definition names but the disk lacks: the error screen
+// names the missing file with its full path.
+TEST(ProjectDefinition, MissingCalendarOrResourceFileGoesToTheErrorScreenWithItsPath) {
+  struct Case {
+    const char* what;
+    int calendarStale;
+    const char* calendar;
+    const char* resource;
+    const char* missing;
+  };
+  const Case cases[] = {
+      // The untouched calendar name is only tested at launch.
+      {"calendar", 1, "NOCAL", "RESOURCE", "B:NOCAL.KVC"},
+      {"resource on another drive", 0, "CALENDAR", "C:STAFF", "C:STAFF.KVR"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AtProjects h;
+    h.session.calendarStale = static_cast<int16_t>(c.calendarStale);
+    h.putFile("B:BRIDGE.KVP", definitionFile("2.0", c.calendar, c.resource));
+    h.keys.type("4\rBRIDGE\r\r");
+    EXPECT_FALSE(h.run("KV6C"));
+    EXPECT_EQ(h.running, "KV6E");
+    EXPECT_EQ(h.session.missingFile, c.missing);
+    EXPECT_NE(h.screenText().find(c.missing), std::string::npos);
+  }
 }
 
 TEST(ProjectDefinition, OlderResourceFileShowsTheNotConvertedNotice) {
