@@ -136,13 +136,6 @@ bool isOneOf(std::string_view text, std::string_view chars) {
   return text.size() == 1 && chars.find(text[0]) != std::string_view::npos;
 }
 
-std::string withoutBlanks(std::string_view text) {
-  std::string out;
-  for (char c : text)
-    if (c != ' ') out += c;
-  return out;
-}
-
 int rangeBound(std::string_view code) { return static_cast<int>(numericValue(code.substr(0, 2))); }
 
 std::string currentYearText(Runtime& rt) {

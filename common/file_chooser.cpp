@@ -19,13 +19,6 @@ constexpr std::string_view kPrompt =
     " Enter File Name Or Number Or Change Disk Drive Letter And Press RETURN ";
 constexpr char kGraveAccent = 96;
 
-std::string withoutBlanks(std::string_view text) {
-  std::string out;
-  for (char c : text)
-    if (c != ' ') out += c;
-  return out;
-}
-
 std::string paddedName(std::string_view fileName) {
   std::string name(fileName.substr(0, fileName.find('.')));
   name.resize(8, ' ');
@@ -65,6 +58,13 @@ std::string entryText(int number, const std::string& name) {
 }
 
 }  // namespace
+
+std::string withoutBlanks(std::string_view text) {
+  std::string out;
+  for (char c : text)
+    if (c != ' ') out += c;
+  return out;
+}
 
 char dataDriveLetter(const SessionState& session) {
   return session.dataDrive.empty() ? 'B' : session.dataDrive[0];

@@ -80,6 +80,9 @@ inline constexpr std::string_view kEmptyListNameLabel = "           Enter File N
 // Name " and its value "". Sets form.checks.fileCount to the list's count.
 void loadChooserForm(Form& form, char drive, const FileList& list);
 
+// `text` with every blank (space) removed: a typed file name as the disk is asked for it.
+std::string withoutBlanks(std::string_view text);
+
 // The name an entry stands for: list entry numericValue(entry) when `nameOrNumber` is 1,
 // otherwise the entry itself; in both cases with every blank removed.
 std::string resolveEntry(std::string_view entry, int nameOrNumber, const FileList& list);
