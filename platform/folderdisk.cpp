@@ -1,5 +1,7 @@
 #include "platform/folderdisk.h"
 
+#include "platform/ascii.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,14 +15,6 @@ namespace kv6 {
 namespace fs = std::filesystem;
 
 namespace {
-
-char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = upperAscii(c);
-  return out;
-}
 
 bool allowedNameChar(char c) {
   if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
@@ -116,8 +110,8 @@ std::optional<FileName> parseFileName(std::string_view text) {
     if (!allowedNameChar(c)) return std::nullopt;
   for (char c : ext)
     if (!allowedNameChar(c)) return std::nullopt;  // a second dot is refused here too
-  f.name = upper(base);
-  f.ext = upper(ext);
+  f.name = upperAscii(base);
+  f.ext = upperAscii(ext);
   return f;
 }
 
@@ -156,7 +150,7 @@ std::optional<fs::path> FolderDisk::hostPath(std::string_view path, bool forWrit
   // Look-up ignores case: the first entry in directory order whose name matches.
   for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator();
        it.increment(ec)) {
-    if (upper(it->path().filename().string()) == wanted) return it->path();
+    if (upperAscii(it->path().filename().string()) == wanted) return it->path();
   }
   return exact;
 }
@@ -254,7 +248,7 @@ int FolderDisk::list(char drive, std::string_view ext, std::vector<std::string>&
   names.clear();
   char d = upperAscii(drive);
   if (drive != 0 && (d < 'A' || d > 'Z')) return err::badFileName;
-  std::string wantedExt = upper(ext);
+  std::string wantedExt = upperAscii(ext);
   if (wantedExt.size() > 3) return err::badFileName;
   for (char c : wantedExt)
     if (!allowedNameChar(c)) return err::badFileName;
@@ -287,7 +281,7 @@ int FolderDisk::rename(std::string_view from, std::string_view to) {
   if (!fs::is_regular_file(*src, ec)) return err::fileNotFound;
   // Renaming onto another existing file would destroy it: refused as the PC refuses it.
   if (fs::exists(*dst, ec) && !fs::equivalent(*src, *dst, ec)) return err::fileExists;
-  fs::path target = dst->parent_path() / upper(dst->filename().string());
+  fs::path target = dst->parent_path() / upperAscii(dst->filename().string());
   fs::rename(*src, target, ec);
   return ec ? errorOf(ec) : err::ok;
 }

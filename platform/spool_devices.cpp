@@ -1,5 +1,7 @@
 #include "platform/spool_devices.h"
 
+#include "platform/ascii.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -15,16 +17,9 @@ namespace kv6 {
 
 namespace {
 
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
 // The device name without its colon, in upper case ("lpt1:" -> "LPT1").
 std::string bareDevice(std::string_view name) {
-  std::string n = upper(name);
+  std::string n = upperAscii(name);
   if (!n.empty() && n.back() == ':') n.pop_back();
   return n;
 }
