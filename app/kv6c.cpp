@@ -1,4 +1,4 @@
-// Starts the package at the main menu program.
-#include "app/programs.h"
+// Starts the package at the main menu program, or runs one of its commands.
+#include "cli/command_line.h"
 
-int main() { return kv6::runPackageInTerminal("KV6C"); }
+int main(int argc, char** argv) { return kv6::cli::kv6cMain(argc, argv); }

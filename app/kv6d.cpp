@@ -1,4 +1,4 @@
 // Starts the package at the demonstration program.
-#include "app/programs.h"
+#include "cli/command_line.h"
 
-int main() { return kv6::runPackageInTerminal("KV6D"); }
+int main(int argc, char** argv) { return kv6::cli::kv6dMain(argc, argv); }

@@ -32,13 +32,13 @@ const ProgramRegistry& packagePrograms() {
   return registry;
 }
 
-int runPackageInTerminal(const char* firstProgram) {
+int runPackageInTerminal(const char* firstProgram, Clock& clock, const char* commandName) {
   FolderDisk disk(std::filesystem::current_path());
   SpoolDevices devices(disk);
-  SystemClock clock;
   auto terminal = openTerminal();
   if (!terminal) {
-    std::fprintf(stderr, "kv6: this program needs a terminal\n");
+    std::fprintf(stderr, "%s: the screens need a terminal (see '%s --help' for the commands that do not)\n",
+                 commandName, commandName);
     return 1;
   }
   Machine machine(*terminal, *terminal, disk, clock, devices);

@@ -8,8 +8,10 @@ namespace kv6 {
 // The registry of the six programs under their names.
 const ProgramRegistry& packagePrograms();
 
-// Runs the package in the real terminal from the named program; returns the process exit code.
-int runPackageInTerminal(const char* firstProgram);
+// Runs the package in the real terminal from the named program, taking today from `clock`;
+// returns the process exit code. `commandName` ("kv6c") begins the message when there is no
+// terminal.
+int runPackageInTerminal(const char* firstProgram, Clock& clock, const char* commandName = "kv6c");
 
 // The visible page as lines of UTF-8 text, trailing blanks and blank rows at the end left out:
 // what stays in the terminal after the package ends.

@@ -1,6 +1,10 @@
 #pragma once
 // System date and time of day.
+#include <chrono>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace kv6 {
 
@@ -32,6 +36,34 @@ class SystemClock : public Clock {
   DateTime now() override;
   void sleepMs(int ms) override;
 };
+
+// The status date: a calendar date given as today ("plan as if today were ..."), written
+// YYYY-MM-DD, or YYYY-MM-DDTHH:MM[:SS] with a time of day. Any real date of the years
+// 1000-9999; nullopt for anything else (a date that does not exist, a missing part, trailing
+// text). `timeGiven` tells whether the text held a time of day.
+std::optional<DateTime> parseStatusDate(std::string_view text, bool* timeGiven = nullptr);
+
+// The machine's clock with today replaced by a status date. Without a time of day the date
+// stays the given one all day long and the time of day is the machine's; with one, the clock
+// starts at that instant and runs on with the real time elapsed since (so a status date late
+// in the evening passes midnight as a real clock does). Mapped into the 1980s like the
+// machine's clock. `elapsedSeconds`, when given, stands for the real time elapsed (tests).
+class StatusDateClock : public Clock {
+ public:
+  StatusDateClock(DateTime statusDate, bool timeGiven,
+                  std::function<long long()> elapsedSeconds = {});
+  DateTime now() override;
+  void sleepMs(int ms) override;
+
+ private:
+  DateTime start_;
+  bool timeGiven_;
+  std::chrono::steady_clock::time_point started_;
+  std::function<long long()> elapsed_;
+};
+
+// The real date and time `seconds` after `t` (a real date, not yet mapped into the 1980s).
+DateTime addSeconds(DateTime t, long long seconds);
 
 // A clock that tests set; sleeping only advances a counter.
 class FixedClock : public Clock {

@@ -40,13 +40,21 @@ class Installation {
   fs::path path_;
 };
 
+// The status date the packages under test take as today, whatever the machine's clock says:
+// Monday 22 December 2026, which the package reads as 12/22/86.
+inline constexpr const char* kStatusDate = "2026-12-22";
+
 // kv6c in a pane, driven step by step: each step sends keys and waits for the screen that
 // answers them; a step that does not come tells which keys were sent and what the pane shows.
 class Package {
  public:
-  // The executable is kv6c or kv6d of this build.
-  explicit Package(const Installation& at, const char* program = "kv6c", int cols = 80, int rows = 25)
-      : tmux_(at.path(), shellQuote(std::string(KV6_BINARY_DIR "/") + program), cols, rows) {}
+  // The executable is kv6c or kv6d of this build, started with the status date given.
+  explicit Package(const Installation& at, const char* program = "kv6c", int cols = 80, int rows = 25,
+                   const std::string& statusDate = kStatusDate)
+      : tmux_(at.path(),
+              shellQuote(std::string(KV6_BINARY_DIR "/") + program) + " --status-date " +
+                  shellQuote(statusDate),
+              cols, rows) {}
   bool started() const { return tmux_.started(); }
   TmuxSession& tmux() { return tmux_; }
 

@@ -1,0 +1,64 @@
+#pragma once
+// The front door of the two executables: options common to every use (the status date,
+// --help, --version), and the subcommands that run without a terminal (print, export,
+// import, --init). The front only reads arguments and hands over to the engines.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/clock.h"
+
+namespace kv6::cli {
+
+// Exit statuses of every command, as --help and the manual page list them.
+namespace status {
+inline constexpr int ok = 0;
+inline constexpr int fileMissing = 1;   // a file missing or unreadable
+inline constexpr int usage = 2;         // the command line is wrong
+inline constexpr int badData = 3;       // a file holds what the package cannot use
+inline constexpr int outputFailed = 4;  // the output could not be written
+inline constexpr int brokenPipe = 141;  // the reader of standard output went away (128 + SIGPIPE)
+}  // namespace status
+
+// What a subcommand is started with: its own arguments (after its name) and the status date
+// given on the command line or in KV6_STATUS_DATE.
+struct Invocation {
+  std::string program;  // "kv6c" or "kv6d", for messages
+  std::vector<std::string> args;
+  std::optional<DateTime> statusDate;
+  bool statusTimeGiven = false;
+
+  // The clock the package takes today from: the status date when one was given, else the
+  // machine's clock.
+  std::unique_ptr<Clock> makeClock() const;
+};
+
+// Writes "kv6c: text" and a line end to stderr.
+void complain(const Invocation& inv, std::string_view text);
+// A usage error: the complaint, a pointer to --help, and status::usage.
+int usageError(const Invocation& inv, std::string_view text);
+
+// The whole command line of kv6c and kv6d: returns the process's exit status.
+int kv6cMain(int argc, char** argv);
+int kv6dMain(int argc, char** argv);
+
+// Runs a parsed command line (argv[0] left out) for `program` ("kv6c"/"kv6d"), with `env`
+// standing for getenv (tests pass their own). Writes help and version to stdout.
+int runCommandLine(std::string_view program, const std::vector<std::string>& args,
+                   const std::optional<std::string>& statusDateEnv);
+
+// The subcommands, each in its own file.
+int runPrintCommand(const Invocation& inv);   // kv6c print PROJECT REPORT ...
+int runExportCommand(const Invocation& inv);  // kv6c export PROJECT --format ...
+int runImportCommand(const Invocation& inv);  // kv6c import FILE.xml --as NAME ...
+int runInitCommand(const Invocation& inv);    // kv6c --init [FOLDER]
+
+// The screens: the package in the terminal from `firstProgram` with the invocation's clock.
+int runScreens(const Invocation& inv, const char* firstProgram);
+
+std::string helpText(std::string_view program);
+std::string versionText(std::string_view program);
+
+}  // namespace kv6::cli
