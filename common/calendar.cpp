@@ -320,6 +320,10 @@ bool projectCalendarNeedsBuild(SessionState& session) {
   return session.calendarStale == 1;
 }
 
+void alignStartToScale(SessionState& session) {
+  if (session.timeScale == "M" && session.startDate.size() >= 4) session.startDate.replace(2, 2, "01");
+}
+
 void rebuildProjectCalendar(SessionState& session, CalendarInput& input) {
   session.calendarKey = calendarKeyOf(session);
   buildProjectCalendar(session, input);

@@ -138,6 +138,10 @@ TimeScaleHeadings timeScaleHeadings(const SessionState& session, int firstPeriod
 
 // Build on demand. The project's key is `startDate`, `calendarFile` and `timeScale` joined.
 std::string calendarKeyOf(const SessionState& session);
+// A project in months starts on the first of its start month: the scheduler sets the day of
+// `startDate` to 01 when it loads such a project.
+void alignStartToScale(SessionState& session);
+
 // Marks the calendar stale when `calendarKey` is not the project's key; returns true when the
 // calendar must be rebuilt now (`calendarStale` is 1). The caller then reads the calendar file
 // ("Reading Calendar File") and calls rebuildProjectCalendar ("Creating Project Calendar").

@@ -49,7 +49,7 @@ void startUp(Scheduler& s) {
   s.currentPosition = 1;
 
   splitProjectFile(s);
-  if (session.timeScale == "M" && session.startDate.size() >= 4) session.startDate.replace(2, 2, "01");
+  alignStartToScale(session);
 
   showStatusBox(s, "Reading Project Tasks");
   LoadReport report = loadTasks(s.rt.machine().disk, session, *s.table, s.runner);

@@ -1,0 +1,100 @@
+#include "exchange/project_model.h"
+
+#include <algorithm>
+
+#include "common/calendar_file.h"
+#include "common/config_file.h"
+#include "common/messages.h"
+#include "common/project_file.h"
+#include "common/resource_file.h"
+#include "scheduler/critical_path.h"
+
+namespace kv6::exchange {
+
+namespace {
+
+// Statuses of the command line (cli/command_line.h), repeated as plain numbers so that this
+// layer does not depend on the front door.
+constexpr int kMissing = 1;
+constexpr int kBadData = 3;
+
+// "ERROR-032  FILE NOT FOUND ...: B:HOUSE.KVP", from the message file when it has the text.
+std::string messageFor(Disk& disk, int number, std::string_view fallback, std::string_view path) {
+  std::string text = readMessage(disk, number).text;
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  if (text.empty()) text = std::string(fallback);
+  return std::string(path) + ": " + text;
+}
+
+LoadFailure missing(Disk& disk, std::string_view path) {
+  return {kMissing, messageFor(disk, 32, "FILE NOT FOUND OR CANNOT BE OPENED", path)};
+}
+
+LoadFailure wrongKind(std::string_view path, std::string_view kind) {
+  return {kBadData, std::string(path) + ": not a " + std::string(kind) + " file of the package"};
+}
+
+}  // namespace
+
+std::string projectDefinitionPath(std::string_view name, const SessionState& session) {
+  std::string text(name);
+  if (text.find(':') == std::string::npos) text = session.dataDrive + ":" + text;
+  if (text.find('.') == std::string::npos) text += ".KVP";
+  std::optional<FileName> parsed = parseFileName(text);
+  return parsed ? parsed->text() : std::string();
+}
+
+LoadFailure readConfiguration(Disk& disk, SessionState& session) {
+  session.dataDrive = "B";
+  std::string bytes;
+  if (disk.readFile(kConfigFileName, bytes) != 0) return {};
+  ConfigFile config;
+  if (!parseConfigFile(bytes, config)) return wrongKind(kConfigFileName, "configuration");
+  applyConfigFile(config, session);
+  if (session.dataDrive.size() != 1) session.dataDrive = "B";
+  return {};
+}
+
+LoadFailure loadProjectModel(Disk& disk, Clock& clock, std::string_view name, ProjectModel& model) {
+  SessionState& s = model.session;
+  if (LoadFailure f = readConfiguration(disk, s); f.failed()) return f;
+
+  const std::string path = projectDefinitionPath(name, s);
+  if (path.empty()) return {kMissing, std::string(name) + ": not a file name of the package"};
+  DefinitionRead definition = readProjectDefinition(disk, path);
+  if (definition.error != 0) return missing(disk, path);
+  if (definition.wrongFile) return wrongKind(path, "project definition");
+  storeProjectDefinition(definition.definition, s);
+  s.projectFile = path;
+  s.newProject = "";
+  alignStartToScale(s);
+
+  model.calendarPath = calendarPath(s.calendarFile, s);
+  std::string bytes;
+  if (disk.readFile(model.calendarPath, bytes) != 0) return missing(disk, model.calendarPath);
+  model.calendar = CalendarInput{};  // as the scheduler launch reads it
+  if (!parseCalendarFile(bytes, model.calendar)) return wrongKind(model.calendarPath, "calendar");
+  CalendarInput consumed = model.calendar;
+  s.projectCalendar.fill(0);
+  rebuildProjectCalendar(s, consumed);
+
+  model.resourcePath = resourcePath(s.resourceFile, s);
+  if (disk.readFile(model.resourcePath, bytes) != 0) return missing(disk, model.resourcePath);
+  ResourceFileRead resources = parseResourceFile(bytes, s, ResourceReading::launch);
+  if (resources.wrongFile) return wrongKind(model.resourcePath, "resource");
+  if (resources.unconverted)
+    return {kBadData, model.resourcePath +
+                          ": in the older layout; load it into the resource definition and save it"};
+
+  LoadReport report = loadTasks(disk, s, *model.tasks);
+  if (report.error != 0) return missing(disk, s.missingFile.empty() ? path : s.missingFile);
+  if (report.linkFileMissing)
+    model.notices.push_back(messageFor(disk, 48, "LINKED PROJECT FILE NOT FOUND", path));
+  computeSchedule(*model.tasks, s.periodCount);
+
+  model.today = clock.now();
+  model.todayPeriod = todayPeriod(s, model.today);
+  return {};
+}
+
+}  // namespace kv6::exchange
