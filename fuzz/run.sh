@@ -31,9 +31,11 @@ fi
 if [ ! -f "$build/CMakeCache.txt" ]; then
   generator=()
   command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
+  # The log lives inside the build folder, which git ignores, so the work tree stays clean.
+  mkdir -p "$build"
   CXX=clang++ cmake -S "$source_dir" -B "$build" "${generator[@]}" -DKV6_FUZZ=ON -DKV6_TESTS=OFF \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$build.configure.log" 2>&1 || {
-    cat "$build.configure.log" >&2
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$build/configure.log" 2>&1 || {
+    cat "$build/configure.log" >&2
     echo "fuzz/run.sh: configure failed" >&2
     exit 1
   }

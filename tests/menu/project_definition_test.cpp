@@ -2,6 +2,8 @@
 // the calendar rebuild rule, the resource list, and the failure paths.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <string>
 
 #include "common/calendar.h"
@@ -59,6 +61,29 @@ TEST(ProjectDefinition, NewProjectShowsTheDefaults) {
   EXPECT_EQ(h.at(14, 40, 27), " D=Days, W=Weeks, M=Months ");
   EXPECT_EQ(h.session.newProject, "Y");
   EXPECT_EQ(h.session.projectFile, "B:NEWONE.KVP");
+}
+
+// A new project starts today: the status date folded into the 1980s, at its edges.
+TEST(ProjectDefinition, ANewProjectStartsOnTheStatusDate) {
+  struct Case {
+    const char* statusDate;
+    const char* shown;
+  } cases[] = {
+      {"2028-02-29", "022988"},
+      {"2032-02-29", "022882"},  // 1982 has no 29 February
+      {"2030-12-31T23:59", "123180"},
+      {"2029-01-01", "010189"},
+  };
+  for (const auto& c : cases) {
+    bool timeGiven = false;
+    std::optional<DateTime> status = parseStatusDate(c.statusDate, &timeGiven);
+    ASSERT_TRUE(status) << c.statusDate;
+    AtProjects h;
+    h.clock.set(StatusDateClock(*status, timeGiven, [] { return 0LL; }).now());
+    h.keys.type("4\rnew one\r");
+    EXPECT_FALSE(h.run("KV6C"));
+    EXPECT_EQ(h.at(9, 25, 6), c.shown) << c.statusDate;
+  }
 }
 
 TEST(ProjectDefinition, LaunchOfANewProjectBuildsTheCalendarAndReadsTheResources) {

@@ -2,6 +2,8 @@
 // program on small fixture projects and read back from the screen.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/keys.h"
 #include "tests/scheduler/scheduler_rig.h"
 
@@ -284,6 +286,32 @@ TEST(GraphScreen, TodayArrowOnlyInsideTheWindowAndNotBeforeTheStart) {
       EXPECT_EQ(arrow, static_cast<std::size_t>(c.column - 1)) << c.startDate << " " << c.keys;
       EXPECT_EQ(rig.attr(2, c.column), attr(14, 0));
     }
+  }
+}
+
+// Today comes from the status date, folded into the 1980s: a 29 February, the last day of a
+// year ending in 0 and a day of a year ending in 9, each period 16 of a project that started
+// fifteen work days before it, marked at the window's last column.
+TEST(GraphScreen, TodayArrowForStatusDatesAtTheEdges) {
+  struct Case {
+    const char* statusDate;
+    const char* startDate;
+  } cases[] = {
+      {"2028-02-29", "020888"},
+      {"2030-12-31T23:30", "121080"},
+      {"2029-06-15", "052589"},
+  };
+  for (const auto& c : cases) {
+    bool timeGiven = false;
+    std::optional<DateTime> status = parseStatusDate(c.statusDate, &timeGiven);
+    ASSERT_TRUE(status) << c.statusDate;
+    SchedulerRig rig("D", c.startDate);
+    rig.h.clock.set(StatusDateClock(*status, timeGiven, [] { return 0LL; }).now());
+    rig.h.session.initialScreen = "G";
+    rig.useTasks(*chain());
+    rig.run();
+    std::size_t arrow = rig.row(2).find(static_cast<char>(25));
+    EXPECT_EQ(arrow, 78u) << c.statusDate << "\n" << rig.h.screenText();
   }
 }
 
