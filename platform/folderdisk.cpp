@@ -750,9 +750,13 @@ RecoveryReport FolderDisk::recoverFolder(const fs::path& dir) {
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
       const JournalEntry& e = *it;
       if (e.hadOld) {
-        if (!present(e.backup)) continue;  // already back
-        if (sameFile(e.backup, e.target)) stepUnlink(e.backup);
-        else stepRename(e.backup, e.target);
+        if (!present(e.backup)) {
+          // already back
+        } else if (sameFile(e.backup, e.target)) {
+          stepUnlink(e.backup);
+        } else {
+          stepRename(e.backup, e.target);
+        }
       } else if (e.kind != 'R' && !present(e.temp)) {
         stepUnlink(e.target);  // the new file had been moved into place
       }
