@@ -113,6 +113,16 @@ void showMessage(Runtime& rt, int number, std::string_view typeCode) {
   writeMessageLine(rt, text, messageColours(rt, number, cls == 'E'));
 }
 
+void showMessageWithNames(Runtime& rt, int number, const std::vector<std::string>& names) {
+  char cls = ' ';
+  std::string text = messageText(rt, number, "", &cls);
+  const std::size_t end = text.find_last_not_of(' ');
+  text.erase(end == std::string::npos ? 0 : end + 1);
+  for (const std::string& name : names) text += " " + name;
+  text.resize(kMessageWidth, ' ');
+  writeMessageLine(rt, text, messageColours(rt, number, cls == 'E'));
+}
+
 void showBuiltInMessage(Runtime& rt, int number) {
   writeMessageLine(rt, builtInMessage(number), messageColours(rt, number, true));
 }
@@ -174,6 +184,10 @@ constexpr MessageUse kUses[] = {
     {46, "disk error (built in)"},
     {47, "percent complete not 0-100"},
     {48, "linked project file missing"},
+    {49, "an interrupted save was finished at the start (the files follow)"},
+    {50, "an interrupted save was undone at the start (the files follow)"},
+    {51, "an interrupted save left files that could not be resolved (kept; names follow)"},
+    {52, "a save given up at the disk-error dialogue: not saved, the form keeps the entries"},
 };
 
 }  // namespace

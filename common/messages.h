@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/runtime.h"
 #include "platform/disk.h"
@@ -19,7 +20,7 @@ inline constexpr int kMessageRecordSize = 80;
 inline constexpr int kMessageWidth = 78;   // the text, and the cells of the message line
 inline constexpr int kMessageColumn = 2;   // first cell of the message line on row 24
 inline constexpr int kBoundPosition = 50;  // 1-based position of a range code's two digits
-inline constexpr int kMessageCount = 48;   // the file holds at least this many records
+inline constexpr int kMessageCount = 52;   // the file holds at least this many records
 
 // Numbers of the built-in texts.
 namespace msg {
@@ -28,6 +29,10 @@ inline constexpr int saveFailed = 35;   // KV6S: disk error or disk full, projec
 inline constexpr int printerTrouble = 36;
 inline constexpr int writeProtected = 38;
 inline constexpr int diskError = 46;
+inline constexpr int saveFinished = 49;    // an interrupted save was finished at the start
+inline constexpr int saveUndone = 50;      // an interrupted save was undone at the start
+inline constexpr int saveUnresolved = 51;  // leftovers of a save kept as found (names follow)
+inline constexpr int notSavedKept = 52;    // ESC at the disk-error dialogue of a save
 }  // namespace msg
 
 // The built-in text of message 35, 38 or 46 (78 characters); "" for any other number.
@@ -56,6 +61,10 @@ std::string messageText(Runtime& rt, int number, std::string_view typeCode,
 // until the next message or clearMessageLine. `typeCode` is the type code of the field last
 // validated (only a code beginning with a digit changes the text).
 void showMessage(Runtime& rt, int number, std::string_view typeCode = "");
+
+// Shows message `number` as showMessage does, followed by the names (each after a blank), cut
+// at the end of the message line.
+void showMessageWithNames(Runtime& rt, int number, const std::vector<std::string>& names);
 
 // Shows built-in text 35, 38 or 46 without opening the message file (bell as showMessage).
 void showBuiltInMessage(Runtime& rt, int number);

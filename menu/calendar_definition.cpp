@@ -9,6 +9,7 @@
 #include "common/file_chooser.h"
 #include "common/forms.h"
 #include "common/frame.h"
+#include "common/messages.h"
 #include "menu/file_places.h"
 #include "menu/leave_question.h"
 
@@ -63,12 +64,13 @@ void drawCalendarScreen(Runtime& rt, const std::string& path) {
   setColour(rt, ColourRole::Title);
 }
 
-void writeCalendar(Runtime& rt, const std::string& path, CalendarInput cal) {
+// 0, or the error the save was given up with.
+int writeCalendar(Runtime& rt, const std::string& path, CalendarInput cal) {
   rt.session().calendarStale = 1;
   sortHolidays(cal);
   const std::string bytes = calendarFileText(cal, rt.session());
-  trapped(rt, place::writeCalendar,
-          [&] { return rt.machine().disk.replaceFiles({{path, bytes}}); });
+  return trapped(rt, place::writeCalendar,
+                 [&] { return rt.machine().disk.replaceFiles({{path, bytes}}); });
 }
 
 }  // namespace
@@ -96,10 +98,15 @@ void runCalendarDefinition(Runtime& rt) {
   for (;;) {
     form.editForm();
     changed = changed || form.formChanged == 1;
-    if (!form.escapeHit()) break;
-    if (!changed || confirmLeaveWithoutSaving(rt)) return;
+    if (form.escapeHit()) {
+      if (!changed || confirmLeaveWithoutSaving(rt)) return;
+      continue;
+    }
+    if (writeCalendar(rt, choice.path, calendarOfForm(form)) == 0) return;
+    // Given up at the disk-error dialogue: said so, and the form keeps what was typed.
+    changed = true;
+    showMessage(rt, msg::notSavedKept);
   }
-  writeCalendar(rt, choice.path, calendarOfForm(form));
 }
 
 }  // namespace kv6::menu

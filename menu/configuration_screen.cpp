@@ -6,6 +6,7 @@
 #include "common/config_file.h"
 #include "common/error_trap.h"
 #include "common/frame.h"
+#include "common/messages.h"
 #include "common/numbers.h"
 #include "menu/file_places.h"
 
@@ -45,7 +46,8 @@ void fillForm(Form& form, const SessionState& s, const ConfigFile& read) {
   form.setValue(14, s.initialScreen);
 }
 
-void saveConfiguration(Runtime& rt, const Form& form) {
+// 0, or the error the save was given up with.
+int saveConfiguration(Runtime& rt, const Form& form) {
   SessionState& s = rt.session();
   s.companyName = form.value(1);
   s.displayMode = form.value(2);
@@ -55,10 +57,11 @@ void saveConfiguration(Runtime& rt, const Form& form) {
   s.helpMenu = form.value(13);
   s.initialScreen = form.value(14);
   const std::string bytes = configFileText(configOfSession(s));
-  trapped(rt, place::writeConfig, [&] {
+  const int e = trapped(rt, place::writeConfig, [&] {
     return rt.machine().disk.replaceFiles({{std::string(kConfigFileName), bytes}});
   });
   applyStartUpSettings(rt);
+  return e;
 }
 
 }  // namespace
@@ -106,13 +109,19 @@ void runConfigurationScreen(Runtime& rt) {
   loadConfiguration(rt, &form);
   form.currentField = 1;
   form.drawForm();
-  if (!form.editUntilValid()) return;
+  // A save given up at the disk-error dialogue says so, and the form keeps what was typed so
+  // that RETURN saves again.
+  for (bool changed = false;;) {
+    if (!form.editUntilValid()) return;
+    changed = changed || form.formChanged == 1;
 
-  SessionState& s = rt.session();
-  s.companyName = form.value(1);
-  s.displayMode = form.value(2);
-  s.dataDrive = form.value(3);
-  if (form.formChanged == 1) saveConfiguration(rt, form);
+    SessionState& s = rt.session();
+    s.companyName = form.value(1);
+    s.displayMode = form.value(2);
+    s.dataDrive = form.value(3);
+    if (!changed || saveConfiguration(rt, form) == 0) return;
+    showMessage(rt, msg::notSavedKept);
+  }
 }
 
 }  // namespace kv6::menu

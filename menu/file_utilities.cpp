@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/colours.h"
 #include "common/error_trap.h"
@@ -19,11 +21,10 @@ namespace kv6::menu {
 namespace {
 
 // Error-log locations of the rename and delete steps (the copy's are in file_utility_copy.cpp).
+// 4602, 4603 and 4605 were the task file's own rename, undo and delete (now one unit with the
+// definition); the numbers are not given again.
 constexpr int kRenameLocation = 4601;
-constexpr int kRenameTaskFileLocation = 4602;
-constexpr int kUndoRenameLocation = 4603;
 constexpr int kDeleteLocation = 4604;
-constexpr int kDeleteTaskFileLocation = 4605;
 constexpr int kNewTaskFileLocation = 4606;
 
 constexpr int kMessageNotFound = 32;  // a file that must exist cannot be opened / no name
@@ -216,35 +217,28 @@ int renameMessage(int error) {
   return 0;
 }
 
+// A project's pair is renamed and deleted as one unit on the disk: both files or neither.
 ResultLine renameFiles(Runtime& rt, const UtilityKind& kind, const std::string& oldName,
                        const std::string& newName, int column) {
   Disk& disk = rt.machine().disk;
   const std::string ext = "." + std::string(kind.kind.extension);
-  if (int e = trapped(rt, kRenameLocation, [&] { return disk.rename(oldName + ext, newName + ext); }))
-    return failure(oldName, " File Not Renamed ", column, renameMessage(e));
-  if (!isProject(kind)) return {" " + oldName + " File Renamed To " + newName + " ", column};
-  int e = trapped(rt, kRenameTaskFileLocation,
-                  [&] { return disk.rename(oldName + ".KVT", newName + ".KVT"); });
+  std::vector<std::pair<std::string, std::string>> moves{{oldName + ext, newName + ext}};
+  if (isProject(kind)) moves.emplace_back(oldName + ".KVT", newName + ".KVT");
+  const int e = trapped(rt, kRenameLocation, [&] { return disk.renameFiles(moves); });
   if (e == 0) return {" " + oldName + " File Renamed To " + newName + " ", column};
-  // The pair stays together: the definition gets its old name back.
-  trapped(rt, kUndoRenameLocation, [&] { return disk.rename(newName + ext, oldName + ext); });
-  if (e == err::fileNotFound)
+  if (isProject(kind) && e == err::fileNotFound && disk.exists(oldName + ext) == 0)
     return failure(oldName, " Not Renamed: Task File Not Found ", column, kMessageNotFound);
   return failure(oldName, " File Not Renamed ", column, renameMessage(e));
 }
 
+// A task file that was never there is no failure.
 ResultLine deleteFiles(Runtime& rt, const UtilityKind& kind, const std::string& oldName,
                        int column) {
   Disk& disk = rt.machine().disk;
   const std::string ext = "." + std::string(kind.kind.extension);
-  if (isProject(kind)) {
-    // The task file goes first: when the definition then cannot be deleted it is still listed
-    // and can be deleted again, where a task file left behind would be out of sight. A task
-    // file that was never there is no failure.
-    int e = trapped(rt, kDeleteTaskFileLocation, [&] { return disk.remove(oldName + ".KVT"); });
-    if (e != 0 && e != err::fileNotFound) return failure(oldName, " File Not Deleted ", column);
-  }
-  if (trapped(rt, kDeleteLocation, [&] { return disk.remove(oldName + ext); }))
+  std::vector<std::string> paths{oldName + ext};
+  if (isProject(kind)) paths.push_back(oldName + ".KVT");
+  if (trapped(rt, kDeleteLocation, [&] { return disk.removeFiles(paths); }))
     return failure(oldName, " File Not Deleted ", column);
   return {" " + oldName + " File Deleted ", column};
 }

@@ -6,6 +6,7 @@
 #include "common/colours.h"
 #include "common/forms.h"
 #include "common/frame.h"
+#include "common/save_recovery.h"
 #include "menu/calendar_definition.h"
 #include "menu/configuration_screen.h"
 #include "menu/file_utilities.h"
@@ -31,7 +32,8 @@ constexpr FormSpec kOptionForm[] = {
 };
 
 // Draws the menu and runs the option form; "" when it was left with ESC.
-std::string chooseOption(Runtime& rt) {
+// `atStart` is shown on the message line under the menu.
+std::string chooseOption(Runtime& rt, const RecoveryReport& atStart) {
   TextScreen& screen = rt.screen();
   drawFrame(rt);
   setColour(rt, ColourRole::Title);
@@ -45,15 +47,16 @@ std::string chooseOption(Runtime& rt) {
   form.loadForm(kOptionForm);
   form.currentField = 1;
   form.drawForm();
+  showRecovery(rt, atStart);
   if (!form.editUntilValid()) return "";
   return form.value(1);
 }
 
 }  // namespace
 
-void runMainMenu(Runtime& rt) {
-  for (;;) {
-    const std::string option = chooseOption(rt);
+void runMainMenu(Runtime& rt, const RecoveryReport& atStart) {
+  for (bool first = true;; first = false) {
+    const std::string option = chooseOption(rt, first ? atStart : RecoveryReport{});
     if (option == "1") runConfigurationScreen(rt);
     if (option == "2") runCalendarDefinition(rt);
     if (option == "3") runResourceDefinition(rt);

@@ -2,6 +2,7 @@
 
 #include "common/frame.h"
 #include "common/runtime.h"
+#include "common/save_recovery.h"
 #include "menu/configuration_screen.h"
 #include "menu/main_menu.h"
 #include "menu/title_screen.h"
@@ -29,10 +30,12 @@ class MainMenuProgram : public Program {
     s.setBorder(colour::black);
     s.clear();
 
+    // Whatever an interrupted save left behind is finished or undone before any file is read.
+    const RecoveryReport recovered = recoverInterruptedSaves(rt_);
     menu::loadConfiguration(rt_);
     menu::applyStartUpSettings(rt_);
     if (coldStart) menu::showTitleScreen(rt_);
-    menu::runMainMenu(rt_);
+    menu::runMainMenu(rt_, recovered);
   }
 
  private:

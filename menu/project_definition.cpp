@@ -9,6 +9,7 @@
 #include "common/forms.h"
 #include "common/frame.h"
 #include "common/project_file.h"
+#include "common/save_recovery.h"
 #include "menu/file_places.h"
 #include "menu/launch.h"
 
@@ -79,6 +80,8 @@ void runProjectDefinition(Runtime& rt) {
   } while (choice.outcome != ChooserOutcome::chosen);
   s.projectFile = choice.path;
 
+  // A save of this project interrupted since the start is finished or undone before it is read.
+  const RecoveryReport recovered = recoverInterruptedSaves(rt);
   form.loadForm(kDefinitionForm);
   form.setValue(3, todayText(rt.machine().clock.now()));
   loadDefinition(rt, form);
@@ -86,6 +89,7 @@ void runProjectDefinition(Runtime& rt) {
   drawDefinitionScreen(rt, std::string{drive, ':'} + choice.name);
   form.currentField = 1;
   form.drawForm();
+  showRecovery(rt, recovered);
   if (s.calendarKey.empty()) s.calendarKey = form.value(3) + form.value(4) + form.value(6);
   if (!form.editUntilValid()) return;
 

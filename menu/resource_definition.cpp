@@ -52,10 +52,11 @@ void readResources(Runtime& rt, const std::string& path) {
   logFailedEntryReads(rt, read.failedReads, place::resourceEntry);
 }
 
-void writeResources(Runtime& rt, const std::string& path) {
+// 0, or the error the save was given up with.
+int writeResources(Runtime& rt, const std::string& path) {
   const std::string bytes = resourceFileText(rt.session());
-  trapped(rt, place::writeResources,
-          [&] { return rt.machine().disk.replaceFiles({{path, bytes}}); });
+  return trapped(rt, place::writeResources,
+                 [&] { return rt.machine().disk.replaceFiles({{path, bytes}}); });
 }
 
 // Room for each item of a listed entry. The forms hold a code to 4 characters, a description
@@ -162,8 +163,10 @@ bool listScreen(ResourceScreen& rs) {
     }
     const std::string code = form.value(1);
     if (code.empty()) {
-      writeResources(rt, rs.path);
-      return false;
+      if (writeResources(rt, rs.path) == 0) return false;
+      // Given up at the disk-error dialogue: said so; the list keeps every entry.
+      showMessage(rt, msg::notSavedKept);
+      continue;
     }
     bool isNew = false;
     // A new one-character code "$", "K" or "M" could stand first in the file and be taken

@@ -37,6 +37,19 @@ struct FileName {
 // (ASCII only); "NAME." is the name without extension.
 std::optional<FileName> parseFileName(std::string_view text);
 
+// What the recovery of interrupted saves did, for one line on the message line.
+struct RecoveryReport {
+  enum class Outcome {
+    nothing,    // no save had been interrupted
+    completed,  // an interrupted save was finished: every file holds what was being saved
+    undone,     // an interrupted save was undone: every file is as it was before it
+    kept,       // something left behind could not be resolved: kept as found
+  };
+  Outcome outcome = Outcome::nothing;
+  // completed / undone: the files of the save ("B:HOUSE.KVT"); kept: the files left as found.
+  std::vector<std::string> files;
+};
+
 class Disk {
  public:
   virtual ~Disk() = default;
@@ -52,6 +65,14 @@ class Disk {
   // Replaces several files as one: every file is written completely to a temporary file first,
   // then moved into place in the order given. On failure every target is as it was before.
   virtual int replaceFiles(const std::vector<std::pair<std::string, std::string>>& files) = 0;
+  // Renames several files as one (a project's pair): either every file gets its new name or
+  // none does. 58 when a new name is taken, 53 when a file to rename is not there.
+  virtual int renameFiles(const std::vector<std::pair<std::string, std::string>>& moves);
+  // Deletes several files as one; files that are not there are passed over (53 when none is).
+  virtual int removeFiles(const std::vector<std::string>& paths);
+  // Finishes or undoes whatever an interrupted save of this disk left behind (see
+  // RecoveryReport). A disk whose saves cannot be interrupted has nothing to do.
+  virtual RecoveryReport recoverUnfinished() { return {}; }
   // The letter of the current drive (the working folder).
   virtual char currentDrive() const { return 'A'; }
   // Where a file lives on the host, for handing a finished print job to a host command;

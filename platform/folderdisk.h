@@ -30,6 +30,9 @@ class FolderDisk : public Disk {
   int rename(std::string_view from, std::string_view to) override;
   int remove(std::string_view path) override;
   int replaceFiles(const std::vector<std::pair<std::string, std::string>>& files) override;
+  int renameFiles(const std::vector<std::pair<std::string, std::string>>& moves) override;
+  int removeFiles(const std::vector<std::string>& paths) override;
+  RecoveryReport recoverUnfinished() override;
   std::string hostFileName(std::string_view path) override;
 
   // Test hook: the nth (1-based, counted from now) step of kind op fails with error.
@@ -39,6 +42,12 @@ class FolderDisk : public Disk {
   // How many steps of a kind ran since the last clearFaults/resetCounts.
   int count(DiskOp op) const { return counts_[static_cast<int>(op)]; }
   void resetCounts() { counts_.fill(0); }
+
+  // Test hook for the kill-at-every-step harness: every system step of a save (each write of a
+  // whole file, sync, link, rename and unlink) is counted from 1 in the process; when the
+  // environment variable KV6_CRASH_AT_STEP holds N, the process kills itself with SIGKILL just
+  // before step N. Without the variable nothing is ever killed.
+  int savingSteps() const { return savingSteps_; }
 
   const std::filesystem::path& root() const { return root_; }
   // The host path a package name resolves to (existing file of any case, else upper case).
@@ -55,9 +64,28 @@ class FolderDisk : public Disk {
   std::filesystem::path driveFolder(char drive, bool create);
   int writeWhole(const std::filesystem::path& target, std::string_view bytes);
 
+  // One change of a unit of several files.
+  struct Change;
+  // Carries out changes as one unit: after a failure, or a kill at any step and the recovery
+  // that follows, every target holds either its old or its new contents, all of them alike.
+  int commitChanges(std::vector<Change>& changes);
+  void undoChanges(std::vector<Change>& changes, const std::filesystem::path& journal);
+  RecoveryReport recoverFolder(const std::filesystem::path& dir);
+  std::string packageName(const std::filesystem::path& host) const;
+
+  // The system steps, counted for the kill harness. Each returns 0 or the error number.
+  void stepTaken();
+  int stepWrite(const std::filesystem::path& path, std::string_view bytes, unsigned mode);
+  int stepLink(const std::filesystem::path& from, const std::filesystem::path& to);
+  int stepRename(const std::filesystem::path& from, const std::filesystem::path& to);
+  int stepUnlink(const std::filesystem::path& path);
+  int stepSyncFolder(const std::filesystem::path& dir);
+
   std::filesystem::path root_;
   std::vector<Fault> faults_;
   std::array<int, 7> counts_{};
+  int savingSteps_ = 0;
+  int crashAtStep_ = 0;  // KV6_CRASH_AT_STEP, 0 when not set
 };
 
 }  // namespace kv6

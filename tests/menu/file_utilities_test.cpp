@@ -763,17 +763,21 @@ TEST(FileUtilities, CopyRepeatedAfterRemovingTheWriteProtection) {
 
 // ---- Rename and delete failures ----
 
-TEST(FileUtilities, ProjectWhoseDefinitionCannotBeDeletedStaysListed) {
-  AtUtilities h;
-  putProject(h, "B:HOUSE");
-  h.disk.failAt(DiskOp::Remove, 2, err::permissionDenied);  // the task file went first
-  h.keys.type("3D\rHOUSE\r");
-  h.keys.press(kEsc);  // gives up at the write-protection dialogue
-  h.keys.type("3D\r");  // the delete form again
-  EXPECT_FALSE(h.go());
-  EXPECT_FALSE(h.hasFile("B:HOUSE.KVT"));
-  EXPECT_TRUE(h.hasFile("B:HOUSE.KVP"));
-  EXPECT_EQ(h.at(7, 3, "  1 HOUSE    "), "  1 HOUSE    ") << "listed to be deleted again";
+// The pair is deleted as one: when either file cannot be deleted, both stay.
+TEST(FileUtilities, ProjectWhoseFilesCannotBeDeletedStaysWholeAndListed) {
+  for (int nth : {1, 2}) {
+    SCOPED_TRACE(nth == 1 ? "definition" : "task file");
+    AtUtilities h;
+    putProject(h, "B:HOUSE");
+    h.disk.failAt(DiskOp::Remove, nth, err::permissionDenied);
+    h.keys.type("3D\rHOUSE\r");
+    h.keys.press(kEsc);  // gives up at the write-protection dialogue
+    h.keys.type("3D\r");  // the delete form again
+    EXPECT_FALSE(h.go());
+    EXPECT_TRUE(h.hasFile("B:HOUSE.KVT"));
+    EXPECT_TRUE(h.hasFile("B:HOUSE.KVP"));
+    EXPECT_EQ(h.at(7, 3, "  1 HOUSE    "), "  1 HOUSE    ") << "listed to be deleted again";
+  }
 }
 
 TEST(FileUtilities, FailedRenameOrDeleteReportsTheFailureAndKeepsTheProjectWhole) {

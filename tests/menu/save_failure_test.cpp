@@ -56,16 +56,34 @@ TEST(SaveFailure, DiskFullShowsTheDialogueAndReturnRepeatsTheSave) {
   }
 }
 
-TEST(SaveFailure, EscapeAtTheDialogueGivesUpAndKeepsTheOldFile) {
+// ESC at the dialogue gives the save up: the old file stays whole, the message line says the
+// file was not saved, and the form still holds what was typed, so RETURN saves it again.
+TEST(SaveFailure, EscapeAtTheDialogueSaysNotSavedAndKeepsTheEntriesForAnotherTry) {
   for (const SaveCase& c : kSaves) {
+    Troubled clean;
+    clean.keys.type(c.keys);
+    EXPECT_FALSE(clean.run("KV6C")) << c.what;
+    const std::string saved = clean.readFile(c.path);
+
     Troubled h;
     const std::string before = h.readFile(c.path);
     h.disk.failAt(DiskOp::Write, 1, err::diskFull, /*persistent=*/true);
     h.keys.type(c.keys);
     h.keys.press(kEsc);
     EXPECT_FALSE(h.run("KV6C")) << c.what;
-    EXPECT_EQ(h.row(2).substr(33, 11), " MAIN MENU ") << c.what;
+    EXPECT_NE(h.row(2).substr(33, 11), " MAIN MENU ") << c.what << ": the form is gone";
+    EXPECT_NE(h.row(24).find("ERROR-052  FILE WAS NOT SAVED."), std::string::npos)
+        << c.what << ": " << h.row(24);
     EXPECT_EQ(h.readFile(c.path), before) << c.what;
+
+    Troubled again;  // the disk trouble is over after the first try
+    again.disk.failAt(DiskOp::Write, 1, err::diskFull);
+    again.keys.type(c.keys);
+    again.keys.press(kEsc);
+    again.keys.type("\r");
+    EXPECT_FALSE(again.run("KV6C")) << c.what;
+    EXPECT_EQ(again.row(2).substr(33, 11), " MAIN MENU ") << c.what;
+    EXPECT_EQ(again.readFile(c.path), saved) << c.what << ": the entries were not kept";
   }
 }
 

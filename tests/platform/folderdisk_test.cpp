@@ -213,12 +213,21 @@ TEST_F(FolderDiskTest, FailureHitsTheNthStepOnlyUnlessPersistent) {
 
 TEST_F(FolderDiskTest, FailedWriteLeavesTheOldFile) {
   dir.put("PLAN.KVP", "old contents");
-  // A real host failure while the new contents are written: a folder stands where the write's
-  // temporary file would go (EISDIR). The write fails with 70 and the old file is untouched.
-  std::filesystem::create_directory(dir.path() / "~KV6NEW.$$$");
-  EXPECT_EQ(disk.writeFile("PLAN.KVP", "new"), err::permissionDenied);
+  // A real host failure while the new contents are written: the process's file-size limit
+  // stops the write of the temporary file (EFBIG), as a disk that fills up does. The write
+  // fails with 61, the old file is untouched and no temporary file stays behind.
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 2;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const int e = disk.writeFile("PLAN.KVP", "new contents");
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldSignal);
+  EXPECT_EQ(e, err::diskFull);
   EXPECT_EQ(dir.get("PLAN.KVP"), "old contents");
-  std::filesystem::remove(dir.path() / "~KV6NEW.$$$");
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"PLAN.KVP"});
   EXPECT_EQ(disk.writeFile("PLAN.KVP", "new"), 0);
   EXPECT_EQ(dir.get("PLAN.KVP"), "new");
 }

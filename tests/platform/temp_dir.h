@@ -2,11 +2,13 @@
 // A fresh temporary folder for one test, removed afterwards.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace kv6::testing_platform {
 
@@ -35,6 +37,14 @@ class TempDir {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   bool has(const std::string& rel) const { return std::filesystem::exists(path_ / rel); }
+  // The names of the files in a folder (relative to this one), sorted.
+  std::vector<std::string> names(const std::string& rel = "") const {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(path_ / rel))
+      out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
 
  private:
   std::filesystem::path path_;

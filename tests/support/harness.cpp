@@ -21,7 +21,10 @@ TempFolder::TempFolder() {
   throw std::runtime_error("cannot make a temporary folder");
 }
 
+TempFolder::TempFolder(fs::path existing) : path_(std::move(existing)), owned_(false) {}
+
 TempFolder::~TempFolder() {
+  if (!owned_) return;
   std::error_code ec;
   fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
   fs::remove_all(path_, ec);
@@ -31,6 +34,13 @@ fs::path dataFolder() { return fs::path(KV6_SOURCE_DIR) / "data"; }
 
 Harness::Harness()
     : disk(folder.path()),
+      devices(disk),
+      machine(display, keys, disk, clock, devices),
+      ctx{session, machine, script} {}
+
+Harness::Harness(const fs::path& existing)
+    : folder(existing),
+      disk(folder.path()),
       devices(disk),
       machine(display, keys, disk, clock, devices),
       ctx{session, machine, script} {}

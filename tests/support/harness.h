@@ -16,6 +16,8 @@ namespace kv6::test {
 class TempFolder {
  public:
   TempFolder();
+  // An existing folder, used as it is and left in place afterwards.
+  explicit TempFolder(std::filesystem::path existing);
   ~TempFolder();
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
@@ -23,6 +25,7 @@ class TempFolder {
 
  private:
   std::filesystem::path path_;
+  bool owned_ = true;
 };
 
 // The folder of the shipped data files (data/ in the source tree).
@@ -43,6 +46,8 @@ class StandInRegistry {
 class Harness {
  public:
   Harness();
+  // The package on an existing working folder (kept afterwards), e.g. one a killed run left.
+  explicit Harness(const std::filesystem::path& existing);
 
   TempFolder folder;
   FolderDisk disk;

@@ -1,0 +1,228 @@
+// Saves that a crash can stop at any instant. A real process (tests/tools/save_step.cpp runs
+// the package headless) carries out a save of several files and is killed with SIGKILL just
+// before its step N, for every N in turn: each write, sync, link, rename and unlink. Then the
+// package is started again in the same folder, and the folder must hold exactly the files of
+// before the save or exactly those of a save that went through, with nothing left behind, and
+// the message line must say which way the recovery went.
+//
+// The short form (in the test suite) kills every step of the project save, of the pair's
+// rename, copy and delete, and of the undo of a save that failed past its commit point (with a
+// second kill at every step of that undo's recovery); KV6_CRASH_FULL=1 adds a second kill at
+// every step of every recovery (scripts/crash-test.sh runs it).
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/harness.h"
+
+namespace kv6 {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kHelper = fs::path(KV6_BINARY_DIR) / "kv6_save_step";
+
+struct RunResult {
+  bool killed = false;  // stopped by SIGKILL
+  int steps = 0;
+  std::string row24;
+};
+
+// Runs the helper on `folder`; crashAt 0 runs it to the end.
+// failMove > 0: the move into place of that number fails (an I/O error), so the save is undone.
+RunResult runHelper(const fs::path& folder, const std::string& operation, int crashAt,
+                    int failMove = 0) {
+  const fs::path out = folder.parent_path() / (folder.filename().string() + ".out");
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) ::dup2(fd, 1);
+    if (crashAt > 0) ::setenv("KV6_CRASH_AT_STEP", std::to_string(crashAt).c_str(), 1);
+    else ::unsetenv("KV6_CRASH_AT_STEP");
+    if (failMove > 0) ::setenv("KV6_FAIL_MOVE", std::to_string(failMove).c_str(), 1);
+    else ::unsetenv("KV6_FAIL_MOVE");
+    ::execl(kHelper.c_str(), kHelper.c_str(), folder.c_str(), operation.c_str(), nullptr);
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  RunResult r;
+  r.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  std::ifstream in(out);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("steps ", 0) == 0) r.steps = std::atoi(line.c_str() + 6);
+    if (line.rfind("row24 ", 0) == 0) r.row24 = line.substr(6);
+  }
+  fs::remove(out);
+  return r;
+}
+
+// Every file under the folder with its bytes.
+using Tree = std::map<std::string, std::string>;
+
+Tree treeOf(const fs::path& root) {
+  Tree tree;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    if (!e.is_regular_file()) continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    tree[fs::relative(e.path(), root).string()] =
+        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return tree;
+}
+
+// A copy of a folder that keeps hard links as hard links (a backup of a save is a second name
+// of its file; a plain copy would make it a file of its own).
+void copyKeepingLinks(const fs::path& from, const fs::path& to) {
+  std::map<std::pair<dev_t, ino_t>, fs::path> seen;
+  fs::create_directories(to);
+  for (const auto& e : fs::recursive_directory_iterator(from)) {
+    const fs::path target = to / fs::relative(e.path(), from);
+    if (e.is_directory()) {
+      fs::create_directories(target);
+      continue;
+    }
+    struct stat st{};
+    ::lstat(e.path().c_str(), &st);
+    auto [it, first] = seen.emplace(std::make_pair(st.st_dev, st.st_ino), target);
+    if (first) fs::copy_file(e.path(), target);
+    else fs::create_hard_link(it->second, target);
+  }
+}
+
+bool hasLeftovers(const Tree& t) {
+  for (const auto& [name, bytes] : t)
+    if (name.find("~KV6") != std::string::npos) return true;
+  return false;
+}
+
+std::string names(const Tree& t) {
+  std::string out;
+  for (const auto& [name, bytes] : t) out += " " + name;
+  return out;
+}
+
+class CrashSteps : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(kHelper)) GTEST_SKIP() << "no " << kHelper;
+    prepared_ = base_.path() / "prepared";
+    test::Harness h{prepared_};
+    fs::create_directories(prepared_);
+    h.install("CONFIG.KV6");
+    h.install("MESSAGES.KV6");
+    h.install("B/CALENDAR.KVC", "B:CALENDAR.KVC");
+    h.install("B/RESOURCE.KVR", "B:RESOURCE.KVR");
+    h.install("B/HOUSE.KVP", "B:HOUSE.KVP");
+    h.install("B/HOUSE.KVT", "B:HOUSE.KVT");
+  }
+
+  fs::path freshCopy(const std::string& name) {
+    fs::path p = base_.path() / name;
+    fs::remove_all(p);
+    fs::copy(prepared_, p, fs::copy_options::recursive);
+    return p;
+  }
+
+  // Kills the operation at every step; after each kill a fresh start must leave the old set
+  // or the new set. With `killRecovery`, the recovery is killed at each of its steps too.
+  // With `failMove` the save fails past its commit point and is undone; a kill before that
+  // failure may still be finished by the recovery, to the set an untroubled save writes.
+  void everyStep(const std::string& operation, bool killRecovery, int failMove = 0) {
+    const Tree before = treeOf(prepared_);
+    const fs::path clean = freshCopy("clean");
+    const RunResult whole = runHelper(clean, operation, 0, failMove);
+    ASSERT_FALSE(whole.killed);
+    if (failMove) {
+      ASSERT_EQ(before, treeOf(clean)) << operation << ": the failed save changed files";
+      fs::remove_all(clean);
+      fs::copy(prepared_, clean, fs::copy_options::recursive);
+      runHelper(clean, operation, 0);
+    }
+    const Tree after = treeOf(clean);
+    ASSERT_NE(before, after) << operation << ": the operation changed nothing";
+    ASSERT_FALSE(hasLeftovers(after)) << operation << ":" << names(after);
+    ASSERT_GT(whole.steps, 0);
+    int forward = 0, back = 0;
+    for (int n = 1; n <= whole.steps; ++n) {
+      SCOPED_TRACE(operation + ", killed before step " + std::to_string(n));
+      const fs::path folder = freshCopy("run");
+      ASSERT_TRUE(runHelper(folder, operation, n, failMove).killed) << "not killed";
+      const Tree left = treeOf(folder);
+      const bool leftovers = hasLeftovers(left);
+      if (killRecovery && leftovers) {
+        // The recovery itself is killed at each of its steps; the next start must still end
+        // on one of the two sets.
+        const fs::path probe = base_.path() / "probe";
+        fs::remove_all(probe);
+        copyKeepingLinks(folder, probe);
+        const int recoverySteps = runHelper(probe, "start", 0).steps;
+        for (int m = 1; m <= recoverySteps; ++m) {
+          SCOPED_TRACE("recovery killed before its step " + std::to_string(m));
+          fs::remove_all(probe);
+          copyKeepingLinks(folder, probe);
+          ASSERT_TRUE(runHelper(probe, "start", m).killed);
+          runHelper(probe, "start", 0);
+          const Tree end = treeOf(probe);
+          EXPECT_TRUE(end == before || end == after) << "a mix:" << names(end);
+        }
+      }
+      const RunResult start = runHelper(folder, "start", 0);
+      ASSERT_FALSE(start.killed);
+      const Tree end = treeOf(folder);
+      const bool isOld = end == before, isNew = end == after;
+      EXPECT_TRUE(isOld || isNew) << "neither the old nor the new set:" << names(end);
+      const bool saidFinished = start.row24.find("WARNING-049") != std::string::npos;
+      const bool saidUndone = start.row24.find("WARNING-050") != std::string::npos;
+      if (leftovers) {
+        EXPECT_TRUE(isNew ? saidFinished : saidUndone) << "told: " << start.row24;
+      } else {
+        EXPECT_FALSE(saidFinished || saidUndone) << "nothing to tell, but told: " << start.row24;
+      }
+      forward += isNew;
+      back += isOld;
+    }
+    // Both ways occur: the kills fall on both sides of the commit point.
+    EXPECT_GT(forward, 0) << operation;
+    EXPECT_GT(back, 0) << operation;
+  }
+
+  static bool full() { return std::getenv("KV6_CRASH_FULL") != nullptr; }
+
+  test::TempFolder base_;
+  fs::path prepared_;
+};
+
+TEST_F(CrashSteps, ProjectSaveKilledAtEveryStepLeavesTheOldPairOrTheNewPair) {
+  everyStep("save", full());
+}
+
+TEST_F(CrashSteps, PairRenameKilledAtEveryStepLeavesOnePairUnderOneName) {
+  everyStep("rename", full());
+}
+
+TEST_F(CrashSteps, ProjectSaveFailingPastItsCommitPointAndKilledDuringTheUndoIsUndone) {
+  everyStep("save", true, 2);  // the definition's move fails after the task file's
+}
+
+TEST_F(CrashSteps, PairCopyKilledAtEveryStepLeavesNoCopyOrAWholeOne) {
+  everyStep("copy", full());
+}
+
+TEST_F(CrashSteps, PairDeleteKilledAtEveryStepLeavesBothFilesOrNeither) {
+  everyStep("delete", full());
+}
+
+}  // namespace
+}  // namespace kv6

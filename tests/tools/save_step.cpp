@@ -1,0 +1,40 @@
+// kv6_save_step FOLDER OPERATION: runs the real package headless in FOLDER (its working folder,
+// drive A) from a cold start of the main menu program and carries out one operation with the
+// keys a user types, then prints what the disk counted and the message line:
+//   steps N        the system steps of saves taken (see FolderDisk::savingSteps)
+//   row24 TEXT     row 24 of the screen when the keys ran out
+// Operations: start (the main menu only), save (the project HOUSE saved from the scheduler with
+// one task added), copy (project HOUSE copied to COPY), rename (HOUSE renamed to VILLA),
+// delete (HOUSE deleted). With KV6_CRASH_AT_STEP=N in the environment the process kills
+// itself just before step N, the way a crash or a power cut stops it; with KV6_FAIL_MOVE=N the
+// Nth move of a file into place fails with an I/O error.
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "tests/support/harness.h"
+
+int main(int argc, char** argv) {
+  const std::map<std::string, std::string> keys = {
+      {"start", "x"},  // "x" passes the title screen
+      {"save", "x4\rHOUSE\r\rA\rNew task\rS\r\r"},
+      {"copy", "x6\r3C\rHOUSE\tCOPY\r"},
+      {"rename", "x6\r3R\rHOUSE\tVILLA\r"},
+      {"delete", "x6\r3D\rHOUSE\r"},
+  };
+  if (argc != 3 || !keys.count(argv[2])) {
+    std::fprintf(stderr, "usage: kv6_save_step FOLDER start|save|copy|rename|delete\n");
+    return 2;
+  }
+  kv6::test::Harness h{std::filesystem::path(argv[1])};
+  // The print program is not what a save is about: it only records that it was reached.
+  const kv6::test::StandInRegistry registry({"KV6P"});
+  // KV6_FAIL_MOVE=N: the Nth move of a file into place fails with an I/O error.
+  if (const char* n = std::getenv("KV6_FAIL_MOVE"))
+    h.disk.failAt(kv6::DiskOp::Rename, std::atoi(n), kv6::err::deviceIO);
+  h.keys.type(keys.at(argv[2]));
+  h.run("KV6C", registry.registry());
+  std::printf("steps %d\nrow24 %s\n", h.disk.savingSteps(), h.row(24).c_str());
+  return 0;
+}
