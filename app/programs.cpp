@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/config_file.h"
 #include "demo/demo_program.h"
 #include "errorscreen/error_screen_program.h"
 #include "menu/main_menu_program.h"
@@ -12,6 +13,7 @@
 #include "platform/folderdisk.h"
 #include "platform/spool_devices.h"
 #include "platform/terminal.h"
+#include "platform/terminal_restore.h"
 #include "print/print_program.h"
 #include "reportmenu/report_menu_program.h"
 #include "scheduler/scheduler_program.h"
@@ -41,16 +43,30 @@ int runPackageInTerminal(const char* firstProgram, Clock& clock, const char* com
                  commandName, commandName);
     return 1;
   }
+  // A folder that was never set up shows the error screen that names CONFIG.KV6 over and over
+  // (the main menu cannot run without it); however the package is then ended, Ctrl+C included,
+  // one line afterwards says what sets the folder up.
+  const std::string setUpNote = std::string(commandName) + ": no " + std::string(kConfigFileName) +
+                                " in this folder; set it up with 'kv6c --init'.\n";
+  const bool configured = disk.exists(kConfigFileName) == 0;
+  if (!configured) setPartingNote(setUpNote);
   Machine machine(*terminal, *terminal, disk, clock, devices);
   machine.display.present(machine.screen);
   SessionState session;
   ScriptChannel script;
   Context ctx{session, machine, script};
   runPrograms(packagePrograms(), firstProgram, ctx);
+  // The terminal shows the screen as the package left it (F10 clears it) before it is given
+  // back.
+  machine.display.present(machine.screen);
+  const bool ownScreen = terminal->ownScreen();
   terminal.reset();  // restores the terminal
   // Like the PC's text screen, what the package left on the screen stays readable after it
   // ends (the demo's missing-script line, say); a screen reset on quitting leaves nothing.
-  std::fputs(finalScreenText(machine.screen).c_str(), stdout);
+  // A terminal without a screen of its own still shows it.
+  if (ownScreen) std::fputs(finalScreenText(machine.screen).c_str(), stdout);
+  setPartingNote("");
+  if (disk.exists(kConfigFileName) != 0) std::fputs(setUpNote.c_str(), stdout);
   return 0;
 }
 

@@ -32,7 +32,8 @@ std::string helpText(std::string_view program) {
   std::string text;
   if (program == "kv6d") {
     text = "Usage: kv6d [--status-date DATE]\n"
-           "Starts the self-running demonstration of the package in this terminal.\n";
+           "Starts the self-running demonstration of the package in this terminal, on the\n"
+           "files of the current folder (set one up with 'kv6c --init').\n";
   } else {
     text = "Usage: kv6c [--status-date DATE]          start the package at the main menu\n"
            "       kv6c print PROJECT REPORT [--profile PROFILE] [--output FILE|-]\n"
@@ -40,16 +41,19 @@ std::string helpText(std::string_view program) {
            "       kv6c import FILE.xml --as NAME [--calendar NAME] [--resources NAME] [--force]\n"
            "       kv6c --init [FOLDER]\n"
            "\n"
-           "Without a command the package starts in this terminal, on the files of the current\n"
-           "folder (drive A:; drive B: is the folder B inside it). The commands need no terminal:\n"
+           "Without a command the package starts in this terminal, on the files of the\n"
+           "current folder (drive A:; drive B: is the folder B inside it). A folder needs\n"
+           "CONFIG.KV6 and MESSAGES.KV6: 'kv6c --init' puts them there with sample data.\n"
+           "The commands need no terminal:\n"
            "  print    prints a stored report definition for a project (B:HOUSE B:OVERVIEW)\n"
-           "  export   writes a project as Project XML, TaskJuggler, JSON, an HTML page or SVG\n"
+           "  export   writes a project as Project XML, TaskJuggler, JSON, HTML or SVG\n"
            "  import   makes a new project from a Project XML file\n"
-           "  --init   sets a folder (default: the current one) up with the shipped files\n";
+           "  --init   sets a folder (default: the current one) up with the shipped files,\n"
+           "           never replacing a file that is there\n";
   }
   text += "\n"
           "Options:\n"
-          "  --status-date DATE  plan as if today were DATE: YYYY-MM-DD, or YYYY-MM-DDTHH:MM\n"
+          "  --status-date DATE  plan as if today were DATE: YYYY-MM-DD or YYYY-MM-DDTHH:MM\n"
           "                      (the year is taken into the 1980s by its last digit)\n"
           "  -h, --help          show this help and exit\n"
           "  -V, --version       show the version and exit\n"
@@ -59,6 +63,8 @@ std::string helpText(std::string_view program) {
           "  KV6_PRINT_COMMAND   a command that each finished printer job is handed to\n"
           "  ESCDELAY            milliseconds to wait after a lone Esc (default 25)\n"
           "  TERM                the terminal type\n"
+          "\n"
+          "More in the manual page kv6c(1) and the user guide (share/doc/kv6/GUIDE.md).\n"
           "\n"
           "Exit status:\n"
           "  0    done\n"

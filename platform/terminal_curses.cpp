@@ -118,9 +118,9 @@ class TtyTerminal : public Terminal {
 
   ~TtyTerminal() override {
     disarmSuspend();
-    // Normal attributes and the cursor shown, at the bottom left, then the user's screen.
-    writeAll(STDOUT_FILENO, t_.codes.normal + t_.codes.showCursor +
-                                cursorAddress(t_, std::max(termRows_, 1) - 1, 0) + t_.leaveScreen);
+    // Normal attributes and the cursor shown, then the user's screen or, without one, the
+    // cursor on a clean line.
+    writeAll(STDOUT_FILENO, t_.codes.normal + t_.codes.showCursor + leavingPosition() + t_.leaveScreen);
     unloadTerminalControls();
     ::tcsetattr(STDIN_FILENO, TCSADRAIN, &original_);
     disarmEmergencyRestore();
@@ -153,6 +153,7 @@ class TtyTerminal : public Terminal {
 
   void bell() override { send(t_.bellSound); }
   bool monochrome() const override { return t_.codes.caps.colours == 0; }
+  bool ownScreen() const override { return !t_.enterScreen.empty() && !t_.leaveScreen.empty(); }
 
   std::optional<Key> poll() override {
     waitWhileTooSmall();
@@ -176,6 +177,26 @@ class TtyTerminal : public Terminal {
     shown_ = frame_;
     shownValid_ = true;
     state_ = out.state;
+  }
+
+  // Where the cursor goes when the package ends. On its own screen, the bottom left (the
+  // user's screen comes back anyway). Otherwise the last frame stays: a blank one (F10 clears
+  // the screen) is cleared with the cursor at the top left; one with text keeps its text and
+  // the cursor goes to the start of the line below its last non-blank row, scrolling the
+  // terminal by a line when that row is the terminal's last, so the shell prompt never lands
+  // on the footer.
+  std::string leavingPosition() const {
+    const int bottom = std::max(termRows_, 1) - 1;
+    if (ownScreen()) return cursorAddress(t_, bottom, 0);
+    int lastRow = -1;
+    if (shownValid_ && !tooSmall_) {
+      for (int r = 0; r < kRows; ++r)
+        for (const Cell& cell : shown_[static_cast<std::size_t>(r)])
+          if (cell.ch != ' ' && cell.ch != 0 && cell.ch != 0xFF) lastRow = r;
+    }
+    if (lastRow < 0) return t_.clearScreen;
+    if (lastRow + 1 <= bottom) return cursorAddress(t_, lastRow + 1, 0);
+    return cursorAddress(t_, bottom, 0) + "\r\n";
   }
 
   // Reads what the terminal sent, waiting up to timeoutMs (-1: until something comes).

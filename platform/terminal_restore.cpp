@@ -47,6 +47,9 @@ void flushCollected() {
   }
 }
 
+char gPartingNote[256];
+volatile std::size_t gPartingNoteSize = 0;
+
 void restoreTerminal() {
   ::tcsetattr(gTerminalFd, TCSANOW, &gOriginal);
   writeAll(gTerminalFd, kTerminalResetString.data(), kTerminalResetString.size());
@@ -59,6 +62,7 @@ void onFatalSignal(int sig) {
     gArmed = 0;
     restoreTerminal();
     flushCollected();
+    writeAll(gTerminalFd, gPartingNote, gPartingNoteSize);
   }
   for (std::size_t i = 0; i < kFatalSignals.size(); ++i)
     if (kFatalSignals[i] == sig) ::sigaction(sig, &gPrevious[i], nullptr);
@@ -181,6 +185,13 @@ void disarmEmergencyRestore() {
   for (std::size_t i = 0; i < kFatalSignals.size(); ++i)
     ::sigaction(kFatalSignals[i], &gPrevious[i], nullptr);
   gTerminalFd = -1;
+}
+
+void setPartingNote(std::string_view note) {
+  gPartingNoteSize = 0;
+  const std::size_t n = note.size() < sizeof gPartingNote ? note.size() : sizeof gPartingNote;
+  std::memcpy(gPartingNote, note.data(), n);
+  gPartingNoteSize = n;
 }
 
 bool startCollectingStderr() {

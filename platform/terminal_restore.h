@@ -11,9 +11,11 @@
 namespace kv6 {
 
 // The bytes sent to the terminal to undo what the screen did: normal colours, cursor shown,
-// normal cursor keys and keypad, main screen, line end.
+// normal cursor keys and keypad, the cursor on the package's last row (a terminal without a
+// screen of its own keeps the package's screen, and the line end then leaves the shell prompt
+// below it), main screen, line end.
 inline constexpr std::string_view kTerminalResetString =
-    "\x1b[0m\x1b[?25h\x1b[?1l\x1b>\x1b[?1049l\r\n";
+    "\x1b[0m\x1b[?25h\x1b[?1l\x1b>\x1b[25;1H\x1b[?1049l\r\n";
 
 // Arms the emergency restore for terminal fd with the modes it had before the package took it.
 // Safe to call once per take-over; disarmEmergencyRestore undoes it.
@@ -28,6 +30,11 @@ void disarmEmergencyRestore();
 void armSuspend(int outFd, const termios& ours, std::string_view leave, std::string_view enter,
                 void (*onContinue)());
 void disarmSuspend();
+
+// A line (up to 255 bytes, line end included) that the emergency restore writes after the reset
+// string, for a package that is ended by a signal (Ctrl+C) in a state the user should hear
+// about. "" removes it.
+void setPartingNote(std::string_view note);
 
 // Sends stderr into a hidden file until stopCollectingStderr, which writes what was collected
 // to the real stderr. False when stderr cannot be redirected (then it stays as it is).

@@ -4,8 +4,26 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/setup.sh"
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV6_TESTS=OFF >/dev/null
-cmake --build "$root/build" -j"$(nproc)" >/dev/null
+build="$root/build"
+# The first build takes a while: say so, and let the build tool show its progress (one line
+# that updates on a terminal). A build folder with nothing left to do starts at once, silently.
+if [ ! -f "$build/build.ninja" ]; then
+  echo "kv6: setting up the build folder $build ..."
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV6_TESTS=OFF >/dev/null
+fi
+# Up to date: both programs built and no source file newer than the last build run here.
+stamp="$build/.built-by-run"
+up_to_date() {
+  [ -x "$build/kv6c" ] && [ -x "$build/kv6d" ] && [ -f "$stamp" ] || return 1
+  [ -z "$(find "$root" \( -path "$root/build*" -o -path "$root/work" -o -path "$root/.git" \) -prune \
+         -o -type f -newer "$stamp" -print -quit)" ]
+}
+if ! up_to_date; then
+  echo "kv6: building the package (the first build takes a minute or two) ..."
+  NINJA_STATUS="kv6: building [%f/%t] " cmake --build "$build" -j"$(nproc)"
+  touch "$stamp"
+  echo "kv6: build done."
+fi
 work="${KV6_WORK:-$root/work}"
 mkdir -p "$work"
 (cd "$root/data" && find . -type f -print0) | while IFS= read -r -d '' f; do
@@ -14,4 +32,4 @@ mkdir -p "$work"
   [ -e "$target" ] || cp "$root/data/$f" "$target"
 done
 cd "$work"
-if [ "${1:-}" = "demo" ]; then exec "$root/build/kv6d"; else exec "$root/build/kv6c"; fi
+if [ "${1:-}" = "demo" ]; then exec "$build/kv6d"; else exec "$build/kv6c"; fi

@@ -1,88 +1,104 @@
-// The front door: help and version on stdout, usage errors and bad status dates on stderr with
-// status 2, before any screen is opened.
-#include "cli/command_line.h"
-
+// kv6c and kv6d started as a script would start them: no terminal, TERM unset. Help and version
+// go to stdout with status 0; a wrong command line is one line on stderr and status 2; the
+// screens without a terminal say so on stderr.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <optional>
 #include <string>
 #include <vector>
 
-namespace kv6::cli {
+#include "tests/cli/run_binary.h"
+#include "tests/support/harness.h"
+
+namespace kv6 {
 namespace {
 
-struct Outcome {
+using test::builtProgram;
+using test::runBinary;
+
+int lineCount(const std::string& text) {
+  int n = 0;
+  for (char c : text) n += c == '\n';
+  return n;
+}
+
+struct Case {
+  std::string program;
+  std::vector<std::string> args;
   int status;
-  std::string out;
-  std::string err;
+  std::vector<std::string> outHas;  // texts stdout must hold ({} : stdout empty)
+  std::string errStarts;            // stderr: one line starting so ("" : stderr empty)
+  std::vector<std::string> env = {};
 };
 
-Outcome run(std::string_view program, std::vector<std::string> args,
-            std::optional<std::string> env = std::nullopt) {
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  int status = runCommandLine(program, args, env);
-  std::string out = testing::internal::GetCapturedStdout();
-  std::string err = testing::internal::GetCapturedStderr();
-  return {status, out, err};
+std::string describe(const Case& c) {
+  std::string s = c.program;
+  for (const auto& a : c.args) s += " " + a;
+  for (const auto& e : c.env) s = e + " " + s;
+  return s;
 }
 
-TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
-  for (const char* program : {"kv6c", "kv6d"}) {
-    for (const char* flag : {"--help", "-h"}) {
-      Outcome o = run(program, {flag});
-      EXPECT_EQ(o.status, 0) << program << " " << flag;
-      EXPECT_EQ(o.out.rfind(std::string("Usage: ") + program, 0), 0u) << o.out;
-      EXPECT_NE(o.out.find("--status-date DATE"), std::string::npos) << o.out;
-      EXPECT_NE(o.out.find("KV6_STATUS_DATE"), std::string::npos) << o.out;
-      EXPECT_NE(o.out.find("Exit status"), std::string::npos) << o.out;
-      EXPECT_EQ(o.err, "");
+const std::vector<std::string> kHelpHas = {
+    "Usage:",          "--status-date DATE", "-h, --help", "-V, --version", "Environment:",
+    "KV6_STATUS_DATE", "KV6_PRINT_COMMAND",  "Exit status:", "2    usage error"};
+
+const Case kCases[] = {
+    {"kv6c", {"--help"}, 0, kHelpHas, ""},
+    {"kv6c", {"-h"}, 0, {"Usage: kv6c", "kv6c --init [FOLDER]", "kv6c print", "kv6c export"}, ""},
+    {"kv6d", {"--help"}, 0, kHelpHas, ""},
+    {"kv6c", {"--version"}, 0, {"kv6c 6."}, ""},
+    {"kv6d", {"-V"}, 0, {"kv6d 6."}, ""},
+    // The status date may stand before the option it goes with.
+    {"kv6c", {"--status-date", "2026-12-22", "--help"}, 0, {"Usage: kv6c"}, ""},
+    {"kv6c", {"--bogus"}, 2, {}, "kv6c: unknown option '--bogus'"},
+    {"kv6d", {"--bogus"}, 2, {}, "kv6d: unknown option '--bogus'"},
+    {"kv6c", {"frobnicate"}, 2, {}, "kv6c: unknown command 'frobnicate'"},
+    {"kv6d", {"print"}, 2, {}, "kv6d: unknown command 'print'"},
+    {"kv6c", {"--status-date"}, 2, {}, "kv6c: option --status-date needs a date"},
+    {"kv6c", {"--status-date", "1986-02-30"}, 2, {}, "kv6c: --status-date: '1986-02-30'"},
+    {"kv6c", {"--status-date=tomorrow", "--help"}, 2, {}, "kv6c: --status-date: 'tomorrow'"},
+    {"kv6c", {"--help"}, 2, {}, "kv6c: KV6_STATUS_DATE: 'soon'", {"KV6_STATUS_DATE=soon"}},
+    {"kv6c", {"--init", "a", "b"}, 2, {}, "kv6c: --init takes one folder at most"},
+    // The screens need a terminal: a clear line on stderr, not a hang or a garbled screen.
+    {"kv6c", {}, 1, {}, "kv6c: the screens need a terminal"},
+    {"kv6d", {"--status-date", "2026-12-22"}, 1, {}, "kv6d: the screens need a terminal"},
+};
+
+TEST(CommandLineWithoutTerminal, HelpVersionAndUsageErrors) {
+  test::TempFolder folder;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(describe(c));
+    const test::BinaryRun run = runBinary(builtProgram(c.program), c.args, folder.path(), c.env);
+    EXPECT_EQ(run.status, c.status);
+    if (c.outHas.empty()) {
+      EXPECT_EQ(run.out, "");
     }
-    Outcome v = run(program, {"--version"});
-    EXPECT_EQ(v.status, 0);
-    EXPECT_EQ(v.out.rfind(std::string(program) + " ", 0), 0u) << v.out;
+    for (const std::string& text : c.outHas) EXPECT_NE(run.out.find(text), std::string::npos) << text << " in:\n" << run.out;
+    if (c.errStarts.empty()) {
+      EXPECT_EQ(run.err, "");
+    } else {
+      EXPECT_EQ(run.err.rfind(c.errStarts, 0), 0u) << run.err;
+      EXPECT_EQ(lineCount(run.err), 1) << run.err;
+    }
   }
 }
 
-TEST(CommandLine, UsageErrorsAreOneLineOnStandardErrorWithStatus2) {
-  struct Case {
-    const char* program;
-    std::vector<std::string> args;
-    std::optional<std::string> env;
-    const char* said;
-  };
-  const Case cases[] = {
-      {"kv6c", {"--bogus"}, {}, "kv6c: unknown option '--bogus'"},
-      {"kv6d", {"print"}, {}, "kv6d: unknown command 'print'"},
-      {"kv6c", {"frobnicate"}, {}, "kv6c: unknown command 'frobnicate'"},
-      {"kv6c", {"--status-date"}, {}, "kv6c: option --status-date needs a date"},
-      {"kv6c", {"--status-date", "2027-02-29"}, {}, "kv6c: --status-date: '2027-02-29' is not a date"},
-      {"kv6c", {"--status-date=12/22/86"}, {}, "kv6c: --status-date: '12/22/86' is not a date"},
-      {"kv6d", {}, std::string("soon"), "kv6d: KV6_STATUS_DATE: 'soon' is not a date"},
-      // The option wins over the environment, and is checked itself.
-      {"kv6c", {"--status-date", "x"}, std::string("2026-12-22"), "kv6c: --status-date: 'x' is not a date"},
-  };
-  for (const Case& c : cases) {
-    Outcome o = run(c.program, c.args, c.env);
-    EXPECT_EQ(o.status, status::usage) << c.said;
-    EXPECT_EQ(o.out, "") << c.said;
-    EXPECT_EQ(o.err.rfind(c.said, 0), 0u) << o.err;
-    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+TEST(CommandLineWithoutTerminal, HelpTextFitsAnEightyColumnTerminal) {
+  for (const char* program : {"kv6c", "kv6d"}) {
+    const test::BinaryRun run = runBinary(builtProgram(program), {"--help"});
+    std::size_t start = 0;
+    while (start < run.out.size()) {
+      std::size_t end = run.out.find('\n', start);
+      if (end == std::string::npos) end = run.out.size();
+      const std::string line = run.out.substr(start, end - start);
+      // The usage lines of the commands stand whole, however long.
+      const bool usage = line.rfind("Usage:", 0) == 0 || line.rfind("       kv6c ", 0) == 0;
+      if (!usage) {
+        EXPECT_LE(line.size(), 80u) << program << ": " << line;
+      }
+      start = end + 1;
+    }
   }
-}
-
-TEST(CommandLine, TheStatusDateReachesTheCommands) {
-  // A good date in the environment, then the help of a command: nothing is refused.
-  Outcome o = run("kv6c", {"--help"}, std::string("2030-12-31T23:59"));
-  EXPECT_EQ(o.status, 0);
-  Invocation inv;
-  inv.statusDate = parseStatusDate("2028-02-29");
-  DateTime t = inv.makeClock()->now();
-  EXPECT_EQ(t.year, 1988);
-  EXPECT_EQ(t.month, 2);
-  EXPECT_EQ(t.day, 29);
 }
 
 }  // namespace
-}  // namespace kv6::cli
+}  // namespace kv6

@@ -1,0 +1,28 @@
+# What `cmake --install` puts where, and the Debian package `cpack -G DEB` makes of it:
+# PREFIX/bin/kv6c and kv6d, their manual page in PREFIX/share/man/man1, the shipped files that
+# `kv6c --init` copies in PREFIX/share/kv6 (found beside bin/ at run time, so any prefix
+# works), and the guide in PREFIX/share/doc/kv6.
+include(GNUInstallDirs)
+install(TARGETS kv6c kv6d RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/docs/kv6c.1 ${PROJECT_SOURCE_DIR}/docs/kv6d.1
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/ DESTINATION ${CMAKE_INSTALL_DATADIR}/kv6
+        PATTERN ".*" EXCLUDE)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/GUIDE.md
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CPACK_PACKAGE_NAME kv6)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "single-user project-management package for an 80x25 text screen")
+set(CPACK_PACKAGE_CONTACT "kv6 maintainers <kv6@localhost>")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+find_program(KV6_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(KV6_DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libncursesw6, libtinfo6")
+endif()
+include(CPack)

@@ -1,0 +1,88 @@
+// The front door: help and version on stdout, usage errors and bad status dates on stderr with
+// status 2, before any screen is opened.
+#include "cli/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kv6::cli {
+namespace {
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+Outcome run(std::string_view program, std::vector<std::string> args,
+            std::optional<std::string> env = std::nullopt) {
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  int status = runCommandLine(program, args, env);
+  std::string out = testing::internal::GetCapturedStdout();
+  std::string err = testing::internal::GetCapturedStderr();
+  return {status, out, err};
+}
+
+TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
+  for (const char* program : {"kv6c", "kv6d"}) {
+    for (const char* flag : {"--help", "-h"}) {
+      Outcome o = run(program, {flag});
+      EXPECT_EQ(o.status, 0) << program << " " << flag;
+      EXPECT_EQ(o.out.rfind(std::string("Usage: ") + program, 0), 0u) << o.out;
+      EXPECT_NE(o.out.find("--status-date DATE"), std::string::npos) << o.out;
+      EXPECT_NE(o.out.find("KV6_STATUS_DATE"), std::string::npos) << o.out;
+      EXPECT_NE(o.out.find("Exit status"), std::string::npos) << o.out;
+      EXPECT_EQ(o.err, "");
+    }
+    Outcome v = run(program, {"--version"});
+    EXPECT_EQ(v.status, 0);
+    EXPECT_EQ(v.out.rfind(std::string(program) + " ", 0), 0u) << v.out;
+  }
+}
+
+TEST(CommandLine, UsageErrorsAreOneLineOnStandardErrorWithStatus2) {
+  struct Case {
+    const char* program;
+    std::vector<std::string> args;
+    std::optional<std::string> env;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"kv6c", {"--bogus"}, {}, "kv6c: unknown option '--bogus'"},
+      {"kv6d", {"print"}, {}, "kv6d: unknown command 'print'"},
+      {"kv6c", {"frobnicate"}, {}, "kv6c: unknown command 'frobnicate'"},
+      {"kv6c", {"--status-date"}, {}, "kv6c: option --status-date needs a date"},
+      {"kv6c", {"--status-date", "2027-02-29"}, {}, "kv6c: --status-date: '2027-02-29' is not a date"},
+      {"kv6c", {"--status-date=12/22/86"}, {}, "kv6c: --status-date: '12/22/86' is not a date"},
+      {"kv6d", {}, std::string("soon"), "kv6d: KV6_STATUS_DATE: 'soon' is not a date"},
+      // The option wins over the environment, and is checked itself.
+      {"kv6c", {"--status-date", "x"}, std::string("2026-12-22"), "kv6c: --status-date: 'x' is not a date"},
+  };
+  for (const Case& c : cases) {
+    Outcome o = run(c.program, c.args, c.env);
+    EXPECT_EQ(o.status, status::usage) << c.said;
+    EXPECT_EQ(o.out, "") << c.said;
+    EXPECT_EQ(o.err.rfind(c.said, 0), 0u) << o.err;
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+  }
+}
+
+TEST(CommandLine, TheStatusDateReachesTheCommands) {
+  // A good date in the environment, then the help of a command: nothing is refused.
+  Outcome o = run("kv6c", {"--help"}, std::string("2030-12-31T23:59"));
+  EXPECT_EQ(o.status, 0);
+  Invocation inv;
+  inv.statusDate = parseStatusDate("2028-02-29");
+  DateTime t = inv.makeClock()->now();
+  EXPECT_EQ(t.year, 1988);
+  EXPECT_EQ(t.month, 2);
+  EXPECT_EQ(t.day, 29);
+}
+
+}  // namespace
+}  // namespace kv6::cli
