@@ -54,10 +54,6 @@ std::string screenAfter(const std::function<void(test::Harness&)>& road,
   return capture(h);
 }
 
-void tabs(test::Harness& h, int n) {
-  for (int i = 0; i < n; ++i) h.keys.press(kTab);
-}
-
 // Past the title screen to the main menu, then the sample project in the scheduler.
 void toScheduler(test::Harness& h) { h.keys.type("x4\r1\r\r"); }
 
