@@ -46,7 +46,7 @@ svg.chart .task-number { text-anchor: end; fill: #333; }
 svg.chart .task-reference { fill: #555; font-size: 10px; }
 svg.chart .task-name.critical { font-weight: bold; }
 svg.chart .task-name.finished { fill: #555; }
-svg.chart .bar { fill: #56b4e9; stroke: #0072b2; stroke-width: 1; }
+svg.chart .bar { fill: #a3d4f1; stroke: #0072b2; stroke-width: 1; }
 svg.chart .bar.critical { fill: #d55e00; stroke: #000; stroke-width: 1.4; }
 svg.chart .bar.finished { fill: #b0b0b0; stroke: #444; }
 svg.chart .bar.critical.finished { fill: #b0b0b0; stroke: #000; stroke-width: 1.4; }
