@@ -16,17 +16,6 @@ constexpr double kCharWidth = 6.2;   // a 10-11 px character, for keeping labels
 constexpr double kLegendHeight = 40;
 constexpr double kTodayLabelRoom = 16;
 
-std::string slashedDate(const std::string& mmddyy) {
-  if (mmddyy.size() < 6) return mmddyy;
-  return mmddyy.substr(0, 2) + "/" + mmddyy.substr(2, 2) + "/" + mmddyy.substr(4, 2);
-}
-
-std::string trimmed(std::string text) {
-  const std::size_t a = text.find_first_not_of(' ');
-  if (a == std::string::npos) return "";
-  return text.substr(a, text.find_last_not_of(' ') - a + 1);
-}
-
 std::string periodDate(const SessionState& s, int period) { return trimmed(periodReportDate(s, period)); }
 
 std::string joined(std::initializer_list<const char*> classes, std::initializer_list<bool> on) {

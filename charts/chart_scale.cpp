@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "charts/svg_writer.h"
+
 namespace kv6::charts {
 
 namespace {
@@ -23,20 +25,10 @@ std::string mmddyy(int month, int day, int yy) {
   return text;
 }
 
-std::string slashed(const std::string& text) {
-  return text.substr(0, 2) + "/" + text.substr(2, 2) + "/" + text.substr(4, 2);
-}
-
 bool isHoliday(const CalendarInput& calendar, const std::string& text) {
   for (int h = 1; h <= kHolidayCount && !calendar.holidays[h].empty(); ++h)
     if (calendar.holidays[h] == text) return true;
   return false;
-}
-
-std::string trimmed(const std::string& text) {
-  const std::size_t a = text.find_first_not_of(' ');
-  if (a == std::string::npos) return "";
-  return text.substr(a, text.find_last_not_of(' ') - a + 1);
 }
 
 std::string chunk(const std::string& line, std::size_t at, std::size_t length) {
@@ -77,7 +69,7 @@ ChartScale::ChartScale(const SessionState& s, const CalendarInput& calendar, int
     double next = edges_[static_cast<std::size_t>(p)] + periodWidth_;
     if (dayScale(s) && p < lastPeriod_) {
       for (const std::string& day : daysBetween(s, p)) {
-        daysOff_.push_back({next, dayOffWidth, isHoliday(calendar, day), slashed(day), weekdayOf(day)});
+        daysOff_.push_back({next, dayOffWidth, isHoliday(calendar, day), slashedDate(day), weekdayOf(day)});
         next += dayOffWidth;
       }
     }

@@ -19,12 +19,6 @@ namespace {
 constexpr int kCostRowsPerTable = 25;
 constexpr std::string_view kCostPicture = "########,";
 
-std::string trimmed(std::string text) {
-  const std::size_t a = text.find_first_not_of(' ');
-  if (a == std::string::npos) return "";
-  return text.substr(a, text.find_last_not_of(' ') - a + 1);
-}
-
 std::string money(double value) { return trimmed(pictureText(kCostPicture, value)); }
 
 std::string_view pageStyle() {
