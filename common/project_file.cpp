@@ -155,16 +155,29 @@ int saveProject(Disk& disk, SessionState& session, const TaskTable& table,
   return 0;
 }
 
+namespace {
+
+// n: the position of the first blank - 1, the whole description when that is 0 or less.
+int linkedNameEnd(std::string_view description) {
+  const std::size_t blank = description.find(' ');
+  int n = blank == std::string_view::npos ? -1 : static_cast<int>(blank);  // position - 1
+  if (n <= 0) n = static_cast<int>(description.size());
+  return std::min(n, kDescriptionWidth);
+}
+
+}  // namespace
+
+std::string linkedProjectName(std::string_view description) {
+  const int n = linkedNameEnd(description);
+  return n >= 2 ? std::string(description.substr(1, static_cast<std::size_t>(n - 1))) : "";
+}
+
 ProjectSummary readProjectSummary(Disk& disk, const SessionState& session,
                                   std::string_view description, bool wantStart,
                                   const FileOpRunner& run) {
   ProjectSummary s;
-  const int length = static_cast<int>(description.size());
-  const std::size_t blank = description.find(' ');
-  int n = blank == std::string_view::npos ? -1 : static_cast<int>(blank);  // position - 1
-  if (n <= 0) n = length;
-  n = std::min(n, kDescriptionWidth);
-  s.linkedName = n >= 2 ? std::string(description.substr(1, static_cast<std::size_t>(n - 1))) : "";
+  const int n = linkedNameEnd(description);
+  s.linkedName = linkedProjectName(description);
   std::string file = s.linkedName + ".KVP";
   if (file.find(':') == std::string::npos && !session.dataDrive.empty())
     file = session.dataDrive + ":" + file;

@@ -107,6 +107,10 @@ struct ProjectSummary {
   std::string description;      // rebuilt 30-character description
 };
 
+// The project a link task's description names: characters 2..n, n = position of the first
+// blank - 1 (the whole description when that is 0 or less).
+std::string linkedProjectName(std::string_view description);
+
 // The linked project's name is characters 2..n of the description, n = position of the first
 // blank - 1 (the whole description when that is 0 or less); the file is that name + ".KVP",
 // on session.dataDrive when the name holds no ":". When it cannot be opened the rebuilt

@@ -247,6 +247,28 @@ void deriveJobSettings(PrintRun& run) {
   if (job.costSummary || job.resourceSummary) run.frame.marks[kGraphColumn] = Mark::pending;
 }
 
+PrintTask printTaskOf(const TaskRecord& record, const SessionState& s) {
+  PrintTask t;
+  t.number = record.taskNumber;
+  t.reference = record.reference;
+  t.description = record.description;
+  t.duration = record.duration;
+  t.earlyStart = record.earlyStart;
+  t.scheduledStart =
+      record.startDate > 0 ? static_cast<int16_t>(periodOfDateCode(s, record.startDate)) : 0;
+  t.offset = record.offset;
+  t.cost = record.cost;
+  t.dependencies = record.dependencies;
+  t.resourceCodes = record.resourceCodes;
+  t.resourceQuantities = record.resourceQuantities;
+  t.completion = record.finishPeriod;
+  t.floatCode = record.floatCode;
+  t.percentDone = record.percentDone;
+  const double whole = std::clamp(wholePart(t.earlyStart), -30000.0, 30000.0);
+  t.startPeriod = static_cast<int16_t>(std::min<double>(whole, s.periodCount));
+  return t;
+}
+
 void loadPrintTasks(PrintRun& run) {
   SessionState& s = run.session;
   const std::string path = taskFileName(s.projectFile);
@@ -259,24 +281,7 @@ void loadPrintTasks(PrintRun& run) {
   TaskRecord record;
   while (list.count < kMaxTasks && reader.next(record)) {
     PrintTask& t = list.tasks[static_cast<std::size_t>(++list.count)];
-    t = PrintTask{};
-    t.number = record.taskNumber;
-    t.reference = record.reference;
-    t.description = record.description;
-    t.duration = record.duration;
-    t.earlyStart = record.earlyStart;
-    t.scheduledStart =
-        record.startDate > 0 ? static_cast<int16_t>(periodOfDateCode(s, record.startDate)) : 0;
-    t.offset = record.offset;
-    t.cost = record.cost;
-    t.dependencies = record.dependencies;
-    t.resourceCodes = record.resourceCodes;
-    t.resourceQuantities = record.resourceQuantities;
-    t.completion = record.finishPeriod;
-    t.floatCode = record.floatCode;
-    t.percentDone = record.percentDone;
-    const double whole = std::clamp(wholePart(t.earlyStart), -30000.0, 30000.0);
-    t.startPeriod = static_cast<int16_t>(std::min<double>(whole, s.periodCount));
+    t = printTaskOf(record, s);
     addTaskCosts(run, t);
     longest = std::max(longest, roundNearest(static_cast<float>(t.startPeriod) + t.duration));
   }

@@ -35,6 +35,9 @@ bool sessionHoldsProject(const SessionState& session, std::string_view openProje
                          std::string_view jobProject);
 // The settings of the job from run.job.definition and run.job.profile.
 void deriveJobSettings(PrintRun& run);
+// One task record as the print program holds it, with its start period (the whole part of the
+// early start, capped at periodCount); the costs are not yet added.
+PrintTask printTaskOf(const TaskRecord& record, const SessionState& session);
 // Reads the task file into run.tasks with the derived values and costs.
 void loadPrintTasks(PrintRun& run);
 // One print job of the project in the session with the definition at `definitionPath`.

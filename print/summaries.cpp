@@ -62,20 +62,21 @@ void spreadOverPeriods(const PrintTask& task, double rate, int periodCount, Peri
   if (fe != 0) addTo(target, last, fe * rate);
 }
 
-void addTaskCosts(PrintRun& run, PrintTask& task) {
-  CostTable& costs = run.costs;
+void addTaskCosts(PrintRun& run, PrintTask& task) { addTaskCosts(run.session, task, run.costs); }
+
+void addTaskCosts(const SessionState& session, PrintTask& task, CostTable& costs) {
   addTo(costs.perPeriod, task.startPeriod, task.cost);
   costs.totalDirect += task.cost;
   costs.total += task.cost;
   task.resourceCost = 0;
   for (int k = 1; k <= kResourceSlots; ++k) {
     if (emptyCode(task.resourceCodes[k])) continue;
-    const int entry = resourceEntry(run.session, task.resourceCodes[k]);
+    const int entry = resourceEntry(session, task.resourceCodes[k]);
     if (entry == 0) continue;
     const float rate = task.resourceQuantities[k] *
-                       singleOf(numericValue(run.session.resourceCosts[entry]));
+                       singleOf(numericValue(session.resourceCosts[entry]));
     task.resourceCost += rate * task.duration;
-    spreadOverPeriods(task, rate, run.session.periodCount, costs.perPeriod);
+    spreadOverPeriods(task, rate, session.periodCount, costs.perPeriod);
   }
   costs.totalResource += task.resourceCost;
   costs.total += task.resourceCost;

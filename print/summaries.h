@@ -18,6 +18,9 @@ void spreadOverPeriods(const PrintTask& task, double rate, int periodCount, Peri
 // While loading: the task's direct cost to its start period and the totals; its resource
 // cost from the resource table (rate = quantity x cost) spread over its periods.
 void addTaskCosts(PrintRun& run, PrintTask& task);
+// The same for any cost table, with the resource table and periodCount of `session` (the cost
+// per period of a project outside a print run, for the charts).
+void addTaskCosts(const SessionState& session, PrintTask& task, CostTable& costs);
 
 // Number of resources in the table: entries up to the first empty (or all-blank) code.
 int resourceCount(const SessionState& session);

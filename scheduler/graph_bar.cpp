@@ -27,6 +27,18 @@ SymbolSet symbolsFrom(const std::array<int16_t, 10>& symbolCodes) {
   return s;
 }
 
+BarTask barTaskOf(const Task& t) {
+  BarTask b;
+  b.earlyStart = t.earlyStart;
+  b.earlyStartWhole = t.earlyStartWhole;
+  b.duration = t.duration;
+  b.floatCode = t.floatCode;
+  b.finishPeriod = t.finishPeriod;
+  b.percentDone = t.percentDone;
+  b.hasDependencies = t.dependencies[1] != 0;
+  return b;
+}
+
 BarExtent barExtent(const BarTask& t) {
   BarExtent e;
   e.start = t.earlyStartWhole;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/task_file.h"
+
 namespace kv6::sched {
 
 // The nine schedule symbols, indexed 1..9 (critical, normal, float, finished, has dependencies,
@@ -23,6 +25,8 @@ struct BarTask {
   bool hasDependencies = false;
   bool finished() const { return finishPeriod != 0; }
 };
+// The bar's view of a task of the table (the GRAPH screen and the charts draw the same bar).
+BarTask barTaskOf(const Task& task);
 
 // Start period S, length L in periods and float G as drawn.
 struct BarExtent {

@@ -10,18 +10,6 @@ namespace {
 
 constexpr uint8_t kTodayArrow = 25;
 
-BarTask barTaskOf(const Task& t) {
-  BarTask b;
-  b.earlyStart = t.earlyStart;
-  b.earlyStartWhole = t.earlyStartWhole;
-  b.duration = t.duration;
-  b.floatCode = t.floatCode;
-  b.finishPeriod = t.finishPeriod;
-  b.percentDone = t.percentDone;
-  b.hasDependencies = t.dependencies[1] != 0;
-  return b;
-}
-
 }  // namespace
 
 void drawPeriodHeadings(Scheduler& s, bool withTaskTitles) {

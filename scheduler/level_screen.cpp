@@ -10,19 +10,6 @@ namespace {
 constexpr uint8_t kScaleBar = 179;  // │
 constexpr uint8_t kBlock = 219;     // █
 
-UsageTask usageTaskOf(const Task& t) {
-  UsageTask u;
-  u.earlyStart = t.earlyStart;
-  u.earlyStartWhole = t.earlyStartWhole;
-  u.duration = t.duration;
-  u.finishPeriod = t.finishPeriod;
-  for (int k = 1; k <= kResourceSlots; ++k) {
-    u.resourceCodes[k] = padded(t.resourceCodes[k], 4);
-    u.resourceQuantities[k] = t.resourceQuantities[k];
-  }
-  return u;
-}
-
 void drawDescription(Scheduler& s) {
   for (int slot = 1; slot <= kMaxResources; ++slot) {
     if (padded(s.session.resourceCodes[slot], 4) != s.levelResource) continue;
@@ -45,12 +32,7 @@ void drawCodeList(Scheduler& s) {
 
 }  // namespace
 
-Usage levelUsage(const Scheduler& s) {
-  Usage usage{};
-  const TaskTable& table = *s.table;
-  for (int p = 1; p <= table.taskCount; ++p) addTaskUsage(usageTaskOf(table.at(p)), s.levelResource, s.firstShownPeriod, usage);
-  return usage;
-}
+Usage levelUsage(const Scheduler& s) { return levelUsage(*s.table, s.levelResource, s.firstShownPeriod); }
 
 void drawLevelScreen(Scheduler& s) {
   drawPeriodHeadings(s, false);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "scheduler/scheduler_state.h"
+
 namespace kv6::sched {
 
 namespace {
@@ -42,6 +44,25 @@ void addTaskUsage(const UsageTask& t, const std::string& resource, int F, Usage&
     if (sf != 0) addTo(usage, s0, F, (1 - sf) * q);
     if (ef != 0) addTo(usage, b, F, ef * q);
   }
+}
+
+UsageTask usageTaskOf(const Task& t) {
+  UsageTask u;
+  u.earlyStart = t.earlyStart;
+  u.earlyStartWhole = t.earlyStartWhole;
+  u.duration = t.duration;
+  u.finishPeriod = t.finishPeriod;
+  for (int k = 1; k <= kResourceSlots; ++k) {
+    u.resourceCodes[k] = padded(t.resourceCodes[k], 4);
+    u.resourceQuantities[k] = t.resourceQuantities[k];
+  }
+  return u;
+}
+
+Usage levelUsage(const TaskTable& table, const std::string& resource, int F) {
+  Usage usage{};
+  for (int p = 1; p <= table.taskCount; ++p) addTaskUsage(usageTaskOf(table.at(p)), resource, F, usage);
+  return usage;
 }
 
 std::array<float, 11> scaleSteps(float levelScale) {

@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 
+#include "common/task_file.h"
+
 namespace kv6::sched {
 
 // What the usage spreading needs to know about one task.
@@ -18,8 +20,15 @@ struct UsageTask {
 
 using Usage = std::array<float, 16>;  // index 0 = period F
 
+// The usage view of a task of the table (resource codes blank-padded to 4).
+UsageTask usageTaskOf(const Task& task);
+
 // Adds the task's use of `resource` (blank-padded to 4) to the periods F .. F + 15.
 void addTaskUsage(const UsageTask& task, const std::string& resource, int firstShownPeriod, Usage& usage);
+
+// The use of `resource` (blank-padded to 4) by all tasks of the table in periods F .. F + 15:
+// the numbers of the LEVEL chart.
+Usage levelUsage(const TaskTable& table, const std::string& resource, int firstShownPeriod);
 
 // v(1) .. v(10) of a scale top (index 0 unused): v(1) = scale / 10, each further step adds
 // v(1) again, and v(10) is the top itself.

@@ -1,0 +1,33 @@
+#pragma once
+// The pictures as SVG elements, appended to a pugixml tree: the Gantt chart and one resource
+// histogram. The standalone SVG and the HTML page both build from these.
+#include <pugixml.hpp>
+
+#include "charts/chart_plan.h"
+#include "charts/chart_scale.h"
+#include "exchange/project_model.h"
+
+namespace kv6::charts {
+
+// Everything a picture needs: the model, what the charts show of it and the one scale.
+struct ChartContext {
+  const exchange::ProjectModel& model;
+  const ChartPlan& plan;
+  const ChartScale& scale;
+};
+
+// <svg class="chart gantt">: headings, shaded days off, one row per task with its bar (class
+// "bar", "critical", "finished", "link"; data-task, data-start-period, data-end-period), done
+// part, float, milestone, marks and links ("arrow", data-from, data-to, data-offset), the
+// status date ("today") and a legend. With `withStyle` the chart carries its style sheet.
+pugi::xml_node appendGanttChart(pugi::xml_node parent, const ChartContext& chart, bool withStyle);
+
+// <svg class="chart histogram" data-resource="CODE">: the resource's usage per period as
+// columns ("usage", data-period, data-usage) on the Gantt chart's period scale.
+pugi::xml_node appendResourceHistogram(pugi::xml_node parent, const ChartContext& chart,
+                                       const ResourceSeries& resource);
+
+// The status date as MM/DD/YY.
+std::string statusDateText(const exchange::ProjectModel& model);
+
+}  // namespace kv6::charts

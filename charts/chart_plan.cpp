@@ -1,0 +1,107 @@
+#include "charts/chart_plan.h"
+
+#include <algorithm>
+
+#include "common/project_file.h"
+#include "print/print_job.h"
+#include "print/summaries.h"
+#include "scheduler/critical_path.h"
+#include "scheduler/graph_bar.h"
+#include "scheduler/level_usage.h"
+#include "scheduler/scheduler_state.h"
+
+namespace kv6::charts {
+
+namespace {
+
+// The LEVEL screen counts 16 periods at a time.
+constexpr int kLevelWindow = 16;
+
+ChartTask chartTaskOf(const exchange::ProjectModel& model, int position) {
+  const TaskTable& table = *model.tasks;
+  const int n = table.displayOrder[position];
+  const Task& t = table.task(n);
+  const sched::BarTask bar = sched::barTaskOf(t);
+  const sched::BarExtent extent = sched::barExtent(bar);
+  const bool criticalPath = model.session.criticalPath == "Y";
+
+  ChartTask c;
+  c.number = n;
+  c.position = position;
+  c.reference = t.reference;
+  c.description = t.description;
+  c.start = std::clamp(extent.start, 1, kMaxPeriods + 1);
+  c.end = std::clamp(extent.end(), c.start, kMaxPeriods + 1);
+  c.milestone = extent.length == 0;
+  c.finished = t.finished();
+  c.critical = isCriticalForDisplay(table, n, static_cast<float>(extent.end()),
+                                    model.session.criticalPath);
+  const int G = extent.floatPeriods;
+  c.floatEnd = criticalPath && G > 0 && G < floatcode::endTask
+                   ? std::min(c.end + G, kMaxPeriods + 1)
+                   : c.end;
+  if (c.finished)
+    c.doneEnd = c.end;
+  else
+    c.doneEnd = c.start + (c.end - c.start) * std::clamp<int>(t.percentDone, 0, 100) / 100.0;
+  c.fixedStartPeriod = t.startPeriod > 0 ? t.startPeriod : 0;
+  c.link = t.linkTask();
+  if (c.link) c.linkedProject = linkedProjectName(t.description);
+  // The end mark of the time graph: a task with float code 9999 or 9997 ends with the
+  // no-successors mark.
+  c.hasSuccessors = !(G == floatcode::noSuccessors || G == floatcode::endTask);
+  for (int k = 1; k <= kDependencySlots && t.dependencies[k] != 0; ++k)
+    c.links.push_back({t.dependencies[k], t.offset});
+  return c;
+}
+
+bool usesResource(const TaskTable& table, const std::string& code) {
+  for (int p = 1; p <= table.taskCount; ++p)
+    for (int k = 1; k <= kResourceSlots; ++k)
+      if (sched::padded(table.at(p).resourceCodes[k], 4) == code) return true;
+  return false;
+}
+
+}  // namespace
+
+ChartPlan chartPlanOf(const exchange::ProjectModel& model) {
+  const SessionState& s = model.session;
+  const TaskTable& table = *model.tasks;
+  ChartPlan plan;
+  plan.criticalPath = s.criticalPath == "Y";
+
+  int last = std::max(1, model.todayPeriod);
+  for (int p = 1; p <= table.taskCount; ++p) {
+    plan.tasks.push_back(chartTaskOf(model, p));
+    const ChartTask& c = plan.tasks.back();
+    last = std::max({last, c.start, c.floatEnd - 1});
+  }
+  plan.lastPeriod = std::min(last, kMaxPeriods);
+
+  for (int r = 1; r <= print::resourceCount(s); ++r) {
+    const std::string code = sched::padded(s.resourceCodes[r], 4);
+    if (!usesResource(table, code)) continue;
+    ResourceSeries series;
+    series.slot = r;
+    series.code = s.resourceCodes[r];
+    series.description = s.resourceDescriptions[r];
+    series.usage.assign(static_cast<std::size_t>(plan.lastPeriod), 0.0f);
+    for (int F = 1; F <= plan.lastPeriod; F += kLevelWindow) {
+      const sched::Usage window = sched::levelUsage(table, code, F);
+      for (int i = 0; i < kLevelWindow && F + i <= plan.lastPeriod; ++i)
+        series.usage[static_cast<std::size_t>(F + i - 1)] = window[static_cast<std::size_t>(i)];
+    }
+    for (float u : series.usage) series.peak = std::max(series.peak, u);
+    plan.resources.push_back(std::move(series));
+  }
+
+  // The cost summary's figures: each task as the print program loads it from the saved file.
+  for (int p = 1; p <= table.taskCount; ++p) {
+    const int n = table.displayOrder[p];
+    print::PrintTask task = print::printTaskOf(taskRecordOf(table.task(n), n, s), s);
+    print::addTaskCosts(s, task, plan.costs);
+  }
+  return plan;
+}
+
+}  // namespace kv6::charts

@@ -1,0 +1,126 @@
+// The two chart documents: the Gantt chart alone as an SVG file, and one HTML page with the
+// Gantt chart, a histogram per resource and the cost per period. Both are pugixml trees saved
+// by pugixml; the page is written as well-formed markup that HTML parsers read as it is meant
+// (no empty-element tags outside the SVG, no script, nothing fetched from elsewhere).
+#include "charts/charts.h"
+
+#include <algorithm>
+
+#include "charts/chart_drawing.h"
+#include "charts/svg_writer.h"
+#include "common/calendar.h"
+#include "common/numbers.h"
+
+namespace kv6::charts {
+
+namespace {
+
+// How many periods one cost table holds; the tables stand side by side.
+constexpr int kCostRowsPerTable = 25;
+constexpr std::string_view kCostPicture = "########,";
+
+std::string money(double value) { return trimmed(pictureText(kCostPicture, value)); }
+
+std::string_view pageStyle() {
+  return R"(
+@page { size: landscape; margin: 10mm; }
+body { font-family: "DejaVu Sans", Verdana, Arial, sans-serif; color: #000; background: #fff; margin: 16px; }
+h1 { font-size: 20px; margin: 0 0 4px 0; }
+h2 { font-size: 15px; margin: 18px 0 6px 0; break-after: avoid; }
+p.facts { font-size: 12px; margin: 0 0 8px 0; }
+svg.chart { display: block; max-width: 100%; height: auto; }
+figure { margin: 0 0 10px 0; break-inside: avoid; }
+.cost-tables { display: flex; flex-wrap: wrap; gap: 14px; align-items: flex-start; }
+table.costs { border-collapse: collapse; font-size: 11px; break-inside: avoid; }
+table.costs th, table.costs td { border: 1px solid #999; padding: 1px 6px; text-align: right; }
+table.costs th { background: #e6e6e6; }
+p.totals { font-size: 12px; }
+@media print { body { margin: 0; } }
+)";
+}
+
+struct Charts {
+  const exchange::ProjectModel& model;
+  ChartPlan plan;
+  ChartScale scale;
+  explicit Charts(const exchange::ProjectModel& m)
+      : model(m), plan(chartPlanOf(m)), scale(m.session, m.calendar, plan.lastPeriod) {}
+  ChartContext context() const { return {model, plan, scale}; }
+};
+
+void appendCostTables(pugi::xml_node parent, const Charts& charts) {
+  const SessionState& s = charts.model.session;
+  const print::CostTable& costs = charts.plan.costs;
+  pugi::xml_node box = element(parent, "div", {{"class", "cost-tables"}});
+  double running = 0;
+  const int last = charts.plan.lastPeriod;
+  for (int first = 1; first <= last; first += kCostRowsPerTable) {
+    pugi::xml_node table = element(box, "table", {{"class", "costs"}});
+    pugi::xml_node head = element(element(table, "thead"), "tr");
+    for (const char* h : {"Period", "Starts", "Cost", "To date"}) element(head, "th", {}, h);
+    pugi::xml_node body = element(table, "tbody");
+    for (int p = first; p <= std::min(last, first + kCostRowsPerTable - 1); ++p) {
+      const float cost = costs.perPeriod[static_cast<std::size_t>(p)];
+      running += cost;
+      pugi::xml_node row = element(body, "tr", {{"data-period", std::to_string(p)}});
+      element(row, "td", {}, std::to_string(p));
+      element(row, "td", {}, trimmed(periodReportDate(s, p)));
+      element(row, "td", {{"class", "cost"}}, money(cost));
+      element(row, "td", {}, money(running));
+    }
+  }
+  element(parent, "p", {{"class", "totals"}},
+          "Direct cost " + money(costs.totalDirect) + ", resource cost " + money(costs.totalResource) +
+              ", total cost " + money(costs.total) + ".");
+}
+
+}  // namespace
+
+std::string ganttSvg(const exchange::ProjectModel& model) {
+  const Charts charts(model);
+  pugi::xml_document document;
+  appendGanttChart(document, charts.context(), true);
+  return savedText(document, pugi::format_indent);
+}
+
+std::string chartsPage(const exchange::ProjectModel& model) {
+  const Charts charts(model);
+  const SessionState& s = model.session;
+  const std::string name = s.projectName.empty() ? s.projectFile : s.projectName;
+
+  pugi::xml_document document;
+  document.append_child(pugi::node_doctype).set_value("html");
+  pugi::xml_node html = element(document, "html", {{"lang", "en"}});
+  pugi::xml_node head = element(html, "head");
+  element(head, "meta", {{"charset", "utf-8"}});
+  element(head, "title", {}, name + " - plan");
+  element(head, "style", {}, std::string(pageStyle()) + std::string(chartStyle()));
+
+  pugi::xml_node body = element(html, "body");
+  element(body, "h1", {}, name);
+  std::string facts = s.projectFile;
+  if (!s.projectLeader.empty()) facts += ", led by " + s.projectLeader;
+  facts += ". Starts " + trimmed(periodReportDate(s, 1)) + "; status date " + statusDateText(model);
+  const int end = model.tasks->schedule.endPeriod;
+  if (end >= 1)
+    facts += "; ends with period " + std::to_string(end - 1) + " (" +
+             trimmed(periodReportDate(s, std::clamp(end - 1, 1, kMaxPeriods))) + ")";
+  facts += ".";
+  element(body, "p", {{"class", "facts"}}, facts);
+  for (const std::string& notice : model.notices) element(body, "p", {{"class", "facts notice"}}, notice);
+
+  element(body, "h2", {}, "Gantt chart");
+  appendGanttChart(element(body, "figure", {{"class", "gantt"}}), charts.context(), false);
+
+  element(body, "h2", {}, "Resource loading");
+  if (charts.plan.resources.empty()) element(body, "p", {}, "No task uses a resource.");
+  for (const ResourceSeries& r : charts.plan.resources)
+    appendResourceHistogram(element(body, "figure", {{"class", "resource"}}), charts.context(), r);
+
+  element(body, "h2", {}, "Cost per period");
+  appendCostTables(body, charts);
+  return savedText(document, pugi::format_indent | pugi::format_no_declaration |
+                                 pugi::format_no_empty_element_tags);
+}
+
+}  // namespace kv6::charts
