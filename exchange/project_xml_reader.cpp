@@ -470,7 +470,8 @@ std::vector<Incoming> readTasks(Reader& r, pugi::xml_node p) {
         if (summary && std::string(reader.element) != "PredecessorLink") continue;
         reader.apply(r, e, in);
       }
-    if (!r.pointOf(textOf(t, "Finish"), in.fileFinish)) in.fileFinish = 0;
+    // Where the file says the task ends; without a finish, its length is the best guess.
+    if (!r.pointOf(textOf(t, "Finish"), in.fileFinish)) in.fileFinish = 1 + in.task.duration;
     if (summary) {
       open.push_back({in.uid, in.outlineLevel, in.links, {}, in.label});
       continue;
