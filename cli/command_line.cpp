@@ -39,6 +39,8 @@ std::string helpText(std::string_view program) {
            "       kv6c print PROJECT REPORT [--profile PROFILE] [--output FILE|-]\n"
            "       kv6c export PROJECT --format xml|tjp|json|html|svg [--output FILE|-]\n"
            "       kv6c import FILE.xml --as NAME [--calendar NAME] [--resources NAME] [--force]\n"
+           "                (files of those names are replaced only with --force, else status 4;\n"
+           "                 what the package cannot hold is listed on stderr, one line each)\n"
            "       kv6c --init [FOLDER]\n"
            "\n"
            "Without a command the package starts in this terminal, on the files of the\n"

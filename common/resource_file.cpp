@@ -1,5 +1,6 @@
 #include "common/resource_file.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "common/file_chooser.h"
@@ -108,6 +109,20 @@ std::string resourceFileText(const SessionState& session) {
 
 std::string resourcePath(std::string_view name, const SessionState& session) {
   return namedFilePath(name, kResourceExtension, session);
+}
+
+int resourceEntryOfCode(const SessionState& session, std::string_view code) {
+  auto padded = [](std::string_view c) {
+    std::string text(c.substr(0, std::min<std::size_t>(c.size(), 4)));
+    text.resize(4, ' ');
+    return text;
+  };
+  if (padded(code) == "    ") return 0;
+  for (int r = 1; r <= kMaxResources; ++r) {
+    if (padded(session.resourceCodes[r]) == "    ") break;
+    if (padded(session.resourceCodes[r]) == padded(code)) return r;
+  }
+  return 0;
 }
 
 }  // namespace kv6

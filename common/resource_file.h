@@ -56,6 +56,11 @@ void clearResourceTable(SessionState& session);
 // ("10" before "9", digits before letters). The order of equal codes is kept.
 void sortResourceTable(SessionState& session);
 
+// The entry (1..60) of the session's ResourceTable that holds `code` (compared blank-padded to
+// four characters, among the entries before the first empty one); 0 when none does or the code
+// is empty. The first match wins.
+int resourceEntryOfCode(const SessionState& session, std::string_view code);
+
 // The 61-line current-layout file of the session's ResourceTable as it stands.
 std::string resourceFileText(const SessionState& session);
 

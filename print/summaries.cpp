@@ -6,6 +6,7 @@
 #include "common/colours.h"
 #include "common/error_trap.h"
 #include "common/numbers.h"
+#include "common/resource_file.h"
 #include "print/pages.h"
 #include "print/print_values.h"
 
@@ -29,14 +30,6 @@ std::string paddedCode(std::string code) {
 }
 
 bool emptyCode(std::string_view code) { return code.empty() || code == "    "; }
-
-// The first table entry with the task's code; 0 when none.
-int resourceEntry(const SessionState& session, const std::string& code) {
-  const int count = resourceCount(session);
-  for (int r = 1; r <= count; ++r)
-    if (paddedCode(session.resourceCodes[r]) == paddedCode(code)) return r;
-  return 0;
-}
 
 char symbolOf(const PrintRun& run, int n) { return static_cast<char>(symbolChar(run.session, n)); }
 
@@ -71,7 +64,7 @@ void addTaskCosts(const SessionState& session, PrintTask& task, CostTable& costs
   task.resourceCost = 0;
   for (int k = 1; k <= kResourceSlots; ++k) {
     if (emptyCode(task.resourceCodes[k])) continue;
-    const int entry = resourceEntry(session, task.resourceCodes[k]);
+    const int entry = resourceEntryOfCode(session, task.resourceCodes[k]);
     if (entry == 0) continue;
     const float rate = task.resourceQuantities[k] *
                        singleOf(numericValue(session.resourceCosts[entry]));

@@ -6,7 +6,7 @@ have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok ins
 packages=(
   cmake ninja-build g++ libncurses-dev libgtest-dev libbenchmark-dev tmux clang libclang-rt-14-dev
   faketime tzdata strace
-  libpugixml-dev librsvg2-bin
+  libpugixml-dev nlohmann-json3-dev librsvg2-bin tj3
 )
 for pkg in "${packages[@]}"; do
   have "$pkg" || need+=("$pkg")

@@ -1,0 +1,214 @@
+#include "exchange/plan_time.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace kv6::exchange {
+
+namespace {
+
+// A sortable number of a date: YYYYMMDD.
+long dateKey(const DateTime& t) { return t.year * 10000L + t.month * 100L + t.day; }
+
+bool digitsAt(std::string_view text, std::size_t pos, std::size_t width, int& out) {
+  if (pos + width > text.size()) return false;
+  for (std::size_t i = pos; i < pos + width; ++i)
+    if (text[i] < '0' || text[i] > '9') return false;
+  std::from_chars(text.data() + pos, text.data() + pos + width, out);
+  return true;
+}
+
+}  // namespace
+
+std::string isoDate(const DateTime& t) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", t.year % 10000, t.month % 100, t.day % 100);
+  return text;
+}
+
+std::string isoDateTime(const DateTime& t) {
+  char text[16];
+  std::snprintf(text, sizeof text, "T%02d:%02d:%02d", t.hour % 100, t.minute % 100, t.second % 100);
+  return isoDate(t) + text;
+}
+
+bool parseIsoDateTime(std::string_view text, DateTime& out) {
+  DateTime t;
+  t.hour = t.minute = t.second = 0;
+  if (!digitsAt(text, 0, 4, t.year) || text.size() < 10 || text[4] != '-' ||
+      !digitsAt(text, 5, 2, t.month) || text[7] != '-' || !digitsAt(text, 8, 2, t.day))
+    return false;
+  if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31) return false;
+  if (text.size() > 10) {
+    if (text[10] != 'T' || !digitsAt(text, 11, 2, t.hour) || text.size() < 16 || text[13] != ':' ||
+        !digitsAt(text, 14, 2, t.minute))
+      return false;
+    if (text.size() >= 19 && text[16] == ':' && !digitsAt(text, 17, 2, t.second)) return false;
+    if (t.hour > 24 || t.minute > 59 || t.second > 60) return false;
+  }
+  out = t;
+  return true;
+}
+
+DateTime nextDay(const DateTime& t) {
+  DateTime noon = t;
+  noon.hour = 12;
+  noon.minute = noon.second = 0;
+  DateTime next = addSeconds(noon, 86400);
+  next.hour = t.hour;
+  next.minute = t.minute;
+  next.second = t.second;
+  return next;
+}
+
+int weekdayOfDate(const DateTime& t) {
+  char mmddyy[16];
+  std::snprintf(mmddyy, sizeof mmddyy, "%02d%02d%02d", t.month % 100, t.day % 100,
+                ((t.year - 1900) % 100 + 100) % 100);
+  // The package's own weekday reckoning holds from 1901 to 2099.
+  return weekdayOf(mmddyy);
+}
+
+int workedMinutesAt(int hour, int minute, int second, double* exact) {
+  const double c = hour * 60 + minute + second / 60.0;
+  double worked = 0;
+  if (c <= kDayStartMinute)
+    worked = 0;
+  else if (c <= kLunchMinute)
+    worked = c - kDayStartMinute;
+  else if (c <= kLunchMinute + 60)
+    worked = kLunchMinute - kDayStartMinute;
+  else if (c <= kDayEndMinute)
+    worked = (kLunchMinute - kDayStartMinute) + (c - kLunchMinute - 60);
+  else
+    worked = kMinutesPerDay;
+  if (exact) *exact = worked;
+  return static_cast<int>(std::lround(worked));
+}
+
+void timeAfterWork(double minutes, DateTime& t) {
+  const double half = kLunchMinute - kDayStartMinute;
+  double clock = minutes <= half ? kDayStartMinute + minutes : kLunchMinute + 60 + (minutes - half);
+  long seconds = std::lround(clock * 60);
+  t.hour = static_cast<int>(seconds / 3600);
+  t.minute = static_cast<int>(seconds / 60 % 60);
+  t.second = static_cast<int>(seconds % 60);
+}
+
+PlanTime::PlanTime(const SessionState& session, const CalendarInput& calendar)
+    : session_(session), periodCount_(session.periodCount), scale_(session.timeScale) {
+  for (int d = 1; d <= 7; ++d) {
+    workDay_[d] = calendar.workDayFlags[d] == "W";
+    daysPerWeek_ += workDay_[d] ? 1 : 0;
+  }
+  if (periodCount_ > kMaxPeriods) periodCount_ = kMaxPeriods;
+  // The calendar keeps only the last digit of each year; its years only go forward.
+  int year = 1980 + datePartsOf(session.startDate).year % 10;
+  for (int k = 1; k <= periodCount_; ++k) {
+    const int digit = session.projectCalendar[k] % 10;
+    while (((year % 10) + 10) % 10 != digit) ++year;
+    years_[k] = year;
+  }
+}
+
+int PlanTime::daysPerMonth() const {
+  return static_cast<int>(std::lround(daysPerWeek_ * 52.0 / 12.0));
+}
+
+double PlanTime::periodMinutes() const {
+  if (scale_ == "W") return daysPerWeek_ * double(kMinutesPerDay);
+  if (scale_ == "M") return daysPerMonth() * double(kMinutesPerDay);
+  return kMinutesPerDay;
+}
+
+DateTime PlanTime::dateOfPeriod(int p) const {
+  if (periodCount_ <= 0) return DateTime{1980, 1, 1, 0, 0, 0};
+  if (p < 1) p = 1;
+  if (p > periodCount_) p = periodCount_;
+  const int code = session_.projectCalendar[p];
+  DateTime t;
+  t.month = code / 1000;
+  t.day = code / 10 % 100;
+  t.year = years_[p];
+  t.hour = t.minute = t.second = 0;
+  return t;
+}
+
+int PlanTime::workDaysIn(int p) const {
+  if (scale_ != "W" && scale_ != "M") return 1;
+  DateTime d = dateOfPeriod(p);
+  DateTime end;
+  if (p < periodCount_) {
+    end = dateOfPeriod(p + 1);
+  } else if (scale_ == "W") {
+    end = d;
+    for (int i = 0; i < 7; ++i) end = nextDay(end);
+  } else {
+    end = d;
+    end.month = d.month % 12 + 1;
+    end.year = d.year + (d.month == 12 ? 1 : 0);
+  }
+  int count = 0;
+  for (int guard = 0; dateKey(d) < dateKey(end) && guard < 40; ++guard, d = nextDay(d))
+    count += workDay_[weekdayOfDate(d)] ? 1 : 0;
+  return count > 0 ? count : 1;
+}
+
+DateTime PlanTime::instantOf(double at, bool asEnd) const {
+  int p = static_cast<int>(std::floor(at));
+  double f = at - p;
+  if (asEnd && f == 0 && p > 1) {
+    p -= 1;
+    f = 1;
+  }
+  if (p < 1) p = 1, f = 0;
+  if (p > periodCount_) p = periodCount_, f = 1;
+  const int n = workDaysIn(p);
+  const double position = f * n;
+  int k = static_cast<int>(std::floor(position));
+  double rest = position - k;
+  if (rest == 0 && k > 0 && asEnd) k -= 1, rest = 1;
+  if (k >= n) k = n - 1, rest = 1;
+  DateTime day = dateOfPeriod(p);
+  if (daysPerWeek_ > 0) {
+    auto skipDaysOff = [&] {
+      for (int guard = 0; !workDay_[weekdayOfDate(day)] && guard < 7; ++guard) day = nextDay(day);
+    };
+    skipDaysOff();
+    for (int i = 0; i < k; ++i) {
+      day = nextDay(day);
+      skipDaysOff();
+    }
+  }
+  timeAfterWork(rest * kMinutesPerDay, day);
+  return day;
+}
+
+double PlanTime::pointOf(const DateTime& when) const {
+  DateTime t = when;
+  t.year = 1980 + ((t.year % 10) + 10) % 10;
+  const long key = dateKey(t);
+  int k = 0;
+  for (int p = 1; p <= periodCount_; ++p) {
+    if (dateKey(dateOfPeriod(p)) > key) break;
+    k = p;
+  }
+  if (k == 0) return 1;
+  double worked = 0;
+  workedMinutesAt(t.hour, t.minute, t.second, &worked);
+  const double dayPart = workDay_[weekdayOfDate(t)] ? worked / kMinutesPerDay : 0;
+  if (scale_ != "W" && scale_ != "M") {
+    if (dateKey(dateOfPeriod(k)) < key) return k + 1;  // a day off: the next period
+    return k + dayPart;
+  }
+  const int n = workDaysIn(k);
+  int before = 0;
+  for (DateTime d = dateOfPeriod(k); dateKey(d) < key && before < n; d = nextDay(d))
+    before += workDay_[weekdayOfDate(d)] ? 1 : 0;
+  double within = (before + dayPart) / n;
+  if (within > 1) within = 1;
+  return k + within;
+}
+
+}  // namespace kv6::exchange

@@ -1,0 +1,45 @@
+#pragma once
+// Project XML, the interchange format of desktop project tools (often called MSPDI): what the
+// writer and the reader share. The field-by-field mapping is the table of each direction, in
+// project_xml_writer.cpp and project_xml_reader.cpp, repeated in docs/guide-exchange.md.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/calendar.h"
+#include "common/session.h"
+#include "common/task_file.h"
+
+namespace kv6::exchange {
+
+inline constexpr std::string_view kProjectXmlNamespace = "http://schemas.microsoft.com/project";
+
+// Duration and lag formats of the format (DurationFormat, LagFormat).
+namespace durationformat {
+inline constexpr int minutes = 3, elapsedMinutes = 4, hours = 5, elapsedHours = 6, days = 7,
+                     elapsedDays = 8, weeks = 9, elapsedWeeks = 10, months = 11,
+                     elapsedMonths = 12, percent = 19, elapsedPercent = 20;
+}  // namespace durationformat
+// The format of the package's time scale: days 7, weeks 9, months 11.
+int durationFormatOfScale(std::string_view timeScale);
+
+// Link types (PredecessorLink/Type).
+namespace linktype {
+inline constexpr int finishFinish = 0, finishStart = 1, startFinish = 2, startStart = 3;
+}
+// Constraint types (ConstraintType).
+namespace constrainttype {
+inline constexpr int asSoonAsPossible = 0, startNoEarlierThan = 4;
+}
+
+// The xsd:duration of a number of seconds, "PT16H0M0S"; seconds with a fraction only when
+// the value needs one.
+std::string durationText(double seconds);
+// Seconds of an xsd:duration ("PT16H30M0S", "P2DT4H", "PT1.5H"); false when it is not one.
+// Days count 24 hours, years and months are refused.
+bool parseDuration(std::string_view text, double& seconds);
+
+// What a project element may be at most: a file larger than this is refused before parsing.
+inline constexpr std::size_t kMaxProjectXmlBytes = 16u * 1024 * 1024;
+
+}  // namespace kv6::exchange

@@ -1,0 +1,307 @@
+// Project XML out. One table says, element by element, where each task's value comes from;
+// the project header, the calendar, the resources and the assignments follow it in the order
+// the format's schema lists them.
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <sstream>
+
+#include <pugixml.hpp>
+
+#include "common/numbers.h"
+#include "common/resource_file.h"
+#include "exchange/exchange_text.h"
+#include "exchange/formats.h"
+#include "exchange/plan_time.h"
+#include "exchange/project_xml.h"
+
+namespace kv6::exchange {
+
+int durationFormatOfScale(std::string_view timeScale) {
+  if (timeScale == "W") return durationformat::weeks;
+  if (timeScale == "M") return durationformat::months;
+  return durationformat::days;
+}
+
+std::string durationText(double seconds) {
+  const bool negative = seconds < 0;
+  double s = std::fabs(seconds);
+  const long long whole = static_cast<long long>(std::floor(s));
+  const long long hours = whole / 3600;
+  const long long minutes = whole / 60 % 60;
+  const double rest = s - static_cast<double>(hours * 3600 + minutes * 60);
+  std::string text = negative ? "-PT" : "PT";
+  text += std::to_string(hours) + "H" + std::to_string(minutes) + "M";
+  if (rest == std::floor(rest))
+    text += std::to_string(static_cast<long long>(rest));
+  else
+    text += decimalText(rest);
+  return text + "S";
+}
+
+namespace {
+
+// Everything a task's elements are made from.
+struct TaskView {
+  const ProjectModel& model;
+  const PlanTime& time;
+  int number;
+  const Task& task;
+  double secondsPerPeriod() const { return time.periodMinutes() * 60; }
+  double start() const { return task.earlyStart; }
+  double finish() const { return static_cast<double>(task.earlyStart) + task.duration; }
+  bool critical() const {
+    return task.floatCode == floatcode::critical || task.floatCode == floatcode::endTask;
+  }
+};
+
+std::string when(const PlanTime& time, double at, bool asEnd) {
+  return isoDateTime(time.instantOf(at, asEnd));
+}
+
+std::string startOf(const TaskView& v) { return when(v.time, v.start(), false); }
+std::string finishOf(const TaskView& v) {
+  return v.task.duration > 0 ? when(v.time, v.finish(), true) : startOf(v);
+}
+std::string periodsAsDuration(const TaskView& v, double periods) {
+  double seconds = periods * v.secondsPerPeriod();
+  // Whole seconds whenever they read back as the same single-precision duration.
+  const double rounded = std::round(seconds);
+  if (static_cast<float>(rounded / v.secondsPerPeriod()) == static_cast<float>(periods))
+    seconds = rounded;
+  return durationText(seconds);
+}
+std::string tenthsOfMinutes(const TaskView& v, double periods) {
+  return std::to_string(std::llround(periods * v.time.periodMinutes() * 10));
+}
+// Resource entry of a task's slot, 0 when the code is not in the list.
+int entryOf(const TaskView& v, int slot) {
+  return resourceEntryOfCode(v.model.session, v.task.resourceCodes[slot]);
+}
+double rateOf(const ProjectModel& m, int entry) {
+  return singleOf(numericValue(m.session.resourceCosts[entry]));
+}
+float resourceCost(const TaskView& v) {
+  float sum = 0;
+  for (int k = 1; k <= kResourceSlots; ++k)
+    if (int e = entryOf(v, k); e != 0)
+      sum += v.task.resourceQuantities[k] * static_cast<float>(rateOf(v.model, e)) * v.task.duration;
+  return sum;
+}
+std::string linkedProject(const TaskView& v) {
+  if (!v.task.linkTask()) return "";
+  std::string name = v.task.description.substr(1);
+  name = name.substr(0, name.find(' '));
+  return "Linked project " + name + " (" +
+         std::string(v.task.description[0] == '>' ? "its start and progress" : "its length") +
+         " taken from " + name + ".KVP)";
+}
+
+// A task element: its name, and its text (nothing = the element is left out).
+struct TaskElement {
+  const char* element;
+  std::function<std::string(const TaskView&)> value;
+};
+
+// Task elements, in the schema's order.
+const std::vector<TaskElement>& taskElements() {
+  static const std::vector<TaskElement> table = {
+      {"UID", [](const TaskView& v) { return std::to_string(v.number); }},
+      {"ID", [](const TaskView& v) { return std::to_string(v.number); }},
+      {"Name", [](const TaskView& v) { return utf8OfPackageText(trimmedRight(v.task.description)); }},
+      {"Type", [](const TaskView&) { return std::string("1"); }},  // fixed duration
+      {"IsNull", [](const TaskView&) { return std::string("0"); }},
+      {"WBS", [](const TaskView& v) { return utf8OfPackageText(trimmedRight(v.task.reference)); }},
+      {"OutlineLevel", [](const TaskView&) { return std::string("1"); }},
+      {"Start", startOf},
+      {"Finish", finishOf},
+      {"Duration", [](const TaskView& v) { return periodsAsDuration(v, v.task.duration); }},
+      {"DurationFormat",
+       [](const TaskView& v) { return std::to_string(durationFormatOfScale(v.model.session.timeScale)); }},
+      {"Milestone", [](const TaskView& v) { return std::string(v.task.duration == 0 ? "1" : "0"); }},
+      {"Summary", [](const TaskView&) { return std::string("0"); }},
+      {"Critical", [](const TaskView& v) { return std::string(v.critical() ? "1" : "0"); }},
+      {"EarlyStart", startOf},
+      {"EarlyFinish", finishOf},
+      {"FreeSlack",
+       [](const TaskView& v) {
+         const int f = v.task.floatCode;
+         return tenthsOfMinutes(v, f >= 1 && f <= floatcode::maxFreeFloat ? f : 0);
+       }},
+      {"FixedCost", [](const TaskView& v) { return decimalText(v.task.cost); }},
+      {"FixedCostAccrual", [](const TaskView&) { return std::string("3"); }},  // prorated
+      {"PercentComplete", [](const TaskView& v) { return std::to_string(v.task.percentDone); }},
+      {"Cost", [](const TaskView& v) { return decimalText(v.task.cost + resourceCost(v)); }},
+      {"ActualStart",
+       [](const TaskView& v) {
+         return v.task.finished() || v.task.percentDone > 0 ? startOf(v) : std::string();
+       }},
+      {"ActualFinish",
+       [](const TaskView& v) {
+         if (!v.task.finished()) return std::string();
+         return v.task.duration > 0 ? when(v.time, v.task.finishPeriod, true)
+                                    : when(v.time, v.task.finishPeriod, false);
+       }},
+      {"ConstraintType",
+       [](const TaskView& v) {
+         return std::to_string(v.task.startPeriod > 0 ? constrainttype::startNoEarlierThan
+                                                      : constrainttype::asSoonAsPossible);
+       }},
+      {"ConstraintDate",
+       [](const TaskView& v) {
+         return v.task.startPeriod > 0 ? when(v.time, v.task.startPeriod, false) : std::string();
+       }},
+      {"Notes", linkedProject},
+  };
+  return table;
+}
+
+void add(pugi::xml_node parent, const char* element, const std::string& text) {
+  parent.append_child(element).text().set(text.c_str());
+}
+
+void writeCalendar(pugi::xml_node calendars, const ProjectModel& m) {
+  pugi::xml_node c = calendars.append_child("Calendar");
+  add(c, "UID", "1");
+  add(c, "Name", utf8OfPackageText(m.session.calendarFile));
+  add(c, "IsBaseCalendar", "1");
+  add(c, "BaseCalendarUID", "-1");
+  pugi::xml_node days = c.append_child("WeekDays");
+  // The format numbers days from Sunday (1) to Saturday (7); the package from Monday.
+  for (int dayType = 1; dayType <= 7; ++dayType) {
+    const int weekday = dayType == 1 ? 7 : dayType - 1;
+    const bool working = m.calendar.workDayFlags[weekday] == "W";
+    pugi::xml_node d = days.append_child("WeekDay");
+    add(d, "DayType", std::to_string(dayType));
+    add(d, "DayWorking", working ? "1" : "0");
+    if (!working) continue;
+    pugi::xml_node times = d.append_child("WorkingTimes");
+    for (auto [from, to] : {std::pair{"08:00:00", "12:00:00"}, std::pair{"13:00:00", "17:00:00"}}) {
+      pugi::xml_node t = times.append_child("WorkingTime");
+      add(t, "FromTime", from);
+      add(t, "ToTime", to);
+    }
+  }
+  // Holidays as exception days; the list ends at its first empty entry, "99..." is passed over.
+  for (int h = 1; h <= kHolidayCount; ++h) {
+    const std::string& text = m.calendar.holidays[h];
+    if (text.empty()) break;
+    if (text.rfind("99", 0) == 0 || text.size() < 6) continue;
+    DateParts parts = datePartsOf(text);
+    DateTime day{1980 + parts.year % 10, parts.month, parts.day, 0, 0, 0};
+    pugi::xml_node d = days.append_child("WeekDay");
+    add(d, "DayType", "0");
+    add(d, "DayWorking", "0");
+    pugi::xml_node period = d.append_child("TimePeriod");
+    add(period, "FromDate", isoDateTime(day));
+    day.hour = 23;
+    day.minute = 59;
+    add(period, "ToDate", isoDateTime(day));
+  }
+}
+
+}  // namespace
+
+std::string projectXml(const ProjectModel& m) {
+  const SessionState& s = m.session;
+  const TaskTable& table = *m.tasks;
+  PlanTime time(s, m.calendar);
+  const int format = durationFormatOfScale(s.timeScale);
+  const double hoursPerPeriod = time.periodMinutes() / 60;
+
+  pugi::xml_document doc;
+  pugi::xml_node decl = doc.append_child(pugi::node_declaration);
+  decl.append_attribute("version") = "1.0";
+  decl.append_attribute("encoding") = "UTF-8";
+  decl.append_attribute("standalone") = "yes";
+  pugi::xml_node p = doc.append_child("Project");
+  p.append_attribute("xmlns") = std::string(kProjectXmlNamespace).c_str();
+
+  std::string fileName = s.projectFile.substr(s.projectFile.find(':') + 1);
+  fileName = fileName.substr(0, fileName.find('.'));
+  DateParts start = datePartsOf(s.startDate);
+  DateTime startDay{1980 + start.year % 10, start.month, start.day, 8, 0, 0};
+  DateTime today = m.today;
+  add(p, "SaveVersion", "14");
+  add(p, "Name", fileName);
+  add(p, "Title", utf8OfPackageText(s.projectName));
+  add(p, "Manager", utf8OfPackageText(s.projectLeader));
+  add(p, "ScheduleFromStart", "1");
+  add(p, "StartDate", isoDateTime(startDay));
+  add(p, "FinishDate", isoDateTime(time.instantOf(table.schedule.projectEnd, true)));
+  add(p, "CalendarUID", "1");
+  add(p, "DefaultStartTime", "08:00:00");
+  add(p, "DefaultFinishTime", "17:00:00");
+  add(p, "MinutesPerDay", std::to_string(kMinutesPerDay));
+  add(p, "MinutesPerWeek", std::to_string(time.workDaysPerWeek() * kMinutesPerDay));
+  add(p, "DaysPerMonth", std::to_string(time.daysPerMonth()));
+  add(p, "DurationFormat", std::to_string(format));
+  add(p, "CurrentDate", isoDateTime(today));
+  add(p, "StatusDate", isoDateTime(today));
+
+  writeCalendar(p.append_child("Calendars"), m);
+
+  pugi::xml_node tasks = p.append_child("Tasks");
+  for (int pos = 1; pos <= table.taskCount; ++pos) {
+    const int number = table.displayOrder[pos];
+    TaskView v{m, time, number, table.task(number)};
+    pugi::xml_node t = tasks.append_child("Task");
+    for (const TaskElement& e : taskElements()) {
+      std::string text = e.value(v);
+      if (!text.empty()) add(t, e.element, text);
+    }
+    for (int k = 1; k <= kDependencySlots && v.task.dependencies[k] != 0; ++k) {
+      pugi::xml_node link = t.append_child("PredecessorLink");
+      add(link, "PredecessorUID", std::to_string(v.task.dependencies[k]));
+      add(link, "Type", std::to_string(linktype::finishStart));
+      add(link, "CrossProject", "0");
+      add(link, "LinkLag", tenthsOfMinutes(v, v.task.offset));
+      add(link, "LagFormat", std::to_string(format));
+    }
+  }
+
+  pugi::xml_node resources = p.append_child("Resources");
+  for (int r = 1; r <= kMaxResources; ++r) {
+    const std::string code = trimmedRight(s.resourceCodes[r]);
+    if (code.empty()) continue;
+    pugi::xml_node res = resources.append_child("Resource");
+    add(res, "UID", std::to_string(r));
+    add(res, "ID", std::to_string(r));
+    const std::string description = trimmedRight(s.resourceDescriptions[r]);
+    add(res, "Name", utf8OfPackageText(description.empty() ? code : description));
+    add(res, "Type", "1");  // work
+    add(res, "Initials", utf8OfPackageText(code));
+    add(res, "Code", utf8OfPackageText(code));
+    add(res, "StandardRate", decimalText(rateOf(m, r) / hoursPerPeriod));
+    add(res, "StandardRateFormat", format == durationformat::weeks    ? "4"
+                                   : format == durationformat::months ? "5"
+                                                                      : "3");
+  }
+
+  pugi::xml_node assignments = p.append_child("Assignments");
+  int uid = 0;
+  for (int pos = 1; pos <= table.taskCount; ++pos) {
+    const int number = table.displayOrder[pos];
+    TaskView v{m, time, number, table.task(number)};
+    for (int k = 1; k <= kResourceSlots; ++k) {
+      const int entry = entryOf(v, k);
+      if (entry == 0) continue;
+      const float q = v.task.resourceQuantities[k];
+      pugi::xml_node a = assignments.append_child("Assignment");
+      add(a, "UID", std::to_string(++uid));
+      add(a, "TaskUID", std::to_string(number));
+      add(a, "ResourceUID", std::to_string(entry));
+      add(a, "Units", decimalText(q));
+      add(a, "Work", periodsAsDuration(v, static_cast<double>(q) * v.task.duration));
+      add(a, "Cost", decimalText(q * static_cast<float>(rateOf(m, entry)) * v.task.duration));
+      add(a, "Start", startOf(v));
+      add(a, "Finish", finishOf(v));
+    }
+  }
+
+  std::ostringstream out;
+  doc.save(out, "  ", pugi::format_indent, pugi::encoding_utf8);
+  return out.str();
+}
+
+}  // namespace kv6::exchange
