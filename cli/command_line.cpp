@@ -38,9 +38,8 @@ std::string helpText(std::string_view program) {
     text = "Usage: kv6c [--status-date DATE]          start the package at the main menu\n"
            "       kv6c print PROJECT REPORT [--profile PROFILE] [--output FILE|-]\n"
            "       kv6c export PROJECT --format xml|tjp|json|html|svg [--output FILE|-]\n"
-           "       kv6c import FILE.xml --as NAME [--calendar NAME] [--resources NAME] [--force]\n"
-           "                (files of those names are replaced only with --force, else status 4;\n"
-           "                 what the package cannot hold is listed on stderr, one line each)\n"
+           "       kv6c import FILE.xml --as NAME [--calendar CAL] [--resources RES]\n"
+           "                   [--force]\n"
            "       kv6c --init [FOLDER]\n"
            "\n"
            "Without a command the package starts in this terminal, on the files of the\n"
@@ -49,7 +48,9 @@ std::string helpText(std::string_view program) {
            "The commands need no terminal:\n"
            "  print    prints a stored report definition for a project (B:HOUSE B:OVERVIEW)\n"
            "  export   writes a project as Project XML, TaskJuggler, JSON, HTML or SVG\n"
-           "  import   makes a new project from a Project XML file\n"
+           "  import   makes a new project from a Project XML file; what the package cannot\n"
+           "           hold is listed on stderr, one line each; files of the names given\n"
+           "           are replaced only with --force (else status 4)\n"
            "  --init   sets a folder (default: the current one) up with the shipped files,\n"
            "           never replacing a file that is there\n";
   }
