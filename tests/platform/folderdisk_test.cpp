@@ -214,9 +214,10 @@ TEST_F(FolderDiskTest, FailureHitsTheNthStepOnlyUnlessPersistent) {
 TEST_F(FolderDiskTest, FailedWriteLeavesTheOldFile) {
   dir.put("PLAN.KVP", "old contents");
   // A real host failure while the new contents are written: a folder stands where the write's
-  // temporary file would go (EISDIR). The write fails with 70 and the old file is untouched.
+  // temporary file would go (EISDIR). The write fails with a disk error and the old file is
+  // untouched.
   std::filesystem::create_directory(dir.path() / "~KV6NEW.$$$");
-  EXPECT_EQ(disk.writeFile("PLAN.KVP", "new"), err::permissionDenied);
+  EXPECT_EQ(disk.writeFile("PLAN.KVP", "new"), err::deviceIO);
   EXPECT_EQ(dir.get("PLAN.KVP"), "old contents");
   std::filesystem::remove(dir.path() / "~KV6NEW.$$$");
   EXPECT_EQ(disk.writeFile("PLAN.KVP", "new"), 0);
@@ -247,8 +248,15 @@ TEST_F(FolderDiskTest, AFolderIsNotAFile) {
   std::string bytes;
   EXPECT_EQ(disk.readFile("DIR.KVP", bytes), err::fileNotFound);
   EXPECT_EQ(disk.exists("DIR.KVP"), err::fileNotFound);
-  EXPECT_EQ(disk.writeFile("DIR.KVP", "x"), err::permissionDenied);
   EXPECT_EQ(disk.remove("DIR.KVP"), err::fileNotFound);
+  // Writing onto the folder's name is a disk error (the user sees 46, or 35 in the scheduler),
+  // never the write-protected disk (70, text 38), whichever way the file is written.
+  EXPECT_EQ(disk.writeFile("DIR.KVP", "x"), err::deviceIO);
+  EXPECT_EQ(disk.appendFile("DIR.KVP", "x"), err::deviceIO);
+  EXPECT_EQ(disk.replaceFiles({{"DIR.KVT", "t"}, {"DIR.KVP", "d"}}), err::deviceIO);
+  EXPECT_FALSE(dir.has("DIR.KVT")) << "nothing of the failed pair is left";
+  EXPECT_EQ(diskErrorOf(EISDIR), err::deviceIO);
+  EXPECT_EQ(diskErrorOf(EROFS), err::permissionDenied);
 }
 
 // replaceFiles writes one temporary file per target (Write steps 1..n), then moves each into
