@@ -320,6 +320,8 @@ bool projectCalendarNeedsBuild(SessionState& session) {
   return session.calendarStale == 1;
 }
 
+void calendarFilesChanged(SessionState& session) { session.calendarStale = 1; }
+
 void rebuildProjectCalendar(SessionState& session, CalendarInput& input) {
   session.calendarKey = calendarKeyOf(session);
   buildProjectCalendar(session, input);
