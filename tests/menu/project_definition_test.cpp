@@ -175,6 +175,7 @@ TEST(ProjectDefinition, ACalendarNameThatNowMeansAnotherFileRebuildsTheCalendar)
     const char* what;
     const char* keys;  // from the main menu back to the main menu
     bool calendarGone;
+    bool configurationNamesDriveC = false;  // CONFIG.KV6 changed behind the session's back
   };
   const Case cases[] = {
       {"another calendar copied over it", "6\r1D\rCALENDAR\r1C\rOTHER\tCALENDAR\r\x1b", false},
@@ -182,6 +183,7 @@ TEST(ProjectDefinition, ACalendarNameThatNowMeansAnotherFileRebuildsTheCalendar)
        false},
       {"it deleted", "6\r1D\rCALENDAR\r\x1b", true},
       {"another data drive", "1\r\t\tC\r", false},
+      {"another data drive read from the configuration file", "", false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -194,6 +196,13 @@ TEST(ProjectDefinition, ACalendarNameThatNowMeansAnotherFileRebuildsTheCalendar)
     ASSERT_TRUE(h.runToScheduler());
     ASSERT_EQ(h.session.projectCalendar[1], dateCode(12, 22, 86));
 
+    if (c.configurationNamesDriveC) {
+      std::string config = h.readFile("CONFIG.KV6");
+      const std::size_t drive = config.find("\"B\"\r\n");
+      ASSERT_NE(drive, std::string::npos);
+      config.replace(drive, 3, "\"C\"");
+      h.putFile("CONFIG.KV6", config);
+    }
     h.returnToMenu();
     h.keys.type(c.keys);
     h.keys.type("4\rNEWONE\r\r");
