@@ -275,6 +275,8 @@ const FolderRoad kFolderRoads[] = {
     {"new calendar", installPackage, "x2\rNEWCAL\r\r", "B:NEWCAL.KVC", Trap::retryDialogue},
     {"new resource list", installPackage, "x3\rNEWRES\rZZ\rZed\r\r", "B:NEWRES.KVR",
      Trap::retryDialogue},
+    {"new output profile", withReportFiles, "x5\r1\rNEWPRO\r\t\t132\r", "B:NEWPRO.KVO",
+     Trap::retryDialogue},
     {"new report definition", withReportFiles, "x5\r2\rNEWDEF\rWeekly\r\r", "B:NEWDEF.KVS",
      Trap::retryDialogue},
     {"transfer file", withReportFiles, "x5\r3\r1\r1\r\r", "XFER2.KV6", Trap::retryDialogue},
