@@ -324,6 +324,8 @@ void alignStartToScale(SessionState& session) {
   if (session.timeScale == "M" && session.startDate.size() >= 4) session.startDate.replace(2, 2, "01");
 }
 
+void calendarFilesChanged(SessionState& session) { session.calendarStale = 1; }
+
 void rebuildProjectCalendar(SessionState& session, CalendarInput& input) {
   session.calendarKey = calendarKeyOf(session);
   buildProjectCalendar(session, input);

@@ -149,5 +149,9 @@ bool projectCalendarNeedsBuild(SessionState& session);
 // Stores the project's key in `calendarKey`, builds the calendar from `input` (consuming its
 // holidays) and clears `calendarStale`.
 void rebuildProjectCalendar(SessionState& session, CalendarInput& input);
+// What a calendar name refers to may have changed (a calendar saved, copied, renamed or
+// deleted, or another data drive): the key alone no longer proves that the table matches the
+// file, so the next use rebuilds it.
+void calendarFilesChanged(SessionState& session);
 
 }  // namespace kv6

@@ -30,12 +30,12 @@ std::optional<std::string> readScriptLine(ScriptChannel& script) {
 constexpr uint8_t kEsc = 27;
 
 
-// Polls the viewer's keyboard `units` x `demoSpeed` times. ESC restarts the demo, F10 returns
-// to the operating system, any other key ends the pause.
+// Polls the viewer's keyboard `units` x pollsPerPauseUnit times. ESC restarts the demo, F10
+// returns to the operating system, any other key ends the pause.
 void pause(Runtime& rt, int units) {
-  const int speed = demoSpeedValue(rt.session());
+  const int polls = pollsPerPauseUnit(rt.session());
   for (int unit = 0; unit < units; ++unit) {
-    for (int poll = 0; poll < speed; ++poll) {
+    for (int poll = 0; poll < polls; ++poll) {
       std::optional<Key> key = rt.machine().pollKey();
       if (!key) {
         rt.machine().clock.sleepMs(kPollDelayMs);
@@ -70,6 +70,10 @@ int demoSpeedValue(const SessionState& session) {
   if (value < 0) return 0;
   if (value > 1e6) return 1000000;
   return static_cast<int>(value);
+}
+
+int pollsPerPauseUnit(const SessionState& session) {
+  return demoSpeedValue(session) + kPollsAddedPerUnit;
 }
 
 std::optional<uint8_t> nextScriptChar(Runtime& rt) {

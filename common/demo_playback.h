@@ -26,13 +26,19 @@ namespace kv6 {
 inline constexpr Key kNoKey{0, 0};
 inline bool isNoKey(Key k) { return k.ch == 0 && k.scan == 0; }
 
-// One pause unit is `demoSpeed` keyboard polls; each poll waits this long, so a unit lasts
-// demoSpeed milliseconds. The shipped script's pauses then make the demonstration run about
-// 10 minutes at speed 500 up to about 65 minutes at 5500.
+// One pause unit is `demoSpeed` keyboard polls and kPollsAddedPerUnit more; each poll waits
+// kPollDelayMs, so a unit lasts demoSpeed + 450 milliseconds. The speed lines promise 10, 15,
+// 20, 45 and 65 minutes for the speeds 500 to 5500, which do not grow in proportion to the
+// speed: the part of each unit that does not grow with it stands for the time the programs
+// themselves took between the pauses. With the shipped script's 631 units the tour lasts 10,
+// 15, 20.5, 47 and 62.5 minutes.
 inline constexpr int kPollDelayMs = 1;
+inline constexpr int kPollsAddedPerUnit = 450;
 
 // The number value of session `demoSpeed` (0 when empty).
 int demoSpeedValue(const SessionState& session);
+// The keyboard polls of one pause unit: demoSpeedValue + kPollsAddedPerUnit.
+int pollsPerPauseUnit(const SessionState& session);
 
 // Reads the next line of the script channel into `lineBuffer` when it is empty, then takes its
 // first character (codes 128-255 less 128). Returns nothing for an empty line. At the end of

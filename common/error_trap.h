@@ -14,7 +14,8 @@
 //     failed operation). Other errors return at once with the failure flag set. Past entry 20
 //     recording simply stops.
 //   KV6S: no repeat. Disk errors (70 included) set `saveFailed`, put the log count back to 0
-//     and show built-in text 38 (for 70) or 35. The 21st failure hands over to KV6E.
+//     and show built-in text 38 (for 70) or 35. A missing linked project is expected
+//     (TrapOptions::expected). The 21st failure hands over to KV6E.
 //   KV6P: printer trouble (24, 25, 27) shows message 36, write protection 38 and the other disk
 //     errors 46; any key but ESC repeats the operation, ESC runs TrapOptions::onEscape (the
 //     print interruption prompt) or, without one, gives the operation up. The two expected
@@ -53,8 +54,9 @@ struct TrapPolicy {
 TrapPolicy trapPolicy(ProgramId program);
 
 struct TrapOptions {
-  // KV6P's two expected failures (a short resource file, deleting an output file that does not
-  // exist yet): logged, then the log count goes back to 0; no dialogue.
+  // A failure the program expects: KV6P's two (a short resource file, deleting an output file
+  // that does not exist yet) and KV6S's linked project that cannot be opened. Logged, then the
+  // log count goes back to 0; no dialogue, no disk message.
   bool expected = false;
   // The file chooser's directory listing: before the listing is repeated the screen is cleared
   // in the hidden colours.

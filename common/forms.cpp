@@ -89,6 +89,7 @@ void Form::loadForm(std::span<const FormSpec> lines) {
   if (!end.isEnd()) end = FormField{"END", "", ""};
   endIndex_ = n;
   fieldError = 0;
+  resume_ = Resume{};
 }
 
 void Form::switchOff(int n) {
@@ -99,6 +100,7 @@ void Form::switchOff(int n) {
 }
 
 void Form::drawForm() {
+  resume_ = Resume{};  // the values are shown afresh: nothing typed is left to carry on with
   TextScreen& s = rt_.screen();
   for (int n = 1; n < endIndex_; ++n) {
     const FormField& f = fields_[n];
@@ -283,6 +285,10 @@ Form::Step Form::handleCharacter(const Key& key) {
   }
   if (ch == keychar::Esc) {
     rt_.functionKeyFlags[11] = true;
+    // Ended unstored, but the caller may go on with this form (the leave question answered
+    // "no"): what was typed stays on the screen and must still count as typed, or leaving the
+    // field would keep the old value under the new text.
+    resume_ = Resume{true, currentField, fieldEdited};
     return Step::done;
   }
   const int r = s.cursorRow(), c = s.cursorCol();

@@ -85,6 +85,8 @@ class Form {
   void drawForm();
   // Runs the input loop from `currentField` until RETURN with a valid field, ESC or an enabled
   // function key. May hand over (F10 in demo mode, the scheduler's leave keys) or quit.
+  // Called again on the same form after ESC (or a called-off leave key) without drawing it
+  // anew, it goes on from the cursor with the field's typing still counted as typed.
   void editForm();
   // Runs editForm again for as long as it ends on an invalid field (an enabled function key
   // ends the input whatever the check found). Returns false when ESC ended it. Afterwards
@@ -146,7 +148,8 @@ class Form {
   std::array<FormField, kMaxFormFields + 2> fields_{};  // 1..50, then "END"
   int endIndex_ = 1;
   bool lineFeedHit_ = false;
-  // Where a scheduler leave key that was called off left the input (see functionKey).
+  // Where ESC or a scheduler leave key that was called off left the input; the next editForm
+  // on the same field goes on from there. loadForm and drawForm forget it.
   struct Resume {
     bool pending = false;
     int field = 0;

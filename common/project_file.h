@@ -22,9 +22,16 @@
 
 namespace kv6 {
 
-// The scheduler's runner: every file operation under the program's error trap.
+// The scheduler's runner: every file operation under the program's error trap. A linked
+// project that cannot be opened is expected (its link task is starred and message 48 shown):
+// the failure is logged and the count goes back to 0, so only unexpected failures reach the
+// error screen.
 inline FileOpRunner trappedRunner(Runtime& rt) {
-  return [&rt](int place, const std::function<int()>& op) { return trapped(rt, place, op); };
+  return [&rt](int place, const std::function<int()>& op) {
+    TrapOptions options;
+    options.expected = place == fileplace::openLinkedProject;
+    return trapped(rt, place, op, options);
+  };
 }
 
 inline constexpr std::string_view kProjectTypeWord = "PROJECT";

@@ -38,12 +38,12 @@ bool viewerKeyEndsWait(Runtime& rt, Key key, const SpeedChanged& speedChanged) {
   return true;
 }
 
-// `units` x `demoSpeed` polls of the viewer's keyboard.
+// `units` x pollsPerPauseUnit polls of the viewer's keyboard.
 void pause(Runtime& rt, int units, const SpeedChanged& speedChanged) {
   for (int unit = 0; unit < units; ++unit) {
     // The speed is read again after each unit, though a speed key ends the pause anyway.
-    const int speed = demoSpeedValue(rt.session());
-    for (int poll = 0; poll < speed; ++poll) {
+    const int polls = pollsPerPauseUnit(rt.session());
+    for (int poll = 0; poll < polls; ++poll) {
       std::optional<Key> key = rt.machine().pollKey();
       if (!key) {
         rt.machine().clock.sleepMs(kPollDelayMs);

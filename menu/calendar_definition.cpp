@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/calendar.h"
 #include "common/calendar_file.h"
 #include "common/colours.h"
 #include "common/error_trap.h"
@@ -66,7 +67,7 @@ void drawCalendarScreen(Runtime& rt, const std::string& path) {
 
 // 0, or the error the save was given up with.
 int writeCalendar(Runtime& rt, const std::string& path, CalendarInput cal) {
-  rt.session().calendarStale = 1;
+  calendarFilesChanged(rt.session());
   sortHolidays(cal);
   const std::string bytes = calendarFileText(cal, rt.session());
   return trapped(rt, place::writeCalendar,

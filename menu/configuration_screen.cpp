@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/calendar.h"
 #include "common/colours.h"
 #include "common/config_file.h"
 #include "common/error_trap.h"
@@ -46,12 +47,18 @@ void fillForm(Form& form, const SessionState& s, const ConfigFile& read) {
   form.setValue(14, s.initialScreen);
 }
 
+// Another data drive makes every calendar name mean a file on that drive.
+void setDataDrive(SessionState& s, const std::string& drive) {
+  if (!s.dataDrive.empty() && drive != s.dataDrive) calendarFilesChanged(s);
+  s.dataDrive = drive;
+}
+
 // 0, or the error the save was given up with.
 int saveConfiguration(Runtime& rt, const Form& form) {
   SessionState& s = rt.session();
   s.companyName = form.value(1);
   s.displayMode = form.value(2);
-  s.dataDrive = form.value(3);
+  setDataDrive(s, form.value(3));
   for (int k = 1; k <= 9; ++k)
     s.symbolCodes[k] = symbolCodeOf(form.value(kFirstSymbolField - 1 + k));
   s.helpMenu = form.value(13);
@@ -68,15 +75,21 @@ int saveConfiguration(Runtime& rt, const Form& form) {
 
 void loadConfiguration(Runtime& rt, Form* form) {
   SessionState& s = rt.session();
+  const std::string driveBefore = s.dataDrive;
   s.dataDrive = "B";
   std::string bytes;
   int error = trapped(rt, place::readConfig,
                       [&] { return rt.machine().disk.readFile(kConfigFileName, bytes); });
   if (error != 0) handOverMissingFile(rt, kConfigFileName);
   ConfigFile read = configOfSession(s);
-  if (!parseConfigFile(bytes, read, sessionBell(rt.machine(), s))) return;
-  applyConfigFile(read, s);
-  if (form) fillForm(*form, s, read);
+  if (parseConfigFile(bytes, read, sessionBell(rt.machine(), s))) {
+    applyConfigFile(read, s);
+    if (form) fillForm(*form, s, read);
+  }
+  // The file may name another drive than the session had (a configuration whose save failed).
+  const std::string driveRead = s.dataDrive;
+  s.dataDrive = driveBefore;
+  setDataDrive(s, driveRead);
 }
 
 void applyStartUpSettings(Runtime& rt) {
@@ -118,7 +131,7 @@ void runConfigurationScreen(Runtime& rt) {
     SessionState& s = rt.session();
     s.companyName = form.value(1);
     s.displayMode = form.value(2);
-    s.dataDrive = form.value(3);
+    setDataDrive(s, form.value(3));
     if (!changed || saveConfiguration(rt, form) == 0) return;
     showMessage(rt, msg::notSavedKept);
   }

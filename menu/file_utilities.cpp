@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/calendar.h"
 #include "common/colours.h"
 #include "common/error_trap.h"
 #include "common/field_check.h"
@@ -332,6 +333,8 @@ Next checkValues(Runtime& rt, const UtilityKind& kind, const FunctionForm& spec,
 
 ResultLine act(Runtime& rt, const UtilityKind& kind, Function function, const Target& target,
                int column) {
+  // A calendar renamed, deleted or copied: a calendar name may now mean another file.
+  if (kind.kind.extension == kCalendarKind.extension) calendarFilesChanged(rt.session());
   switch (function) {
     case Function::rename: return renameFiles(rt, kind, target.oldName, target.newName, column);
     case Function::remove: return deleteFiles(rt, kind, target.oldName, column);

@@ -44,11 +44,12 @@ int writeAll(int fd, std::string_view bytes) {
   return err::ok;
 }
 
-// 70 when an existing file may not be changed (read-only), else 0.
+// 70 when an existing file may not be changed (read-only), a disk error when a folder holds
+// the name, else 0.
 int writable(const fs::path& path) {
   struct stat st{};
   if (::stat(path.c_str(), &st) != 0) return err::ok;  // absent: it will be created
-  if (S_ISDIR(st.st_mode)) return err::permissionDenied;
+  if (S_ISDIR(st.st_mode)) return diskErrorOf(EISDIR);
   if (::access(path.c_str(), W_OK) != 0) return diskErrorOf(errno);
   return err::ok;
 }
@@ -72,8 +73,11 @@ int diskErrorOf(int errnoValue) {
   switch (errnoValue) {
     case 0: return err::ok;
     case ENOENT: case ENOTDIR: return err::fileNotFound;
-    case EACCES: case EPERM: case EROFS: case ETXTBSY: case EISDIR: case EBUSY:
+    case EACCES: case EPERM: case EROFS: case ETXTBSY: case EBUSY:
       return err::permissionDenied;
+    // A folder that holds the name of a file to be written: a disk error for the user to put
+    // right, not a write-protected disk.
+    case EISDIR: return err::deviceIO;
     case ENOSPC: case EDQUOT: case EFBIG: return err::diskFull;
     case EMFILE: case ENFILE: return err::tooManyFiles;
     case ENAMETOOLONG: case EINVAL: case ELOOP: return err::badFileName;

@@ -142,14 +142,17 @@ TEST(ScriptKeys, CaptionRestOfLineIsSkipped) {
   EXPECT_EQ(f.machine.screen.charAt(1, 1), 'X');
 }
 
-TEST(ScriptPause, PollsDemoSpeedTimesPerUnit) {
+// A unit is demoSpeed polls and the polls every unit has whatever the speed.
+TEST(ScriptPause, PollsDemoSpeedTimesPerUnitAndTheAddedPolls) {
+  constexpr int added = kPollsAddedPerUnit;
   struct Case {
     std::string_view script;
     std::string_view speed;
     int polls;
   };
-  for (const Case& c : {Case{"%3X\r\n", "500", 1500}, Case{"%1X\r\n", "1500", 1500},
-                        Case{"%9X\r\n", "1000", 9000}, Case{"%0X\r\n", "500", 0}}) {
+  for (const Case& c : {Case{"%3X\r\n", "500", 3 * (500 + added)},
+                        Case{"%1X\r\n", "1500", 1500 + added},
+                        Case{"%9X\r\n", "1000", 9 * (1000 + added)}, Case{"%0X\r\n", "500", 0}}) {
     SCOPED_TRACE(std::string(c.script) + " speed " + std::string(c.speed));
     DemoFixture f(c.script, c.speed);
     if (c.script[1] == '0') f.viewer.press(ch('v'));

@@ -328,6 +328,41 @@ TEST(FormEngine, TheSchedulersLeaveKeysRunItsLeaveRoutineWithoutStoring) {
   EXPECT_EQ(t.form.value(1), "QB");
 }
 
+// ESC ends the input without storing the field; when the caller goes on with the same form
+// (the user answered "go on editing" to the leave question), what was typed still counts as
+// typed, so leaving the field stores what the screen shows and RETURN accepts that.
+TEST(FormEngine, AfterEscapeTheSameFormGoesOnWithTheTypingStillCounted) {
+  struct Case {
+    const char* how;
+    Key leave;
+  } cases[] = {{"TAB", Key::chr(9)}, {"Shift+Tab", Key::ext(scan::ShiftTab)}};
+  for (ProgramId id : {C, S, R}) {
+    for (const Case& c : cases) {
+      Typed t(id, kSample);
+      t.rig.h.keys.type("Q\x1b");
+      EXPECT_TRUE(t.rig.edit(t.form));
+      ASSERT_TRUE(t.form.escapeHit());
+      EXPECT_EQ(t.form.value(1), "AB") << "ESC does not store";
+      EXPECT_EQ(t.cursorCol(), 21) << "the cursor stays where the typing left it";
+      t.rig.h.keys.press(c.leave);
+      t.rig.h.keys.type("\r");
+      EXPECT_TRUE(t.rig.edit(t.form));
+      EXPECT_EQ(t.rig.cells(5, 20, 3), "QB ") << c.how;
+      EXPECT_EQ(t.form.value(1), "QB") << c.how << ": what the screen shows is what is kept";
+    }
+  }
+  // A form drawn again after ESC starts afresh: its field shows and keeps the stored value.
+  Typed t(C, kSample);
+  t.rig.h.keys.type("Q\x1b");
+  EXPECT_TRUE(t.rig.edit(t.form));
+  t.form.drawForm();
+  t.rig.h.keys.press(Key::chr(9));
+  t.rig.h.keys.type("\r");
+  EXPECT_TRUE(t.rig.edit(t.form));
+  EXPECT_EQ(t.rig.cells(5, 20, 3), "AB ");
+  EXPECT_EQ(t.form.value(1), "AB");
+}
+
 TEST(FormEngine, LineFeedEndsOnlyInTheScheduler) {
   Typed s(S, kSample);
   EXPECT_TRUE(s.run("Q\n"));

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "common/demo_playback.h"
 #include "demo/colour_question.h"
 #include "demo/demo_program.h"
 #include "demo/welcome_screens.h"
@@ -258,9 +259,10 @@ TEST(DemoWaits, KeysDuringAPause) {
     ASSERT_TRUE(d.start());
     EXPECT_EQ(d.reachedMenu(), c.toMenu) << int(c.key.ch) << "/" << int(c.key.scan);
     EXPECT_EQ(d.session.demoSpeed, c.speed) << int(c.key.scan);
-    // One unit at speed 1500 is 1500 polls of 1 ms; the key came at the first poll.
+    // One unit at speed 1500 is 1500 + kPollsAddedPerUnit polls of 1 ms; the key came at the
+    // first poll.
     if (c.pauseRanOut) {
-      EXPECT_EQ(d.clock.slept(), 1499) << int(c.key.ch);
+      EXPECT_EQ(d.clock.slept(), (1500 + kPollsAddedPerUnit - 1) * kPollDelayMs) << int(c.key.ch);
     } else {
       EXPECT_LT(d.clock.slept(), 1000) << int(c.key.ch) << "/" << int(c.key.scan);
     }

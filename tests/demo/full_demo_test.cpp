@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -37,6 +38,13 @@ class WatchingViewer : public KeySource {
 
   std::optional<Key> poll() override {
     ++pauses;
+    if (speedKey != 0 && !speedKeyPressed &&
+        screen->rowText(17).find("DEMO SPEED") != std::string::npos) {
+      // The viewer chooses a speed on the second welcome screen.
+      speedKeyPressed = true;
+      if (onSpeedKey) onSpeedKey();
+      return Key::ext(speedKey);
+    }
     if (patient) {
       if (pauses % 1000 == 1) look();
       return std::nullopt;
@@ -57,6 +65,9 @@ class WatchingViewer : public KeySource {
   std::vector<std::string> printedPages;  // the print program's screens at a single-sheet wait
   std::string program;               // set by the registry wrapper
   int pauses = 0;
+  uint8_t speedKey = 0;               // pressed at the first poll of the second welcome screen
+  bool speedKeyPressed = false;
+  std::function<void()> onSpeedKey;
 
  private:
   void look() {
@@ -189,29 +200,25 @@ TEST(FullDemonstration, ASecondPassGoesTheSameWay) {
   EXPECT_NE(d.h.readFile("DECK.KVT").find("Final inspection"), std::string::npos);
 }
 
-// Left alone, the tour runs about as long as the second welcome screen says. One pause unit is
-// `demoSpeed` polls of kPollDelayMs each, so the tour's length is its number of units times the
-// speed. The promises of the speed lines (10 to 65 minutes) do not grow with the speed in
-// proportion, so one number of units cannot meet all five: the tour is timed for AVERAGE, the
-// speed it starts at, and the other speeds come as near their promises as that allows.
+// Left alone, the tour runs about as long as the second welcome screen says: from the speed
+// key on that screen until the demonstration starts again, the pauses of the shipped script
+// (on the test clock) add up to the minutes of the key's line, within a tenth, at every speed.
 TEST(FullDemonstration, EachSpeedRunsAboutAsLongAsTheWelcomeScreenSays) {
-  FullDemo d(1, /*patient=*/true);
-  ASSERT_TRUE(d.run()) << "stopped in " << d.viewer.program;
-  EXPECT_TRUE(d.viewer.errors.empty()) << d.viewer.errors.front();
-  ASSERT_EQ(d.h.session.demoSpeed, "1500");
-  const double units = static_cast<double>(d.h.clock.slept()) / (1500 * kPollDelayMs);
   for (const demo::SpeedChoice& choice : demo::kSpeedTable) {
+    SCOPED_TRACE(std::string(choice.lineText));
+    FullDemo d(1, /*patient=*/true);
+    long atKey = -1;
+    d.viewer.speedKey = choice.scanCode;
+    d.viewer.onSpeedKey = [&] { atKey = d.h.clock.slept(); };
+    ASSERT_TRUE(d.run()) << "stopped in " << d.viewer.program;
+    EXPECT_TRUE(d.viewer.errors.empty()) << d.viewer.errors.front();
+    ASSERT_GE(atKey, 0) << "the second welcome screen was never polled";
+    EXPECT_EQ(d.h.session.demoSpeed, choice.demoSpeed);
     // "F5 - 20 min. (AVERAGE)": the minutes the line promises.
     const double promised = std::stod(std::string(choice.lineText.substr(5)));
-    const double minutes = units * std::stod(std::string(choice.demoSpeed)) * kPollDelayMs / 60000;
-    if (choice.demoSpeed == "1500") {
-      EXPECT_GE(minutes, 18.0) << choice.lineText;
-      EXPECT_LE(minutes, 22.0) << choice.lineText;
-    }
-    // With AVERAGE between 18 and 22 minutes the other lines are met within this proportion;
-    // a speed value out of step with its line's text is not.
-    EXPECT_GE(minutes, promised / 1.7) << choice.lineText;
-    EXPECT_LE(minutes, promised * 1.7) << choice.lineText;
+    const double minutes = static_cast<double>(d.h.clock.slept() - atKey) / 60000;
+    EXPECT_GE(minutes, promised * 0.9);
+    EXPECT_LE(minutes, promised * 1.1);
   }
 }
 

@@ -190,6 +190,16 @@ TEST(PrintFaults, AFullDiskWhenTheReportFileIsMadeShowsMessage46AndReturnPrints)
   EXPECT_EQ(goesOn.h.readFile(kReport), clean.report);
 }
 
+// A folder that holds the report file's name is a disk error like any other (46), not a
+// write-protected disk (38).
+TEST(PrintFaults, AReportFileNameHeldByAFolderShowsMessage46) {
+  PrintRun stopped("", [](FolderDisk& d) {
+    std::filesystem::create_directories(d.root() / "B" / "HOUSE.TXT");
+  });
+  EXPECT_EQ(stopped.h.row(24).substr(1, kText46.size()), kText46);
+  EXPECT_EQ(stopped.h.running, "KV6P");
+}
+
 // ESC at the disk message goes to the interruption prompt; N there resumes the printing, Y
 // abandons it with what was printed so far.
 TEST(PrintFaults, EscapeAtTheDiskMessageOffersToAbandonThePrinting) {

@@ -247,5 +247,60 @@ TEST(SaveFaults, ADiskThatStaysFullIsTriedAgainAtEveryReturn) {
   }
 }
 
+// A folder that holds the name a save writes to is a disk error like any other: the main menu
+// and the report menu ask for the disk to be put right (46), the scheduler says the project
+// was not saved (35). Only a write-protected disk gets 38.
+struct FolderRoad {
+  const char* what;
+  std::function<void(Harness&)> prepare;
+  const char* keys;    // from the cold start up to and including the save
+  const char* folder;  // the name a folder holds
+  Trap trap;
+};
+
+void makeFolder(Harness& h, std::string_view path) {
+  fs::path host = h.disk.root();
+  if (path.size() > 2 && path[1] == ':') {
+    if (path[0] != 'A') host /= std::string(1, path[0]);
+    path.remove_prefix(2);
+  }
+  fs::create_directories(host / std::string(path));
+}
+
+const FolderRoad kFolderRoads[] = {
+    {"project saved under a new name", withHouseProject, "x4\rHOUSE\r\rA\rNew task\rS\rOTHER\r",
+     "B:OTHER.KVT", Trap::scheduler},
+    {"project definition saved under a new name", withHouseProject,
+     "x4\rHOUSE\r\rA\rNew task\rS\rOTHER\r", "B:OTHER.KVP", Trap::scheduler},
+    {"new calendar", installPackage, "x2\rNEWCAL\r\r", "B:NEWCAL.KVC", Trap::retryDialogue},
+    {"new resource list", installPackage, "x3\rNEWRES\rZZ\rZed\r\r", "B:NEWRES.KVR",
+     Trap::retryDialogue},
+    {"new output profile", withReportFiles, "x5\r1\rNEWPRO\r\t\t132\r", "B:NEWPRO.KVO",
+     Trap::retryDialogue},
+    {"new report definition", withReportFiles, "x5\r2\rNEWDEF\rWeekly\r\r", "B:NEWDEF.KVS",
+     Trap::retryDialogue},
+    {"transfer file", withReportFiles, "x5\r3\r1\r1\r\r", "XFER2.KV6", Trap::retryDialogue},
+    {"project copied", withHouseProject, "x6\r3C\rHOUSE\tCOPY\r", "B:COPY.KVT",
+     Trap::retryDialogue},
+    {"calendar copied to another drive", installPackage, "x6\r1C\rCALENDAR\tA:OFFICE\r",
+     "A:OFFICE.KVC", Trap::retryDialogue},
+};
+
+TEST(SaveFaults, ANameHeldByAFolderIsADiskErrorNotAWriteProtectedDisk) {
+  for (const FolderRoad& road : kFolderRoads) {
+    Harness h;
+    road.prepare(h);
+    if (std::string_view(road.folder) == "XFER2.KV6") fs::remove(h.disk.root() / "XFER2.KV6");
+    makeFolder(h, road.folder);
+    const Tree before = treeOf(h);
+    h.keys.type(road.keys);
+    EXPECT_FALSE(h.run("KV6C", registry().registry())) << road.what;
+    const std::string& text = road.trap == Trap::scheduler ? kText35 : kText46;
+    EXPECT_EQ(h.row(24).substr(1, text.size()), text) << road.what;
+    const Tree after = treeOf(h);
+    EXPECT_TRUE(after == before) << road.what << ":" << differences(before, after);
+  }
+}
+
 }  // namespace
 }  // namespace kv6

@@ -158,6 +158,39 @@ TEST(CalendarDefinition, ExistingCalendarIsShownAndRewrittenSortedOnReturn) {
   EXPECT_EQ(h.session.calendarStale, 1);
 }
 
+// Typing over a holiday, ESC, "n" to go on editing, then leaving the field: the holiday the
+// screen shows is the one saved.
+TEST(CalendarDefinition, AfterEscapeAndGoingOnTheSavedHolidayIsTheOneShown) {
+  struct Case {
+    const char* how;
+    std::vector<Key> leave;
+  } cases[] = {
+      {"TAB", {kTab}},
+      {"Shift+Tab", {Key::ext(scan::ShiftTab)}},
+      {"right arrow past the end", {Key::ext(scan::Right), Key::ext(scan::Right)}},
+  };
+  for (const Case& c : cases) {
+    AtCalendars h;
+    std::string file = "\"CALENDAR\"\r\n\"2.0\",\"OLD\"\r\n\"W\",\"W\",\"W\",\"W\",\"W\",\"N\",\"N\"\r\n"
+                       "\"010186\"\r\n";
+    for (int k = 2; k <= 28; ++k) file += "\"\"\r\n";
+    h.putFile("B:SHOP.KVC", file);
+    h.keys.type("1\r");
+    h.tabs(7);               // holiday 1
+    h.keys.type("0704");     // 010186 becomes 070486 on the screen
+    h.keys.press(kEsc);
+    h.keys.type("n");        // go on editing
+    for (Key k : c.leave) h.keys.press(k);
+    h.keys.type("\r");
+    EXPECT_FALSE(h.run("KV6C")) << c.how;
+    EXPECT_TRUE(h.onMainMenu()) << c.how;
+    std::vector<std::string> lines = linesOf(h.readFile("B:SHOP.KVC"));
+    ASSERT_EQ(lines.size(), 31u) << c.how;
+    EXPECT_EQ(lines[3], "\"070486\"") << c.how;
+    EXPECT_EQ(lines[4], "\"\"") << c.how;
+  }
+}
+
 TEST(CalendarDefinition, ChooserReturnWithoutTypingGoesBackToTheMenu) {
   AtCalendars h;
   h.keys.type("\r");

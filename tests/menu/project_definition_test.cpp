@@ -184,6 +184,65 @@ TEST(ProjectDefinition, NoRebuildNeedsNoCalendarFile) {
   EXPECT_TRUE(h.runToScheduler());
 }
 
+// The calendar file behind the project's calendar name changed in the same session without
+// being saved on the calendar screen: the next launch reads it again, although the key (start
+// date, calendar name, time scale) is the same.
+TEST(ProjectDefinition, ACalendarNameThatNowMeansAnotherFileRebuildsTheCalendar) {
+  // Another calendar: Monday is no work day, so the project of Monday 12/22/86 starts 12/23/86.
+  const std::string mondayOff =
+      "\"CALENDAR\"\r\n\"2.0\",\"SITE\"\r\n\"N\",\"W\",\"W\",\"W\",\"W\",\"N\",\"N\"\r\n" +
+      [] {
+        std::string h;
+        for (int k = 1; k <= 28; ++k) h += "\"\"\r\n";
+        return h;
+      }();
+  struct Case {
+    const char* what;
+    const char* keys;  // from the main menu back to the main menu
+    bool calendarGone;
+    bool configurationNamesDriveC = false;  // CONFIG.KV6 changed behind the session's back
+  };
+  const Case cases[] = {
+      {"another calendar copied over it", "6\r1D\rCALENDAR\r1C\rOTHER\tCALENDAR\r\x1b", false},
+      {"another calendar renamed to its name", "6\r1D\rCALENDAR\r1R\rOTHER\tCALENDAR\r\x1b",
+       false},
+      {"it deleted", "6\r1D\rCALENDAR\r\x1b", true},
+      {"another data drive", "1\r\t\tC\r", false},
+      {"another data drive read from the configuration file", "", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AtProjects h;
+    h.putFile("B:OTHER.KVC", mondayOff);
+    h.putFile("C:CALENDAR.KVC", mondayOff);
+    h.install("B/RESOURCE.KVR", "C:RESOURCE.KVR");
+    h.session.calendarStale = 1;  // as after a cold start
+    h.keys.type("4\rNEWONE\r\r");
+    ASSERT_TRUE(h.runToScheduler());
+    ASSERT_EQ(h.session.projectCalendar[1], dateCode(12, 22, 86));
+
+    if (c.configurationNamesDriveC) {
+      std::string config = h.readFile("CONFIG.KV6");
+      const std::size_t drive = config.find("\"B\"\r\n");
+      ASSERT_NE(drive, std::string::npos);
+      config.replace(drive, 3, "\"C\"");
+      h.putFile("CONFIG.KV6", config);
+    }
+    h.returnToMenu();
+    h.keys.type(c.keys);
+    h.keys.type("4\rNEWONE\r\r");
+    if (c.calendarGone) {
+      EXPECT_FALSE(h.runToScheduler());
+      EXPECT_EQ(h.running, "KV6E");
+      EXPECT_EQ(h.session.missingFile, "B:CALENDAR.KVC");
+      continue;
+    }
+    ASSERT_TRUE(h.runToScheduler()) << h.screenText();
+    EXPECT_EQ(h.session.calendarStale, 0);
+    EXPECT_EQ(h.session.projectCalendar[1], dateCode(12, 23, 86));
+  }
+}
+
 TEST(ProjectDefinition, Release2DefinitionIsShownAndStored) {
   AtProjects h;
   h.putFile("B:BRIDGE.KVP", definitionFile("2.0", "CALENDAR", "RESOURCE"));

@@ -256,8 +256,15 @@ TEST_F(FolderDiskTest, AFolderIsNotAFile) {
   std::string bytes;
   EXPECT_EQ(disk.readFile("DIR.KVP", bytes), err::fileNotFound);
   EXPECT_EQ(disk.exists("DIR.KVP"), err::fileNotFound);
-  EXPECT_EQ(disk.writeFile("DIR.KVP", "x"), err::permissionDenied);
   EXPECT_EQ(disk.remove("DIR.KVP"), err::fileNotFound);
+  // Writing onto the folder's name is a disk error (the user sees 46, or 35 in the scheduler),
+  // never the write-protected disk (70, text 38), whichever way the file is written.
+  EXPECT_EQ(disk.writeFile("DIR.KVP", "x"), err::deviceIO);
+  EXPECT_EQ(disk.appendFile("DIR.KVP", "x"), err::deviceIO);
+  EXPECT_EQ(disk.replaceFiles({{"DIR.KVT", "t"}, {"DIR.KVP", "d"}}), err::deviceIO);
+  EXPECT_FALSE(dir.has("DIR.KVT")) << "nothing of the failed pair is left";
+  EXPECT_EQ(diskErrorOf(EISDIR), err::deviceIO);
+  EXPECT_EQ(diskErrorOf(EROFS), err::permissionDenied);
 }
 
 // replaceFiles writes one temporary file per target (Write steps 1..n), then moves each into

@@ -577,42 +577,37 @@ TEST_F(ProjectFiles, LinkTaskToAMissingProjectGetsAsterisksAndMessage48Once) {
   EXPECT_EQ(table->task(2).duration, 0);
   EXPECT_EQ(table->task(2).percentDone, 0);
   EXPECT_EQ(table->task(2).finishPeriod, 0);
-  // Each missing project is a trapped failure, not a disk error.
-  EXPECT_EQ(rt.traceCount, 2);
+  // A missing project is expected, not a disk error: it is logged, then the count goes back
+  // to 0, so it never counts towards the error screen.
+  EXPECT_EQ(rt.traceCount, 0);
   EXPECT_EQ(h.session.errorNumbers[1], err::fileNotFound);
-  EXPECT_EQ(h.session.errorNumbers[2], err::fileNotFound);
+  EXPECT_EQ(h.session.errorLines[1], fileplace::openLinkedProject);
   EXPECT_FALSE(rt.saveFailed);
 }
 
-TEST_F(ProjectFiles, TheTwentyFirstTrappedFailureHandsOverToTheErrorScreen) {
-  for (int links : {20, 21}) {
-    SCOPED_TRACE(links);
-    std::vector<TaskRecord> records;
-    for (int n = 1; n <= links; ++n) {
-      TaskRecord r = record(n, 1);
-      r.description = "<GONE" + std::to_string(n);
-      records.push_back(r);
-    }
-    putTasks(records);
-    Runtime rt(h.ctx, ProgramId::KV6S);
-    if (links == 20) {
-      LoadReport r;
-      EXPECT_NO_THROW(r = load(trappedRunner(rt)));
-      // Twenty trapped failures stay within the limit: all recorded, the load goes on.
-      EXPECT_TRUE(r.linkFileMissing);
-      EXPECT_EQ(rt.traceCount, 20);
-      EXPECT_EQ(h.session.errorNumbers[20], err::fileNotFound);
-      EXPECT_EQ(table->task(20).description, "<GONE20 " + std::string(22, '*'));
-      continue;
-    }
-    try {
-      load(trappedRunner(rt));
-      ADD_FAILURE() << "no hand-over";
-    } catch (const HandOverSignal& s) {
-      EXPECT_EQ(s.target, "KV6E");
-      EXPECT_EQ(h.session.missingFile, "");
-    }
+// However many linked projects are missing, the project loads: expected failures never add up
+// to the twenty-first trapped failure that hands over to the error screen.
+TEST_F(ProjectFiles, MissingLinkedProjectsNeverFillTheErrorLog) {
+  std::vector<TaskRecord> records;
+  for (int n = 1; n <= 22; ++n) {
+    TaskRecord r = record(n, 1);
+    r.description = "<GONE" + std::to_string(n);
+    records.push_back(r);
   }
+  putTasks(records);
+  Runtime rt(h.ctx, ProgramId::KV6S);
+  LoadReport r;
+  EXPECT_NO_THROW(r = load(trappedRunner(rt)));
+  EXPECT_TRUE(r.linkFileMissing);
+  EXPECT_EQ(rt.traceCount, 0);
+  EXPECT_EQ(table->taskCount, 22);
+  EXPECT_EQ(table->task(22).description, "<GONE22 " + std::string(22, '*'));
+  // The other failures of the run still count from 0: twenty are kept, the 21st hands over.
+  for (int n = 1; n <= 20; ++n)
+    trapped(rt, fileplace::openTaskFile, [] { return err::fileNotFound; });
+  EXPECT_EQ(rt.traceCount, 20);
+  EXPECT_THROW(trapped(rt, fileplace::openTaskFile, [] { return err::fileNotFound; }),
+               HandOverSignal);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -117,6 +117,32 @@ TEST(StartUp, AddingALinkTaskToAMissingProjectStaysInTheForm) {
   EXPECT_EQ(saved[0].percentDone, 100);
 }
 
+// A missing linked project is not an error for the user: however many there are, and however
+// often a link name is mistyped, the scheduler never reaches the error screen.
+TEST(StartUp, MissingLinkedProjectsNeverReachTheErrorScreen) {
+  auto links = [](int n) {
+    auto table = SchedulerRig::independentTasks(n);
+    for (int i = 1; i <= n; ++i) table->task(i).description = "<GONE" + std::to_string(i);
+    return table;
+  };
+  SchedulerRig many;
+  many.useTasks(*links(22));
+  EXPECT_EQ(many.run(), "");
+  EXPECT_EQ(many.h.running, "KV6S");
+  EXPECT_AT(many, 24, 2, "WARNING-048");
+
+  // Nineteen at load, then a new task whose link name is mistyped twice: the form stays, and
+  // the task is added once the name is put right.
+  SchedulerRig typing;
+  typing.h.putFile("B:DONE.KVP", definitionFile("DONE", "120386", " 2", " 100"));
+  typing.useTasks(*links(19));
+  EXPECT_EQ(typing.run("A\r>NOWHERE\r>NOPLACE\r>DONE  \rS\r\r"), "");
+  EXPECT_EQ(typing.h.running, "KV6S");
+  std::vector<TaskRecord> saved = typing.savedTasks();
+  ASSERT_EQ(saved.size(), 20u) << typing.h.screenText();
+  EXPECT_EQ(saved[19].description, ">DONE DONE");
+}
+
 }  // namespace
 }  // namespace kv6::test
 
