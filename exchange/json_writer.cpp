@@ -1,5 +1,5 @@
 // JSON out: one document with the project, its calendar, its resources and every task with
-// what the schedule computed. The shape is shown in docs/guide-exchange.md.
+// what the schedule computed. The shape is shown in docs/GUIDE.md.
 #include <nlohmann/json.hpp>
 
 #include "common/numbers.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Project XML, the interchange format of desktop project tools (often called MSPDI): what the
 // writer and the reader share. The field-by-field mapping is the table of each direction, in
-// project_xml_writer.cpp and project_xml_reader.cpp, repeated in docs/guide-exchange.md.
+// project_xml_writer.cpp and project_xml_reader.cpp, repeated in docs/GUIDE.md.
 #include <string>
 #include <string_view>
 #include <vector>
