@@ -151,10 +151,12 @@ std::string columnText(const PrintRun& run, int column, const PrintTask& task) {
       }
       return text;
     }
-    case 17: return task.resourceCost == 0 ? "" : pictureText(kMoneyPicture, task.resourceCost);
+    case 17:
+      if (task.resourceCost == 0) return "";
+      return pictureText(kMoneyPicture, task.resourceCost, Precision::double_);
     case 18: {
-      const float sum = task.resourceCost + task.cost;
-      return sum == 0 ? "" : pictureText(kMoneyPicture, sum);
+      const double sum = task.resourceCost + task.cost;
+      return sum == 0 ? "" : pictureText(kMoneyPicture, sum, Precision::double_);
     }
     default: return "";
   }
