@@ -113,6 +113,20 @@ void showMessage(Runtime& rt, int number, std::string_view typeCode) {
   writeMessageLine(rt, text, messageColours(rt, number, cls == 'E'));
 }
 
+void showCountedMessage(Runtime& rt, int number, std::initializer_list<long> counts) {
+  char cls = ' ';
+  std::string text = messageText(rt, number, "", &cls);
+  std::size_t from = 0;
+  for (long count : counts) {
+    const std::size_t at = text.find(kCountMark, from);
+    if (at == std::string::npos) break;
+    const std::string digits = std::to_string(count);
+    text.replace(at, 1, digits);
+    from = at + digits.size();
+  }
+  writeMessageLine(rt, text.substr(0, kMessageWidth), messageColours(rt, number, cls == 'E'));
+}
+
 void showBuiltInMessage(Runtime& rt, int number) {
   writeMessageLine(rt, builtInMessage(number), messageColours(rt, number, true));
 }
@@ -174,6 +188,7 @@ constexpr MessageUse kUses[] = {
     {46, "disk error (built in)"},
     {47, "percent complete not 0-100"},
     {48, "linked project file missing"},
+    {49, "task records left out at load: counts numbered outside 1-250 and repeated"},
 };
 
 }  // namespace
