@@ -176,7 +176,7 @@ constexpr MessageUse kUses[] = {
     {34, "time scale is not D, W or M"},
     {35, "disk error or disk full, project not saved (built in)"},
     {36, "printer not ready"},
-    {37, "period beyond the calendar"},
+    {37, "date or period beyond the calendar"},
     {38, "disk write-protected (built in)"},
     {39, "initial screen is not G, T or L"},
     {40, "no quick-print report defined"},

@@ -102,9 +102,9 @@ TEST(StartUp, TaskRecordsLeftOutAtLoadAreNamedBeforeAnyCommand) {
     } else {
       EXPECT_EQ(shown, c.message + std::string(78 - c.message.size(), ' '));
     }
-    // Nothing left out without the notice: what was kept and what it names add up to the file.
-    rig.type("S\r\r");
-    rig.run();
+    // Nothing left out without the notice: a run that saves at once writes the kept records,
+    // and they and the ones the notice counts add up to the file.
+    rig.run("S\r\r");
     bool endFound = false;
     EXPECT_EQ(static_cast<int>(rig.savedTasks("B:TEST.KVT", &endFound).size()), c.kept);
     EXPECT_TRUE(endFound);
