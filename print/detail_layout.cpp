@@ -52,7 +52,7 @@ void overwrite(std::string& line, int at, std::string_view text) {
 }
 
 std::string dateText(const PrintRun& run, long period) {
-  if (period < 1 || period > kMaxPeriods) return "";
+  if (!datedPeriod(run.session, period)) return "";
   return periodReportDate(run.session, static_cast<int>(period));
 }
 
@@ -189,6 +189,8 @@ std::string graphLine(const PrintRun& run, const PrintTask& task) {
     }
   }
   if (f.lastPeriod < start || f.firstPeriod > start + n + fl) return line;
+  // A bar that would begin after the calendar's last period has no place on the graph.
+  if (start > s.periodCount) return line;
 
   int barSymbol = symbol::nonCritical;
   if (task.status == 'C' && criticalPathOn(s)) barSymbol = symbol::critical;
@@ -279,6 +281,15 @@ void printTotals(PrintRun& run) {
     run.out.tab(run.frame.positions[column]);
     run.out.text(pictureText(kMoneyPicture, value, Precision::double_) + "*");
   }
+}
+
+void printPastCalendarNote(PrintRun& run) {
+  std::string last = periodReportDate(run.session, run.session.periodCount);
+  if (!last.empty() && last[0] == ' ') last.erase(0, 1);
+  endLine(run);  // the totals line
+  run.out.tab(run.job.leftMargin);
+  run.out.text("Project runs past its calendar (ends " + last + "): later dates are blank.");
+  endLine(run);
 }
 
 void finishFrame(PrintRun& run) {

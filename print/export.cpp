@@ -88,7 +88,7 @@ void setOutputKind(JobSettings& job, const std::string& formatCode) {
 std::string numberItem(double value) { return numberText(value) + " "; }
 
 std::string exportDate(const PrintRun& run, long period) {
-  const bool inCalendar = period >= 1 && period <= kMaxPeriods;
+  const bool inCalendar = datedPeriod(run.session, period);
   if (run.job.formatCode == "M")
     return numberItem(inCalendar ? static_cast<double>(periodSerial(run.session,
                                                                     static_cast<int>(period)))

@@ -56,7 +56,7 @@ struct PrintTask {
   int16_t percentDone = 0;
 
   // Derived while loading.
-  int16_t startPeriod = 0;  // whole part of the early start, capped at periodCount
+  int16_t startPeriod = 0;  // whole part of the early start (may lie past the calendar)
   char status = 'N';        // 'N', 'C' or 'F'
   double resourceCost = 0;  // a sum, kept wider than the single fields it adds
 
@@ -161,6 +161,7 @@ class PrintRun {
   CostTable costs;
   std::array<int16_t, kMaxTasks + 2> printOrder{};  // task positions; 0 ends the list
   double projectLength = 0;
+  bool pastCalendar = false;  // some task of the job has periods after the calendar's last
   ReportOutput out;
 
   bool outputDeleted = false;      // format "S": the output file was deleted in this run
