@@ -189,8 +189,6 @@ std::string graphLine(const PrintRun& run, const PrintTask& task) {
     }
   }
   if (f.lastPeriod < start || f.firstPeriod > start + n + fl) return line;
-  // A bar that would begin after the calendar's last period has no place on the graph.
-  if (start > s.periodCount) return line;
 
   int barSymbol = symbol::nonCritical;
   if (task.status == 'C' && criticalPathOn(s)) barSymbol = symbol::critical;
@@ -284,11 +282,9 @@ void printTotals(PrintRun& run) {
 }
 
 void printPastCalendarNote(PrintRun& run) {
-  std::string last = periodReportDate(run.session, run.session.periodCount);
-  if (!last.empty() && last[0] == ' ') last.erase(0, 1);
   endLine(run);  // the totals line
   run.out.tab(run.job.leftMargin);
-  run.out.text("Project runs past its calendar (ends " + last + "): later dates are blank.");
+  run.out.text("Project runs past the end of its calendar: later dates are left blank.");
   endLine(run);
 }
 

@@ -1,6 +1,7 @@
 // A schedule that runs past the project calendar (a daily calendar from 01/03/83 ends with
-// period 400 on 07/13/84): tasks after it print unknown dates and no bar, and the report says
-// once, on a line of its own, that the project runs past its calendar.
+// period 400 on 07/13/84): tasks after it print unknown dates, their bars stand at their own
+// periods, and the report says once, on a line of its own, that the project runs past its
+// calendar.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +12,8 @@
 namespace kv6::test {
 namespace {
 
-constexpr std::string_view kNote = "Project runs past its calendar (ends 7/13/84): later dates are blank.";
+constexpr std::string_view kNote =
+    "Project runs past the end of its calendar: later dates are left blank.";
 
 // Task 1 at periods 1-2, task 2 at 398-402 (it starts in the calendar and ends past it),
 // task 3 at 403-404 and task 4, finished, in period 404 (completion 405).
@@ -47,7 +49,7 @@ TEST(PastTheCalendar, DatesAreUnknownAndTheReportSaysSoOnce) {
   EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string(kNote)), 1);
 }
 
-TEST(PastTheCalendar, NoBarIsDrawnAtAFalsePlace) {
+TEST(PastTheCalendar, BarsStandAtTheirOwnPeriods) {
   PrintRig rig;
   rig.singleJob(pastTheCalendar(), reportWith({1, 19}), fileProfile());
   ASSERT_EQ(rig.run(), "KV6R");
@@ -65,11 +67,11 @@ TEST(PastTheCalendar, NoBarIsDrawnAtAFalsePlace) {
   ASSERT_GT(pour.size(), first + 3 * 15 + 2);
   EXPECT_EQ(pour[first + 3 * 15 + 2], symbolChar(rig.session, symbol::noDependencies))
       << "a bar that starts in the calendar keeps its place (period 398): " << pour;
-  for (int task : {3, 4}) {
-    const std::string& line = *(heading + 3 + (task - 2));
-    EXPECT_EQ(line.find_first_not_of(" .", first), std::string::npos)
-        << "task " << task << ": " << line;
-  }
+  // Task 3 begins in period 403, past the last heading, not stacked on period 400.
+  const std::string& paint = *(heading + 4);
+  ASSERT_GT(paint.size(), first + 3 * 20 + 2);
+  EXPECT_EQ(paint.substr(first + 3 * 17, 6), "  .  .") << "nothing at periods 400-401: " << paint;
+  EXPECT_EQ(paint[first + 3 * 20 + 2], symbolChar(rig.session, symbol::noDependencies)) << paint;
 }
 
 TEST(PastTheCalendar, AProjectWithinItsCalendarHasNoNote) {
