@@ -190,6 +190,25 @@ int periodOfDate(const SessionState& session, std::string_view mmddyy) {
   return periodOfDateCode(session, dateCodeOfText(mmddyy));
 }
 
+bool dateAfterCalendar(const SessionState& session, std::string_view mmddyy) {
+  const int last = std::clamp<int>(session.periodCount, 0, kMaxPeriods);
+  long lastBegins = 0;  // years since 1980 x 10000 + month x 100 + day of the last entry
+  int decade = 0;
+  int previousDigit = -1;
+  for (int k = 1; k <= last; ++k) {
+    const int entry = session.projectCalendar[k];
+    if (entry <= 0) break;  // entries past the ones filled
+    const int digit = entry % 10;
+    if (digit < previousDigit) decade += 10;
+    previousDigit = digit;
+    lastBegins = (decade + digit) * 10000L + (entry / 1000) * 100L + (entry / 10) % 100;
+  }
+  if (lastBegins == 0 || mmddyy.size() < 6) return false;
+  auto number = [&](std::size_t at) { return (mmddyy[at] - '0') * 10 + (mmddyy[at + 1] - '0'); };
+  const long date = (number(4) - 80) * 10000L + number(0) * 100L + number(2);
+  return date > lastBegins;
+}
+
 std::string todayText(const DateTime& today) {
   auto two = [](int n) {
     n = ((n % 100) + 100) % 100;

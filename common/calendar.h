@@ -81,6 +81,11 @@ int buildProjectCalendar(SessionState& session, CalendarInput& input);
 int periodOfDateCode(const SessionState& session, int code);
 // Date to period for a text MMDDYY (through dateCodeOfText).
 int periodOfDate(const SessionState& session, std::string_view mmddyy);
+// True when the date MMDDYY (year 80-89) lies after the day the calendar's last period begins:
+// no period of the calendar holds it, and Date to period would give 1. Entries are read in
+// order, a year digit lower than the one before counting as the next decade, so a calendar
+// that runs past 1989 holds every date. An empty calendar holds every date.
+bool dateAfterCalendar(const SessionState& session, std::string_view mmddyy);
 
 // Today as MMDDYY from the clock's date.
 std::string todayText(const DateTime& today);

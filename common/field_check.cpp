@@ -4,6 +4,7 @@
 #include <array>
 #include <span>
 
+#include "common/calendar.h"
 #include "common/error_trap.h"
 #include "common/file_chooser.h"
 #include "common/messages.h"
@@ -82,7 +83,7 @@ constexpr std::array kSchedulerRules = {
     CheckRule{"NB", Test::nonEmpty, false, 7},
     CheckRule{"NO", Test::characters, true, 8, ".- "},
     CheckRule{"NR", Test::charactersMax, true, 8, ".- ", 0, 1000},
-    CheckRule{"DP", Test::periodOrDate, true, 6},
+    CheckRule{"DP", Test::periodOrDate, true, 6},  // 37 for a date after the calendar
     CheckRule{"NP", Test::periodNumber, true, 20, "", 0, 0, 37},
     CheckRule{"SC", Test::characters, true, 20, ". "},
     CheckRule{"PC", Test::percent, true, 20, "", 0, 100, 47},
@@ -177,6 +178,8 @@ int checkDatePeriod(Runtime& rt, std::string_view text) {
     return std::string(mmddyy.substr(4, 2)) + std::string(mmddyy.substr(0, 4));
   };
   if (s.startDate.size() >= 6 && yymmdd(date) < yymmdd(s.startDate)) return 6;
+  // Date to period would take such a date as period 1: refuse it, saying why.
+  if (dateAfterCalendar(s, date)) return 37;
   return 0;
 }
 

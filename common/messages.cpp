@@ -123,6 +123,20 @@ void showMessageWithNames(Runtime& rt, int number, const std::vector<std::string
   writeMessageLine(rt, text, messageColours(rt, number, cls == 'E'));
 }
 
+void showCountedMessage(Runtime& rt, int number, std::initializer_list<long> counts) {
+  char cls = ' ';
+  std::string text = messageText(rt, number, "", &cls);
+  std::size_t from = 0;
+  for (long count : counts) {
+    const std::size_t at = text.find(kCountMark, from);
+    if (at == std::string::npos) break;
+    const std::string digits = std::to_string(count);
+    text.replace(at, 1, digits);
+    from = at + digits.size();
+  }
+  writeMessageLine(rt, text.substr(0, kMessageWidth), messageColours(rt, number, cls == 'E'));
+}
+
 void showBuiltInMessage(Runtime& rt, int number) {
   writeMessageLine(rt, builtInMessage(number), messageColours(rt, number, true));
 }
@@ -172,7 +186,7 @@ constexpr MessageUse kUses[] = {
     {34, "time scale is not D, W or M"},
     {35, "disk error or disk full, project not saved (built in)"},
     {36, "printer not ready"},
-    {37, "period beyond the calendar"},
+    {37, "date or period beyond the calendar"},
     {38, "disk write-protected (built in)"},
     {39, "initial screen is not G, T or L"},
     {40, "no quick-print report defined"},
@@ -188,6 +202,7 @@ constexpr MessageUse kUses[] = {
     {50, "an interrupted save was undone at the start (the files follow)"},
     {51, "an interrupted save left files that could not be resolved (kept; names follow)"},
     {52, "a save given up at the disk-error dialogue: not saved, the form keeps the entries"},
+    {53, "task records left out at load: counts numbered outside 1-250 and repeated"},
 };
 
 }  // namespace

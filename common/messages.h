@@ -5,6 +5,7 @@
 // message n: byte 1 the class ("E" = error), byte 2 unused, bytes 3-80 the text, padded with
 // blanks. Three texts that must work while the disk is in trouble are built in.
 #include <array>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,7 +21,8 @@ inline constexpr int kMessageRecordSize = 80;
 inline constexpr int kMessageWidth = 78;   // the text, and the cells of the message line
 inline constexpr int kMessageColumn = 2;   // first cell of the message line on row 24
 inline constexpr int kBoundPosition = 50;  // 1-based position of a range code's two digits
-inline constexpr int kMessageCount = 52;   // the file holds at least this many records
+inline constexpr int kMessageCount = 53;   // the file holds at least this many records
+inline constexpr char kCountMark = '#';      // where showCountedMessage writes a count
 
 // Numbers of the built-in texts.
 namespace msg {
@@ -33,6 +35,7 @@ inline constexpr int saveFinished = 49;    // an interrupted save was finished a
 inline constexpr int saveUndone = 50;      // an interrupted save was undone at the start
 inline constexpr int saveUnresolved = 51;  // leftovers of a save kept as found (names follow)
 inline constexpr int notSavedKept = 52;    // ESC at the disk-error dialogue of a save
+inline constexpr int recordsLeftOut = 53;  // KV6S: task records the load could not keep
 }  // namespace msg
 
 // The built-in text of message 35, 38 or 46 (78 characters); "" for any other number.
@@ -65,6 +68,10 @@ void showMessage(Runtime& rt, int number, std::string_view typeCode = "");
 // Shows message `number` as showMessage does, followed by the names (each after a blank), cut
 // at the end of the message line.
 void showMessageWithNames(Runtime& rt, int number, const std::vector<std::string>& names);
+
+// Shows message `number` as showMessage does, with the counts written in order over its "#"
+// marks (each count in as many digits as it needs; the text is then cut to the line).
+void showCountedMessage(Runtime& rt, int number, std::initializer_list<long> counts);
 
 // Shows built-in text 35, 38 or 46 without opening the message file (bell as showMessage).
 void showBuiltInMessage(Runtime& rt, int number);

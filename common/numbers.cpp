@@ -37,6 +37,19 @@ struct Digits {
   int exponent = 0;
 };
 
+// The digits and exponent of a number written by to_chars in scientific form.
+Digits digitsOfScientific(std::string_view text) {
+  const auto e = text.find('e');
+  Digits result;
+  for (char c : text.substr(0, e)) {
+    if (isDigit(c)) result.digits += c;
+  }
+  std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(),
+                  result.exponent);
+  while (result.digits.size() > 1 && result.digits.back() == '0') result.digits.pop_back();
+  return result;
+}
+
 Digits decimalDigits(double value, Precision precision) {
   const double magnitude = std::fabs(heldValue(value, precision));
   if (magnitude == 0.0) return {"0", 0};
@@ -64,15 +77,25 @@ Digits decimalDigits(double value, Precision precision) {
     }
     text = std::string_view(buffer, static_cast<std::size_t>(done.ptr - buffer));
   }
-  const auto e = text.find('e');
-  Digits result;
-  for (char c : text.substr(0, e)) {
-    if (isDigit(c)) result.digits += c;
-  }
-  std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(),
-                  result.exponent);
-  while (result.digits.size() > 1 && result.digits.back() == '0') result.digits.pop_back();
-  return result;
+  return digitsOfScientific(text);
+}
+
+// The digits of |value| for printing it with `decimals` places: the precision's significant
+// digits as decimalDigits gives them, or, when the whole part leaves no digit past the last
+// decimal within them, as many digits of its exact value as reach one place past the last
+// decimal. So a single of 12345678 gives 12345678.000, not the seven digits 1234568E1, while
+// a single of 2.675 (held as 2.67499995...) still gives its classic 2.675.
+Digits digitsToDecimals(double value, Precision precision, int decimals) {
+  const Digits classic = decimalDigits(value, precision);
+  const int needed = std::max(classic.exponent, 0) + 1 + decimals + 1;
+  if (needed <= significantDigits(precision) || classic.digits == "0") return classic;
+  // A single widens to a double exactly, so the double's digits are the single's own.
+  const double magnitude = std::fabs(heldValue(value, precision));
+  char buffer[400];
+  const auto done = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
+                                  std::chars_format::scientific, needed - 1);
+  const std::string_view text(buffer, static_cast<std::size_t>(done.ptr - buffer));
+  return digitsOfScientific(text);
 }
 
 // The whole and the fraction digits of a number rounded to `decimals` places, halves away
@@ -243,7 +266,7 @@ std::string pictureText(std::string_view picture, double value, Precision precis
   }
 
   const double held = heldValue(value, precision);
-  const FixedDigits fixed = roundToDecimals(decimalDigits(held, precision), decimals);
+  const FixedDigits fixed = roundToDecimals(digitsToDecimals(held, precision, decimals), decimals);
   const bool negative = held < 0 && !fixed.isZero();
   std::string whole = thousands ? withThousands(fixed.whole) : fixed.whole;
   const int room = wholePositions - (negative ? 1 : 0);
@@ -263,6 +286,16 @@ std::string pictureText(std::string_view picture, double value, Precision precis
     field = std::string(width - number.size(), ' ') + number;
   }
   return std::string(picture.substr(0, start)) + field + std::string(picture.substr(end));
+}
+
+std::string amountText(double value, Precision precision) {
+  const double held = heldValue(value, precision);
+  FixedDigits fixed = roundToDecimals(digitsToDecimals(held, precision, 2), 2);
+  std::string text = held < 0 && !fixed.isZero() ? "-" : " ";
+  while (!fixed.fraction.empty() && fixed.fraction.back() == '0') fixed.fraction.pop_back();
+  if (fixed.whole != "0" || fixed.fraction.empty()) text += fixed.whole;
+  if (!fixed.fraction.empty()) text += "." + fixed.fraction;
+  return text;
 }
 
 }  // namespace kv6

@@ -45,11 +45,19 @@ std::string plainNumberText(double value, Precision precision = Precision::singl
 // field and a blank). A negative value's "-" takes one position in the field.
 // Rounding: the value is rounded to the picture's decimals, halves away from zero, on its
 // decimal form at the given precision (so 2.675 stored as a single prints as 2.68, and 0.5 in
-// "###" as "  1"). When there are digit positions before the point a whole part of 0 is shown
-// as "0" ("  0.50"). A result that rounds to 0 never shows a "-".
+// "###" as "  1"). That form has the precision's significant digits, or more when the whole
+// part needs them to reach one place past the picture's decimals, so an amount prints as its
+// field or sum holds it: 12345678 as 12345678.00, never cut to seven digits. When there are
+// digit positions before the point a whole part of 0 is shown as "0" ("  0.50"). A result that
+// rounds to 0 never shows a "-".
 // A value too wide for its field is printed in full (with its decimals and commas), preceded
 // by "%": 1234 in "###" gives "%1234".
 std::string pictureText(std::string_view picture, double value,
                         Precision precision = Precision::single);
+
+// The number text of an amount of money: a sign position, then the value rounded to the cent
+// as pictureText rounds it, with no leading zero before the point, no trailing zeros and never
+// the scaled form (" 12345678", " 123456.79", " .5", "-3", " 0").
+std::string amountText(double value, Precision precision = Precision::single);
 
 }  // namespace kv6

@@ -308,6 +308,7 @@ LoadReport loadTasks(Disk& disk, SessionState& session, TaskTable& table, const 
     const int n = record.taskNumber;
     if (n < 1 || n > kMaxTasks || seen[n]) {
       ++report.droppedRecords;
+      if (n >= 1 && n <= kMaxTasks) ++report.repeatedRecords;
       continue;
     }
     seen[n] = true;

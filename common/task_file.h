@@ -201,6 +201,7 @@ struct LoadReport {
   bool endRecordMissing = false; // the file ended without an end record
   bool cutShort = false;         // the file ended inside a record
   int droppedRecords = 0;        // records with numbers outside 1..250 or repeated
+  int repeatedRecords = 0;       // of those, records whose number an earlier record had
   int droppedDependencies = 0;   // dependencies on tasks missing or not standing before
 };
 

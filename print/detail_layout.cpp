@@ -52,7 +52,7 @@ void overwrite(std::string& line, int at, std::string_view text) {
 }
 
 std::string dateText(const PrintRun& run, long period) {
-  if (period < 1 || period > kMaxPeriods) return "";
+  if (!datedPeriod(run.session, period)) return "";
   return periodReportDate(run.session, static_cast<int>(period));
 }
 
@@ -151,10 +151,12 @@ std::string columnText(const PrintRun& run, int column, const PrintTask& task) {
       }
       return text;
     }
-    case 17: return task.resourceCost == 0 ? "" : pictureText(kMoneyPicture, task.resourceCost);
+    case 17:
+      if (task.resourceCost == 0) return "";
+      return pictureText(kMoneyPicture, task.resourceCost, Precision::double_);
     case 18: {
-      const float sum = task.resourceCost + task.cost;
-      return sum == 0 ? "" : pictureText(kMoneyPicture, sum);
+      const double sum = task.resourceCost + task.cost;
+      return sum == 0 ? "" : pictureText(kMoneyPicture, sum, Precision::double_);
     }
     default: return "";
   }
@@ -277,6 +279,13 @@ void printTotals(PrintRun& run) {
     run.out.tab(run.frame.positions[column]);
     run.out.text(pictureText(kMoneyPicture, value, Precision::double_) + "*");
   }
+}
+
+void printPastCalendarNote(PrintRun& run) {
+  endLine(run);  // the totals line
+  run.out.tab(run.job.leftMargin);
+  run.out.text("Project runs past the end of its calendar: later dates are left blank.");
+  endLine(run);
 }
 
 void finishFrame(PrintRun& run) {

@@ -33,6 +33,9 @@ std::string graphLine(const PrintRun& run, const PrintTask& task);
 void printTaskLines(PrintRun& run);
 // The totals of columns 15, 17 and 18 of the frame, on one line left open.
 void printTotals(PrintRun& run);
+// Frame 1 of a job whose schedule runs past the calendar: ends the totals line and says so
+// on a line of its own.
+void printPastCalendarNote(PrintRun& run);
 // After a frame: the graph column goes on to the next window while periods are left; every
 // other placed column is done.
 void finishFrame(PrintRun& run);

@@ -16,6 +16,10 @@ class ExportLine {
   ExportLine(PrintRun& run) : run_(run), d_(run.job.decoration) {}
   void stringItem(std::string_view text) { item(d_.stringQuote, text); }
   void number(double value) { item(d_.numberQuote, numberItem(value)); }
+  // An amount of money, to the cent in full, however many digits it has.
+  void amount(double value, Precision precision) {
+    item(d_.numberQuote, amountText(value, precision) + " ");
+  }
   void date(long period) { item(d_.dateQuote, exportDate(run_, period)); }
   void item(const std::string& quote, std::string_view text) {
     run_.out.text(quote);
@@ -36,20 +40,27 @@ class ExportLine {
 class WrappedList {
  public:
   WrappedList(PrintRun& run, int startWidth) : run_(run), width_(startWidth) {}
-  void add(double value) {
+  void add(double value) { add(numberItem(value), [&] { ExportLine(run_).number(value); }); }
+  void addAmount(double value) {
+    add(amountText(value, Precision::double_) + " ",
+        [&] { ExportLine(run_).amount(value, Precision::double_); });
+  }
+
+ private:
+  template <typename Write>
+  void add(const std::string& text, Write write) {
     const Decoration& d = run_.job.decoration;
-    const int length = static_cast<int>(numberItem(value).size() + 2 * d.numberQuote.size() +
-                                        d.separator.size());
+    const int length =
+        static_cast<int>(text.size() + 2 * d.numberQuote.size() + d.separator.size());
     if (width_ + length >= kWrapWidth) {
       run_.out.lineEnd();
       width_ = length;
     } else {
       width_ += length;
     }
-    ExportLine(run_).number(value);
+    write();
   }
 
- private:
   PrintRun& run_;
   int width_;
 };
@@ -77,7 +88,7 @@ void setOutputKind(JobSettings& job, const std::string& formatCode) {
 std::string numberItem(double value) { return numberText(value) + " "; }
 
 std::string exportDate(const PrintRun& run, long period) {
-  const bool inCalendar = period >= 1 && period <= kMaxPeriods;
+  const bool inCalendar = datedPeriod(run.session, period);
   if (run.job.formatCode == "M")
     return numberItem(inCalendar ? static_cast<double>(periodSerial(run.session,
                                                                     static_cast<int>(period)))
@@ -122,15 +133,15 @@ void writeExportLine(PrintRun& run, const PrintTask& task) {
         else
           line.date(0);
         break;
-      case 15: line.number(task.cost); break;
+      case 15: line.amount(task.cost, Precision::single); break;
       case 16:
         for (int k = 1; k <= kResourceSlots; ++k) {
           line.stringItem(task.resourceCodes[k]);
           line.number(task.resourceQuantities[k]);
         }
         break;
-      case 17: line.number(task.resourceCost); break;
-      case 18: line.number(task.resourceCost + task.cost); break;
+      case 17: line.amount(task.resourceCost, Precision::double_); break;
+      case 18: line.amount(task.resourceCost + task.cost, Precision::double_); break;
       default: break;
     }
   }
@@ -140,7 +151,7 @@ void writeExportLine(PrintRun& run, const PrintTask& task) {
 void writeExportSummaries(PrintRun& run) {
   if (run.job.costSummary) {
     WrappedList list(run, 0);
-    for (int p = 1; p <= run.periodsShown(); ++p) list.add(run.costs.perPeriod[p]);
+    for (int p = 1; p <= run.periodsShown(); ++p) list.addAmount(run.costs.perPeriod[p]);
   }
   if (!run.job.resourceSummary) return;
   const int resources = resourceCount(run.session);

@@ -134,6 +134,7 @@ void printFrames(PrintRun& run) {
     printTaskLines(run);
     if (run.plain()) {
       printTotals(run);
+      if (f.frameNumber == 1 && run.pastCalendar) printPastCalendarNote(run);
       if (job.costSummary && f.placed(kGraphColumn)) printCostSummary(run);
       if (job.resourceSummary && f.placed(kGraphColumn)) printResourceSummary(run);
       if (f.frameNumber == 1 && job.detail && f.marks[kGraphColumn] != Mark::none)
@@ -265,7 +266,9 @@ PrintTask printTaskOf(const TaskRecord& record, const SessionState& s) {
   t.floatCode = record.floatCode;
   t.percentDone = record.percentDone;
   const double whole = std::clamp(wholePart(t.earlyStart), -30000.0, 30000.0);
-  t.startPeriod = static_cast<int16_t>(std::min<double>(whole, s.periodCount));
+  // Not capped at the calendar's last period: a start past it would be printed as that
+  // period's date and its bar drawn there.
+  t.startPeriod = static_cast<int16_t>(whole);
   return t;
 }
 
@@ -286,8 +289,10 @@ void loadPrintTasks(PrintRun& run) {
     longest = std::max(longest, roundNearest(static_cast<float>(t.startPeriod) + t.duration));
   }
   run.projectLength = std::max(numericValue(s.projectLength), static_cast<double>(longest));
+  run.pastCalendar = false;
   for (int i = 1; i <= list.count; ++i) {
     PrintTask& t = list.tasks[static_cast<std::size_t>(i)];
+    run.pastCalendar = run.pastCalendar || beyondCalendar(t, s);
     t.status = 'N';
     const double end = static_cast<float>(t.startPeriod) + t.duration;
     if (t.floatCode == floatcode::critical || t.floatCode == floatcode::endTask ||

@@ -56,9 +56,9 @@ struct PrintTask {
   int16_t percentDone = 0;
 
   // Derived while loading.
-  int16_t startPeriod = 0;  // whole part of the early start, capped at periodCount
+  int16_t startPeriod = 0;  // whole part of the early start (may lie past the calendar)
   char status = 'N';        // 'N', 'C' or 'F'
-  float resourceCost = 0;
+  double resourceCost = 0;  // a sum, kept wider than the single fields it adds
 
   bool finished() const { return completion != 0; }
 };
@@ -68,9 +68,13 @@ struct TaskList {
   int count = 0;
 };
 
+// A value per period [1..400]: the costs, or one resource's load. Sums of single fields,
+// made in double precision.
+using PeriodLoads = std::array<double, kMaxPeriods + 1>;
+
 // Filled while the tasks are loaded.
 struct CostTable {
-  std::array<float, kMaxPeriods + 1> perPeriod{};  // [1..400]
+  PeriodLoads perPeriod{};
   double totalDirect = 0;
   double totalResource = 0;
   double total = 0;
@@ -157,6 +161,7 @@ class PrintRun {
   CostTable costs;
   std::array<int16_t, kMaxTasks + 2> printOrder{};  // task positions; 0 ends the list
   double projectLength = 0;
+  bool pastCalendar = false;  // some task of the job has periods after the calendar's last
   ReportOutput out;
 
   bool outputDeleted = false;      // format "S": the output file was deleted in this run

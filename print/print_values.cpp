@@ -75,6 +75,16 @@ long finishedPeriod(const PrintTask& task, const SessionState& session) {
   return roundNearest(task.completion);
 }
 
+bool datedPeriod(const SessionState& session, long period) {
+  return period >= 1 && period <= std::min<long>(session.periodCount, kMaxPeriods);
+}
+
+bool beyondCalendar(const PrintTask& task, const SessionState& session) {
+  const long last = session.periodCount;
+  if (task.startPeriod > last || earlyFinishPeriod(task, session) > last) return true;
+  return task.finished() && finishedPeriod(task, session) > last;
+}
+
 std::string statusWord(const PrintTask& task, const SessionState& session) {
   if (task.status == 'F') return "Complete";
   if (task.status == 'C' && criticalPathOn(session)) return "CRITICAL";

@@ -44,6 +44,13 @@ long lateFinishPeriod(const PrintTask& task, const SessionState& session);
 long finishedPeriod(const PrintTask& task, const SessionState& session);
 
 // "Normal", "CRITICAL" (status "C" with the critical path on) or "Complete".
+// True for a period the calendar gives a date: 1 to periodCount (at most 400). The report
+// prints any other period as an unknown (blank) date.
+bool datedPeriod(const SessionState& session, long period);
+// True when the task's start, early finish or finished period lies after the calendar's last
+// period: the schedule runs past the calendar and such dates cannot be printed.
+bool beyondCalendar(const PrintTask& task, const SessionState& session);
+
 std::string statusWord(const PrintTask& task, const SessionState& session);
 // 0 before the early start, 1 at or after its end (or for duration 0), else the part done.
 double percentFraction(const PrintTask& task, int todayPeriod);

@@ -21,7 +21,7 @@ double hundredths(double value) { return static_cast<double>(roundNearest(value 
 
 void addTo(PeriodLoads& target, long period, double amount) {
   if (period < 1 || period > kMaxPeriods) return;
-  target[static_cast<std::size_t>(period)] += static_cast<float>(amount);
+  target[static_cast<std::size_t>(period)] += amount;
 }
 
 std::string paddedCode(std::string code) {
@@ -66,8 +66,8 @@ void addTaskCosts(const SessionState& session, PrintTask& task, CostTable& costs
     if (emptyCode(task.resourceCodes[k])) continue;
     const int entry = resourceEntryOfCode(session, task.resourceCodes[k]);
     if (entry == 0) continue;
-    const float rate = task.resourceQuantities[k] *
-                       singleOf(numericValue(session.resourceCosts[entry]));
+    const double rate = static_cast<double>(task.resourceQuantities[k]) *
+                        singleOf(numericValue(session.resourceCosts[entry]));
     task.resourceCost += rate * task.duration;
     spreadOverPeriods(task, rate, session.periodCount, costs.perPeriod);
   }
@@ -105,7 +105,8 @@ void printCostSummary(PrintRun& run) {
   for (int row = 0; row < 3; ++row) {
     out.tab(g - 6 + 3 * row);
     for (int p = f.firstPeriod + row; p <= f.lastPeriod; p += 3)
-      out.text(pictureText(kCostPicture, p <= kMaxPeriods ? run.costs.perPeriod[p] : 0.0f));
+      out.text(pictureText(kCostPicture, p <= kMaxPeriods ? run.costs.perPeriod[p] : 0.0,
+                           Precision::double_));
     endLine(run);
   }
 }
@@ -139,7 +140,7 @@ void printResourceSummary(PrintRun& run) {
     for (int row = 0; row < 2; ++row) {
       out.tab(row == 0 ? g - 2 : g + 1);
       for (int p = f.firstPeriod + row; p <= f.lastPeriod; p += 2) {
-        out.text(pictureText(kLoadPicture, p <= kMaxPeriods ? loads[p] : 0.0f));
+        out.text(pictureText(kLoadPicture, p <= kMaxPeriods ? loads[p] : 0.0, Precision::double_));
         if (p != f.lastPeriod) out.text(" ");
       }
       endLine(run);

@@ -8,8 +8,6 @@
 
 namespace kv6::print {
 
-using PeriodLoads = std::array<float, kMaxPeriods + 1>;  // [1..400]
-
 // Spreads `rate` (per period) over the periods a task covers: whole periods from the first to
 // the one before the last, the parts of a partial first and last period, or duration x rate
 // when the task starts and ends in one period. Amounts for periods above 400 are dropped.

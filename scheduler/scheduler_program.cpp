@@ -55,6 +55,8 @@ void startUp(Scheduler& s) {
   LoadReport report = loadTasks(s.rt.machine().disk, session, *s.table, s.runner);
   if (report.error != 0) handOverMissingFile(s.rt, session.missingFile);
   s.linkMessageDue = report.linkFileMissing;
+  s.recordsRepeated = report.repeatedRecords;
+  s.recordsOutside = report.droppedRecords - report.repeatedRecords;
 
   showStatusBox(s, "Computing Today's Period");
   s.todayPeriod = todayPeriod(session, s.rt.machine().clock.now());

@@ -80,7 +80,11 @@ void drawStatusFrame(Scheduler& s) {
     s.put(1, 2, numberText(static_cast<double>(s.rt.ctx.machine.freeMemory)) + numberText(s.capacity) + " ",
           Role::commandLabel);
   }
-  if (s.linkMessageDue) {
+  if (s.recordsOutside + s.recordsRepeated > 0) {
+    // Message 48, when also due, follows on the next frame.
+    showCountedMessage(s.rt, msg::recordsLeftOut, {s.recordsOutside, s.recordsRepeated});
+    s.recordsOutside = s.recordsRepeated = 0;
+  } else if (s.linkMessageDue) {
     s.linkMessageDue = false;
     showMessage(s.rt, 48);
   }

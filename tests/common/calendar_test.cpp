@@ -411,6 +411,39 @@ TEST(DateToPeriod, FirstEntryOfTheSameYearNotBefore) {
   EXPECT_EQ(periodOfDateCode(s, 12319), 1);
 }
 
+// Dates after the day the last period begins have no period (Date to period would give 1).
+TEST(DateToPeriod, DatesAfterTheCalendarsLastPeriod) {
+  struct Case {
+    const char* start;
+    const char* scale;
+    const char* date;
+    bool after;
+  };
+  const Case cases[] = {
+      // Days, Monday to Friday from 01/03/83: period 400 is Friday 07/13/84.
+      {"010383", "D", "071384", false},
+      {"010383", "D", "071484", true},  // the Saturday after it
+      {"010383", "D", "123084", true},
+      {"010383", "D", "123083", false},
+      {"010383", "D", "010383", false},
+      // Weeks from 01/03/83: period 300 begins Monday 09/26/88.
+      {"010383", "W", "092688", false},
+      {"010383", "W", "092788", true},
+      {"010383", "W", "010189", true},
+      // Months from 03/85 run past 1989 (the year digit wraps): every date of the decade.
+      {"030185", "M", "123189", false},
+      {"030185", "M", "030185", false},
+  };
+  for (const Case& c : cases) {
+    const SessionState s = builtSession(c.start, c.scale);
+    EXPECT_EQ(dateAfterCalendar(s, c.date), c.after) << c.scale << " " << c.date;
+    if (c.after) {
+      EXPECT_EQ(periodOfDate(s, c.date), 1) << "the stored-file rule is unchanged";
+    }
+  }
+  EXPECT_FALSE(dateAfterCalendar(SessionState{}, "123089")) << "an empty calendar";
+}
+
 TEST(TodayPeriod, DaysAndMonths) {
   const SessionState days = builtSession("010183", "D");
   EXPECT_EQ(todayText(DateTime{1983, 1, 10}), "011083");

@@ -153,22 +153,50 @@ TEST(PictureText, RightAlignedRoundedAndMarkedWhenTooWide) {
       {"###.#", 0.05, "  0.1"},
       {"####.#", 12.34, "  12.3"},
       {"#######", 1234567, "1234567"},
-      {"#######", 12345678, "%12345680"},  // single precision: 7 significant digits
+      {"#######", 12345678, "%12345678"},  // every digit the single holds
       {" ########.##", 1234.5, "     1234.50"},
       {" ########.##", 0.125, "        0.13"},
-      {" ########.##", 123456789, " %123456800.00"},
+      {" ########.##", 123456789, " %123456792.00"},  // the single nearest 123456789
+      {" ########.##", 12345678, " 12345678.00"},
+      {" ########.##", 123456.79f, "   123456.79"},
+      {" ########.##", 1234567.25f, "  1234567.25"},
+      {" ########.##", 16777217, " 16777216.00"},  // a single holds no odd number here
       {"########,", 1234567, "1,234,567"},
       {"########,", 1234, "    1,234"},
       {"########,", 999.5, "    1,000"},
       {"########,", 999, "      999"},
       {"########,", 0, "        0"},
       {"########,", -1234, "   -1,234"},
-      {"########,", 12345678, "%12,345,680"},
+      {"########,", 12345678, "%12,345,678"},
       {".##", 0.5, ".50"},
       {"##.", 3.6, " 4."},
   };
   for (const PictureCase& c : cases) {
     EXPECT_EQ(pictureText(c.picture, c.value), c.text) << '"' << c.picture << "\" " << c.value;
+  }
+}
+
+TEST(AmountText, EveryDigitToTheCentWithoutTheScaledForm) {
+  struct AmountCase {
+    double value;
+    Precision precision;
+    const char* text;
+  };
+  const AmountCase cases[] = {
+      {12345678, Precision::single, " 12345678"},
+      {123456.79f, Precision::single, " 123456.79"},
+      {0.5, Precision::single, " .5"},
+      {2.675f, Precision::single, " 2.68"},
+      {0.125, Precision::single, " .13"},
+      {-3, Precision::single, "-3"},
+      {-0.001, Precision::single, " 0"},
+      {0, Precision::single, " 0"},
+      {29999970.703125, Precision::double_, " 29999970.7"},
+      {0.1 + 0.2, Precision::double_, " .3"},
+      {1e20, Precision::double_, " 100000000000000000000"},
+  };
+  for (const AmountCase& c : cases) {
+    EXPECT_EQ(amountText(c.value, c.precision), c.text) << c.value;
   }
 }
 

@@ -242,6 +242,52 @@ TEST(FinishTask, DefaultPeriodAndStoredFinish) {
   }
 }
 
+// A daily calendar from 01/03/83 ends with period 400 on 07/13/84. A later date in the task
+// form's start date or the finish form's date is refused with message 37, as other bad dates
+// are refused; the calendar's last day is still taken.
+TEST(DatesInForms, ADateAfterTheCalendarIsRefusedWithItsReason) {
+  struct Case {
+    const char* what;
+    std::string keys;  // after the project of tasks 1 and 2 (2 depends on 1) is loaded
+    bool refused;
+  };
+  const std::string start = "A\rLate\t\t1\t\t";  // description, duration, offset, start date
+  const Case cases[] = {
+      {"fixed start after the calendar", start + "12/30/84\r", true},
+      {"fixed start the day after the last period", start + "7/14/84\r", true},
+      {"fixed start on the last period", start + "7/13/84\r", false},
+      {"finish after the calendar", "F2\r\t12/30/84\r", true},
+      {"finish on the last period", "F2\r\t7/13/84\r", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SchedulerRig rig("D", "010383");
+    rig.useTasks(*makeTable({{1, 4}, {2, 3, {1}}}));
+    rig.run(c.keys);
+    if (c.refused) {
+      EXPECT_AT(rig, 24, 2, "ERROR-037  DATE OR PERIOD IS BEYOND THE END OF THE PROJECT CALENDAR.");
+      EXPECT_AT(rig, 1, 2, c.keys[0] == 'A' ? " ADD  " : " FIN  ") << "still in the form";
+    }
+    // The same keys, then ESC for a refused form (leaving it without changes), and a save.
+    SchedulerRig saving("D", "010383");
+    saving.useTasks(*makeTable({{1, 4}, {2, 3, {1}}}));
+    saving.run(c.keys + (c.refused ? "\x1b" : "") + "S\r\r");
+    const std::vector<TaskRecord> saved = saving.savedTasks();
+    if (c.refused) {
+      ASSERT_EQ(saved.size(), 2u);
+      EXPECT_FLOAT_EQ(saved[1].finishPeriod, 0);
+      EXPECT_FLOAT_EQ(saved[1].earlyStart, 5);
+    } else if (c.keys[0] == 'A') {
+      ASSERT_EQ(saved.size(), 3u);
+      EXPECT_EQ(saved[2].startDate, 7134);
+      EXPECT_FLOAT_EQ(saved[2].earlyStart, 400);
+    } else {
+      ASSERT_EQ(saved.size(), 2u);
+      EXPECT_FLOAT_EQ(saved[1].finishPeriod, 401) << "the last day worked, plus the day shift";
+    }
+  }
+}
+
 TEST(FinishTask, BackToFiftyPercentClearsTheFinish) {
   auto table = makeTable({{1, 4}, {2, 3, {1}, 0, 0, 12}});
   table->task(2).percentDone = 100;

@@ -50,6 +50,82 @@ TEST(StartUp, MissingLinkedProjectShowsMessage48Once) {
   EXPECT_AT(next, 24, 2, std::string(11, ' ')) << "shown once only";
 }
 
+// A task file of records with the given numbers, in this order, and the end record.
+std::string recordsNumbered(const std::vector<int>& numbers) {
+  std::string bytes;
+  TaskRecord r;
+  for (int n : numbers) {
+    r.taskNumber = static_cast<int16_t>(n);
+    r.description = "Task " + std::to_string(n);
+    r.duration = 1;
+    bytes += encodeTaskRecord(r);
+  }
+  return bytes + encodeEndRecord(numbers.empty() ? nullptr : &r);
+}
+
+std::vector<int> numbersFrom(int first, int last) {
+  std::vector<int> out;
+  for (int n = first; n <= last; ++n) out.push_back(n);
+  return out;
+}
+
+// Records the table cannot hold are named, with how many and why, on the first frame: before
+// any command, so before anything can save the table without them.
+TEST(StartUp, TaskRecordsLeftOutAtLoadAreNamedBeforeAnyCommand) {
+  struct Case {
+    const char* what;
+    std::vector<int> numbers;
+    int kept;
+    std::string message;  // "" = no message
+  };
+  std::vector<int> withRepeats = {1, 2, 2, 3, 1};
+  std::vector<int> both = numbersFrom(1, 250);
+  for (int n : {0, -3, 251, 17}) both.push_back(n);
+  const Case cases[] = {
+      {"300 records numbered 1..300", numbersFrom(1, 300), 250,
+       "WARNING-053  LEFT OUT: 50 TASK RECORDS NUMBERED OUTSIDE 1-250, 0 REPEATED."},
+      {"two records repeat a task number", withRepeats, 3,
+       "WARNING-053  LEFT OUT: 0 TASK RECORDS NUMBERED OUTSIDE 1-250, 2 REPEATED."},
+      {"numbers below 1, above 250 and repeated", both, 250,
+       "WARNING-053  LEFT OUT: 3 TASK RECORDS NUMBERED OUTSIDE 1-250, 1 REPEATED."},
+      {"a whole file", numbersFrom(1, 250), 250, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SchedulerRig rig;
+    rig.h.session.newProject = "";
+    rig.h.putFile("B:TEST.KVT", recordsNumbered(c.numbers));
+    EXPECT_EQ(rig.run(), "");  // waiting for the first command
+    const std::string shown = rig.at(24, 2, 78);
+    if (c.message.empty()) {
+      EXPECT_EQ(shown, std::string(78, ' '));
+    } else {
+      EXPECT_EQ(shown, c.message + std::string(78 - c.message.size(), ' '));
+    }
+    // Nothing left out without the notice: a run that saves at once writes the kept records,
+    // and they and the ones the notice counts add up to the file.
+    rig.run("S\r\r");
+    bool endFound = false;
+    EXPECT_EQ(static_cast<int>(rig.savedTasks("B:TEST.KVT", &endFound).size()), c.kept);
+    EXPECT_TRUE(endFound);
+  }
+}
+
+TEST(StartUp, LeftOutRecordsComeBeforeTheMissingLinkedProject) {
+  auto table = makeTable({{1, 3}, {2, 2, {1}}});
+  table->task(2).description = "<PLANT";
+  SchedulerRig rig;
+  rig.useTasks(*table);
+  std::string bytes = rig.h.readFile("B:TEST.KVT");
+  // Record 2 again in place of the end record, then the end record.
+  bytes.insert(122 * 2, bytes.substr(122, 122));
+  rig.h.putFile("B:TEST.KVT", bytes);
+  rig.run();
+  EXPECT_AT(rig, 24, 2, "WARNING-053  LEFT OUT: 0 TASK RECORDS NUMBERED OUTSIDE 1-250, 1 REPEATED.");
+  rig.run("T\r");
+  EXPECT_AT(rig, 24, 2, "WARNING-048");
+}
+
 TEST(StartUp, LinkedProjectsGiveTheirLengthAndProgress) {
   auto table = makeTable({{1, 3}, {2, 2, {1}}, {3, 1, {}, 4}});
   table->task(2).description = "<PLANT";
