@@ -58,6 +58,19 @@ class CaptureDevices : public Devices {
   };
 };
 
+// The screen of a run that nobody watches: nothing is shown (the print program presents the
+// screen at every poll for ESC, between the lines of the report); the bells are counted.
+class UnwatchedDisplay : public Display {
+ public:
+  void present(const TextScreen&) override {}
+  void bell() override { ++bells_; }
+  bool monochrome() const override { return false; }
+  std::size_t bells() const { return bells_; }
+
+ private:
+  std::size_t bells_ = 0;
+};
+
 // A message of the message file without its trailing blanks; `fallback` when the file has
 // no text for it.
 std::string packageMessage(Disk& disk, int number, std::string_view fallback) {
@@ -151,7 +164,7 @@ std::string loggedErrors(const SessionState& s) {
 
 // The session as the main menu leaves it at a cold start: CONFIG.KV6 read, the start-up
 // settings made, the calendar marked for rebuilding. Returns a failure, or status ok.
-PrintOutcome loadConfiguration(Context& ctx, HeadlessDisplay& display) {
+PrintOutcome loadConfiguration(Context& ctx, UnwatchedDisplay& display) {
   Runtime rt(ctx, ProgramId::KV6C);
   SessionState& s = ctx.session;
   s.calendarStale = 1;
@@ -172,7 +185,7 @@ PrintOutcome loadConfiguration(Context& ctx, HeadlessDisplay& display) {
 }  // namespace
 
 PrintOutcome printHeadless(Disk& disk, Clock& clock, const PrintRequest& request) {
-  HeadlessDisplay display;
+  UnwatchedDisplay display;
   NoKeys keys;
   CaptureDevices devices;
   Machine machine(display, keys, disk, clock, devices);

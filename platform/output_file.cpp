@@ -45,8 +45,9 @@ int writeHostFileWhole(const std::string& hostPath, std::string_view bytes) {
   std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return errno;
+  // No fsync: the result can be made again from the data, and what matters here is that a
+  // failed write never replaces the target; the rename gives that.
   int e = writeAllTo(fd, bytes);
-  if (e == 0 && ::fsync(fd) != 0 && errno != EINVAL) e = errno;
   if (e == 0 && ::fchmod(fd, mode) != 0) e = errno;
   if (::close(fd) != 0 && e == 0) e = errno;
   if (e == 0 && ::rename(temp.c_str(), target.c_str()) != 0) e = errno;

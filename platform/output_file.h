@@ -6,9 +6,10 @@
 
 namespace kv6 {
 
-// Writes `bytes` to a new file beside `hostPath` and moves it over `hostPath` only once it is
-// complete and on the disk, so the target holds either its old contents or all of the new.
-// Returns 0 or the errno value of the step that failed (nothing is left behind then).
+// Writes `bytes` to a new file beside `hostPath` and moves it over `hostPath` only once every
+// byte was written and the file closed without error, so the target holds either its old
+// contents or all of the new. Returns 0 or the errno value of the step that failed (nothing is
+// left behind then).
 int writeHostFileWhole(const std::string& hostPath, std::string_view bytes);
 
 // Writes all of `bytes` to standard output. Returns 0 or the errno value (EPIPE when the
