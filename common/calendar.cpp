@@ -43,14 +43,25 @@ std::string yymmdd(std::string_view mmddyy) {
   return part(4) + part(0) + part(2);
 }
 
+// The holidays' dates, read from their texts once per build (a day-scale build looks every
+// candidate day up in them).
+using HolidayDates = std::array<DateParts, kHolidayCount + 1>;
+HolidayDates holidayDatesOf(const CalendarInput& input) {
+  HolidayDates dates{};
+  for (int h = 1; h <= kHolidayCount && !input.holidays[h].empty(); ++h)
+    dates[static_cast<std::size_t>(h)] = datePartsOf(input.holidays[h]);
+  return dates;
+}
+
 // Holiday look-up of a day-scale build: true when the day is a holiday, whose entry is then
-// used up ("999999").
-bool takeHoliday(CalendarInput& input, int month, int day, int year) {
+// used up ("999999"). `dates` holds the entries' dates as they were when the build began; an
+// entry used up since is passed over by its text.
+bool takeHoliday(CalendarInput& input, const HolidayDates& dates, int month, int day, int year) {
   for (int h = 1; h <= kHolidayCount; ++h) {
     std::string& entry = input.holidays[h];
     if (entry.empty()) return false;
     if (entry.compare(0, 2, "99") == 0) continue;
-    const DateParts parts = datePartsOf(entry);
+    const DateParts& parts = dates[static_cast<std::size_t>(h)];
     if (parts.month == month && parts.day == day && parts.year == year) {
       entry = "999999";
       return true;
@@ -137,6 +148,7 @@ int buildProjectCalendar(std::string_view startDate, std::string_view timeScale,
   int weekCounter = -1;
   if (scale == Scale::months) month -= 1;
 
+  const HolidayDates holidays = holidayDatesOf(input);
   int count = 0;
   for (int candidate = 0; candidate < kCandidateLimit; ++candidate) {
     if (scale == Scale::months) {
@@ -156,7 +168,7 @@ int buildProjectCalendar(std::string_view startDate, std::string_view timeScale,
     if (scale == Scale::weeks && weekCounter >= 0) ++weekCounter;
     if (scale != Scale::months && input.workDayFlags[weekday] != "W") continue;
     if (scale == Scale::weeks && weekCounter < 0) weekCounter = 1;
-    if (scale == Scale::days && takeHoliday(input, month, day, year)) continue;
+    if (scale == Scale::days && takeHoliday(input, holidays, month, day, year)) continue;
     if (scale == Scale::weeks) {
       if (weekCounter > 7) weekCounter = 1;
       if (weekCounter != 1) continue;

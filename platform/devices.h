@@ -14,6 +14,9 @@ enum class DeviceKind { Screen, Printer, Serial, File };
 
 // Which kind of device a name denotes (case is ignored; the colon is optional for PRN).
 DeviceKind deviceKindOf(std::string_view name);
+// True when a profile's device name names something the package can print on: the screen, a
+// printer, a serial port, or a file (a name holding a ".").
+bool isKnownDevice(std::string_view name);
 
 class OutputChannel {
  public:

@@ -66,4 +66,20 @@ class ScriptedKeys : public KeySource {
   bool pollsSeeKeys_ = true;
 };
 
+// The keyboard of a run without a person at the keys (kv6c print): a poll never finds a key,
+// and a program that waits gets ESC and Y in turn, so that every prompt of the package ends:
+// ESC gives up at a disk-error message, Y answers the print interruption prompt.
+class NoKeys : public KeySource {
+ public:
+  std::optional<Key> poll() override { return std::nullopt; }
+  Key wait() override {
+    ++waits_;
+    return Key::chr(waits_ % 2 == 1 ? 27 : 'Y');
+  }
+  long waits() const { return waits_; }
+
+ private:
+  long waits_ = 0;
+};
+
 }  // namespace kv6

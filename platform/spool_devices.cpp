@@ -62,6 +62,10 @@ DeviceKind deviceKindOf(std::string_view name) {
   return DeviceKind::File;
 }
 
+bool isKnownDevice(std::string_view name) {
+  return deviceKindOf(name) != DeviceKind::File || name.find('.') != std::string_view::npos;
+}
+
 std::vector<std::string> splitCommand(std::string_view command) {
   std::vector<std::string> words;
   std::string word;

@@ -160,7 +160,7 @@ void pageEndSequence(PrintRun& run, std::optional<PageEnd> ending) {
       if (single && run.session.beepOn == 1) run.machine.bell();
     }
   }
-  if (single) {
+  if (single && !run.unattended) {
     // From the script while a demonstration runs. A page is printed in far less time than a
     // key takes, so an ESC meant to stop the printing arrives here: it brings up the
     // interruption prompt (N goes on to the next page, Y aborts).

@@ -35,6 +35,26 @@ void monthStartDay(SessionState& s) {
 
 BellFn bell(PrintRun& run) { return sessionBell(run.machine, run.session); }
 
+// The bell for a file of the wrong kind; the run also keeps the file's name.
+BellFn wrongKindBell(PrintRun& run, std::string path) {
+  return [&run, path = std::move(path)] {
+    run.wrongKindFiles.push_back(path);
+    bell(run)();
+  };
+}
+
+// Shows a notice that waits for a key before control goes back to KV6R; a run without a
+// person at the keys keeps the notice's text and goes back at once.
+[[noreturn]] void noticeToMenu(PrintRun& run, std::string text) {
+  if (run.unattended) {
+    run.notice = std::move(text);
+  } else {
+    readKeyboard(run.rt);
+  }
+  run.out.abandon();
+  handOver("KV6R");
+}
+
 // Reads a whole file under the trap; a file that cannot be read goes to the error screen
 // under the name it was opened with.
 std::string readNeededFile(PrintRun& run, const std::string& path, int location) {
@@ -47,26 +67,35 @@ std::string readNeededFile(PrintRun& run, const std::string& path, int location)
 }
 
 [[noreturn]] void transferFileNotice(PrintRun& run) {
-  showStatus(run, "Transfer File XFER2.KV6 Is Missing Or Incomplete");
+  const std::string text = "Transfer File XFER2.KV6 Is Missing Or Incomplete";
+  showStatus(run, text);
   TextScreen& screen = run.rt.screen();
   setColour(run.rt, ColourRole::Status);
   screen.writeAt(18, 15, " Press Any Key To Return To Menu ");
-  readKeyboard(run.rt);
-  handOver("KV6R");
+  noticeToMenu(run, text);
 }
 
 [[noreturn]] void notConvertedNotice(PrintRun& run, const std::string& file) {
+  const std::array<std::string, 4> lines{
+      " ERROR  File  " + file + "  Has Not Been Converted. ",
+      "        Please Load The Project Into The Project Schedule ",
+      "        Program And Then Save It In Order To Convert It ",
+      "        To ADVANCED VELTRANE 6 Release 2.0. "};
   TextScreen& screen = run.rt.screen();
   screen.color(colour::brightWhite, colour::black);
   screen.clear();
-  screen.writeAt(10, 10, " ERROR  File  " + file + "  Has Not Been Converted. ");
-  screen.writeAt(12, 10, "        Please Load The Project Into The Project Schedule ");
-  screen.writeAt(13, 10, "        Program And Then Save It In Order To Convert It ");
-  screen.writeAt(14, 10, "        To ADVANCED VELTRANE 6 Release 2.0. ");
+  screen.writeAt(10, 10, lines[0]);
+  for (int k = 1; k <= 3; ++k) screen.writeAt(11 + k, 10, lines[static_cast<std::size_t>(k)]);
   screen.writeAt(18, 15, " Press Any Key To Return To Menu ");
-  readKeyboard(run.rt);
-  run.out.abandon();
-  handOver("KV6R");
+  // The notice as one line of words: "ERROR  File  B:X.KVP  Has Not Been Converted. Please ...".
+  std::string text;
+  for (const std::string& line : lines) {
+    const auto first = line.find_first_not_of(' ');
+    const auto last = line.find_last_not_of(' ');
+    if (!text.empty()) text += ' ';
+    text += line.substr(first, last - first + 1);
+  }
+  noticeToMenu(run, text);
 }
 
 void readCalendar(PrintRun& run) {
@@ -74,7 +103,7 @@ void readCalendar(PrintRun& run) {
   if (!projectCalendarNeedsBuild(s)) return;
   const std::string bytes = readNeededFile(run, calendarPath(s.calendarFile, s), place::readCalendar);
   CalendarInput input = defaultCalendar();
-  parseCalendarFile(bytes, input, bell(run));
+  parseCalendarFile(bytes, input, wrongKindBell(run, calendarPath(s.calendarFile, s)));
   showStatus(run, "Creating Project Calendar");
   rebuildProjectCalendar(s, input);
 }
@@ -86,7 +115,8 @@ void readResources(PrintRun& run) {
       readNeededFile(run, resourcePath(s.resourceFile, s), place::readResources);
   // Each entry is cleared before it is read; an entry the file lacks stays empty. A file in
   // the older layout is read past its marker.
-  const ResourceFileRead read = parseResourceFile(bytes, s, ResourceReading::definition, bell(run));
+  const ResourceFileRead read = parseResourceFile(bytes, s, ResourceReading::definition,
+                        wrongKindBell(run, resourcePath(s.resourceFile, s)));
   // An entry that cannot be read is an expected failure: logged, then the count starts again.
   for (int n = 0; n < read.failedReads; ++n) {
     recordFailure(run.rt, err::inputPastEnd, place::resourceEntry);
@@ -190,7 +220,8 @@ void readProjectFiles(PrintRun& run) {
   SessionState& s = run.session;
   showStatus(run, "Reading Project Description");
   const DefinitionRead read =
-      readProjectDefinition(run.machine.disk, s.projectFile, bell(run), trappedRunner(run.rt));
+      readProjectDefinition(run.machine.disk, s.projectFile,
+                            wrongKindBell(run, s.projectFile), trappedRunner(run.rt));
   if (read.error != 0) {
     run.out.abandon();
     handOverMissingFile(run.rt, s.projectFile);
@@ -319,14 +350,18 @@ void printOneJob(PrintRun& run, const std::string& definitionPath,
 
   JobSettings& job = run.job;
   const std::string definitionBytes = readNeededFile(run, definitionPath, place::readDefinition);
-  if (!parseReportDefinition(definitionBytes, job.definition)) bell(run)();
+  if (!parseReportDefinition(definitionBytes, job.definition))
+    wrongKindBell(run, definitionPath)();
   if (job.definition.outputProfileName.empty()) job.definition.outputProfileName = "SCREEN";
   const std::string profileFile =
       profilePath.empty() ? onDataDrive(s, job.definition.outputProfileName + ".KVO") : profilePath;
+  job.definitionFile = definitionPath;
+  job.profileFile = profileFile;
   showStatus(run, "Reading Output Profile File");
   const std::string profileBytes = readNeededFile(run, profileFile, place::readProfile);
-  if (!parseOutputProfile(profileBytes, job.profile)) bell(run)();
+  if (!parseOutputProfile(profileBytes, job.profile)) wrongKindBell(run, profileFile)();
   deriveJobSettings(run);
+  if (run.beforeOutput) run.beforeOutput(run);
 
   const std::string device = outputDevice(run);
   if (job.formatCode == "S" && !run.outputDeleted) {
@@ -414,7 +449,16 @@ bool sessionHoldsProject(const SessionState& session, std::string_view openProje
 void runPrint(PrintRun& run) {
   startProgram(run.rt);
   drawProgressScreen(run);
-  const JobList list = readJobList(run);
+  printJobList(run, readJobList(run));
+}
+
+void runPrint(PrintRun& run, const JobList& list) {
+  startProgram(run.rt);
+  drawProgressScreen(run);
+  printJobList(run, list);
+}
+
+void printJobList(PrintRun& run, const JobList& list) {
   // A quick print and the demonstration print the project the session holds. A demonstration
   // that prints a project it has not opened in this session reads that project's files, as an
   // ordinary run does; the session's empty or other definition would misread its tasks.

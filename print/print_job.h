@@ -44,5 +44,10 @@ void loadPrintTasks(PrintRun& run);
 void printOneJob(PrintRun& run, const std::string& definitionPath, const std::string& profilePath);
 // Back to KV6R, or after a quick print to KV6S with definitionChanged 0.
 [[noreturn]] void handBack(PrintRun& run);
+// The run with a job list given by the caller instead of the quick print or the transfer file
+// (kv6c print); starts like runPrint and hands back the same way.
+[[noreturn]] void runPrint(PrintRun& run, const JobList& list);
+// Prints every job of the list, then hands back.
+[[noreturn]] void printJobList(PrintRun& run, const JobList& list);
 
 }  // namespace kv6::print

@@ -7,12 +7,12 @@ namespace kv6::print {
 
 int ReportOutput::open(std::string_view device, bool append, int location) {
   abandon();
-  if (deviceKindOf(device) == DeviceKind::Screen) {
-    screen_ = true;
-    return 0;
-  }
   TrapOptions options;
   options.onEscape = onEscape;
+  if (deviceKindOf(device) == DeviceKind::Screen) {
+    screen_ = true;
+    if (!screenToDevices) return 0;
+  }
   return trapped(
       rt_, location, [&] { return rt_.machine().devices.open(device, append, channel_); },
       options);
@@ -48,7 +48,6 @@ void ReportOutput::emit(std::string_view bytes) {
         screen.print(std::string_view(&c, 1));
       }
     }
-    return;
   }
   if (channel_) pending_.append(bytes);
 }

@@ -23,6 +23,9 @@ class ReportOutput {
 
   // Run when ESC is pressed at an output error message (the interruption prompt).
   std::function<void()> onEscape;
+  // With this set the screen device's output is also sent, byte for byte, to the machine's
+  // devices under the name "SCRN:" (a run that keeps what the screen was given).
+  bool screenToDevices = false;
 
   // Opens the device: "SCRN:" draws on the screen, any other name goes through the machine's
   // devices. Returns 0 or the error it finally failed with (trapped at `location`).

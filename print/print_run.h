@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,6 +85,8 @@ struct CostTable {
 struct JobSettings {
   ReportDefinition definition;
   OutputProfile profile;
+  std::string definitionFile;  // the report definition and output profile as opened
+  std::string profileFile;
   std::string projectName;  // file names without extension, for the status line
   std::string reportName;
   std::string profileName;
@@ -168,6 +171,15 @@ class PrintRun {
   bool previousJobOnScreen = false;
   DateTime jobTime;
   std::vector<PageEnd> pageLog;  // every page end of the run, in order
+
+  // A run without a person at the keys (kv6c print): a page end does not wait for a key, and
+  // a notice that would wait for one ends the run at once with its text in `notice`.
+  bool unattended = false;
+  std::string notice;
+  // The files whose first item was not their type word (the bell sounded), as opened.
+  std::vector<std::string> wrongKindFiles;
+  // Run once the job's settings are derived, before its output is opened (may hand over).
+  std::function<void(PrintRun&)> beforeOutput;
 
   // The project length as far as the graph and the summaries can show it: the calendar holds
   // periods 1 to 400 only.

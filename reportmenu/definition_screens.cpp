@@ -1,7 +1,10 @@
 #include "reportmenu/definition_screens.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
+#include <tuple>
+#include <type_traits>
 
 #include "common/colours.h"
 #include "common/datafile.h"
@@ -117,6 +120,19 @@ bool runDefinitionScreen(ReportMenuState& state, std::span<const FormSpec> spec,
 }
 
 }  // namespace
+
+RefusedValue refusedDefinitionValue(Runtime& rt, const ReportDefinition& definition) {
+  ReportDefinition d = definition;
+  const auto readOnly = [](const auto& pointers) {
+    std::array<const std::string*, std::tuple_size_v<std::decay_t<decltype(pointers)>>> out{};
+    std::copy(pointers.begin(), pointers.end(), out.begin());
+    return out;
+  };
+  RefusedValue refused = firstRefusedValue(rt, kScreenOneForm, readOnly(screenOneValues(d)));
+  if (refused.message == 0)
+    refused = firstRefusedValue(rt, kScreenTwoForm, readOnly(screenTwoValues(d)));
+  return refused;
+}
 
 FileRead loadReportDefinition(ReportMenuState& state, std::string_view path,
                               ReportDefinition& definition) {

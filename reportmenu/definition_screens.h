@@ -10,6 +10,10 @@ namespace kv6 {
 // nothing; RETURN on screen 2 always saves, changed or not.
 void maintainReportDefinitions(ReportMenuState& state);
 
+// The first value of `definition` that one of the two definition screens would refuse
+// (message 0: none).
+RefusedValue refusedDefinitionValue(Runtime& rt, const ReportDefinition& definition);
+
 // Reads the definition at `path` under the error trap into `definition`. FileRead::read when
 // the file opened and its first item was "SETUP"; a file of another kind sounds the bell (when
 // `beepOn` is 1) and counts as absent. Anything but FileRead::read leaves `definition` as it is.

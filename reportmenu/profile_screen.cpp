@@ -85,6 +85,21 @@ void drawProfileScreen(ReportMenuState& state, std::string_view shownName) {
 
 }  // namespace
 
+RefusedValue refusedProfileValue(Runtime& rt, const OutputProfile& profile) {
+  std::array<const std::string*, kProfileForm.size()> values{};
+  const std::array<const std::string*, 10> firstNine{
+      nullptr,          &profile.deviceName,   &profile.formatCode,
+      &profile.widthInColumns, &profile.linesPerPage, &profile.topMargin,
+      &profile.bottomMargin,   &profile.leftMargin,   &profile.useFormFeeds,
+      &profile.useSingleSheets};
+  for (std::size_t n = 1; n < firstNine.size(); ++n) values[n] = firstNine[n];
+  for (int i = 1; i <= 6; ++i) {
+    values[static_cast<std::size_t>(kFirstResetField + i - 1)] = &profile.printerResetCodes[i];
+    values[static_cast<std::size_t>(kFirstSetupField + i - 1)] = &profile.printerSetupCodes[i];
+  }
+  return firstRefusedValue(rt, kProfileForm, values);
+}
+
 FileRead loadOutputProfile(ReportMenuState& state, std::string_view path, OutputProfile& profile) {
   std::string bytes;
   const int e = readUnderTrap(state, reportmenu_location::readProfile, path, bytes);

@@ -13,6 +13,9 @@ void maintainOutputProfiles(ReportMenuState& state);
 // a change (then `profile` holds the form's values), false for ESC or no change.
 bool editOutputProfile(ReportMenuState& state, std::string_view shownName, OutputProfile& profile);
 
+// The first value of `profile` that the profile form would refuse (message 0: none).
+RefusedValue refusedProfileValue(Runtime& rt, const OutputProfile& profile);
+
 // Reads the profile at `path` under the error trap. Anything but FileRead::read leaves
 // `profile` as it is; a file of another kind sounds the bell (when `beepOn` is 1) and counts as
 // absent.

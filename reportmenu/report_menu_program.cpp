@@ -1,6 +1,7 @@
 #include "reportmenu/report_menu_program.h"
 
 #include "common/error_trap.h"
+#include "common/field_check.h"
 #include "common/frame.h"
 #include "reportmenu/definition_screens.h"
 #include "reportmenu/profile_screen.h"
@@ -12,6 +13,28 @@ namespace kv6 {
 int readUnderTrap(ReportMenuState& state, int location, std::string_view path,
                   std::string& bytes) {
   return trapped(state.rt, location, [&] { return state.disk().readFile(path, bytes); });
+}
+
+RefusedValue firstRefusedValue(Runtime& rt, std::span<const FormSpec> spec,
+                               std::span<const std::string* const> values) {
+  FieldCheckContext checks;
+  if (values.size() > 1 && values[1] != nullptr) checks.field1 = *values[1];
+  for (std::size_t n = 1; n <= spec.size() && n < values.size(); ++n) {
+    const std::string_view fieldSpec = spec[n - 1].spec;
+    if (fieldSpec == "END") break;
+    if (values[n] == nullptr || fieldSpec.size() < 8) continue;
+    const std::string_view typeCode = fieldSpec.substr(6, 2);
+    // The form engine checks a field's text without its trailing blanks.
+    std::string text = *values[n];
+    text.erase(text.find_last_not_of(' ') + 1);
+    const int message = fieldErrorOf(rt, text, typeCode, checks);
+    if (message == 0) continue;
+    std::string label(spec[n - 1].label);
+    label.erase(label.find_last_not_of(' ') + 1);
+    label.erase(0, label.find_first_not_of(' '));
+    return {message, label, *values[n], std::string(typeCode)};
+  }
+  return {};
 }
 
 namespace {

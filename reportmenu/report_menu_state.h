@@ -3,6 +3,7 @@
 // definition values and the four project and four definition paths of the last selection.
 // Everything here is lost when KV6R hands over.
 #include <array>
+#include <span>
 #include <string>
 
 #include "common/forms.h"
@@ -45,6 +46,20 @@ enum class FileRead {
                // dialogue, or another failure): its screen is not shown, so that saving the
                // defaults cannot replace a file the user still owns
 };
+
+// A value that a form of KV6R would refuse when its field is left.
+struct RefusedValue {
+  int message = 0;  // the message number of the failed check; 0 = every value passes
+  std::string label;     // the field's label, blanks trimmed ("Width In Columns")
+  std::string value;
+  std::string typeCode;  // the field's type code (a range code's digits go into the message)
+};
+
+// Runs the check of every field of `spec` that has a type code on `values` (entry n for field
+// n, 1-based; a null entry is passed over) as KV6R checks them, field 1 standing for the FT
+// check's device name, and gives the first refusal. `rt` is a KV6R runtime.
+RefusedValue firstRefusedValue(Runtime& rt, std::span<const FormSpec> spec,
+                               std::span<const std::string* const> values);
 
 // Reads the whole file at `path` under the file-error trap (a failure is logged; a faulty disk
 // brings up the retry dialogue). Returns 0 or the error it finally failed with.

@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # Builds the package and starts it (kv6c, or kv6d with "demo") in the working folder ./work,
-# which is filled from data/ on first use. Files already there are never overwritten.
+# which is filled from data/ on first use. Files already there are never overwritten. Other
+# arguments go to kv6c: "scripts/run.sh print B:HOUSE B:OVERVIEW --output -" prints a report
+# without the screens (only the command's own output reaches standard output).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-bash "$root/scripts/setup.sh"
+bash "$root/scripts/setup.sh" >&2
 build="$root/build"
-# The first build takes a while: say so, and let the build tool show its progress (one line
-# that updates on a terminal). A build folder with nothing left to do starts at once, silently.
+# Everything the script says goes to stderr, so that `run.sh print ... --output -` gives only
+# the report on stdout. The first build takes a while: say so, and let the build tool show its
+# progress (one line that updates on a terminal). A build folder with nothing left to do starts
+# at once, silently.
 if [ ! -f "$build/build.ninja" ]; then
-  echo "kv6: setting up the build folder $build ..."
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV6_TESTS=OFF >/dev/null
+  echo "kv6: setting up the build folder $build ..." >&2
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV6_TESTS=OFF >&2
 fi
 # Up to date: both programs built and no source file newer than the last build run here.
 stamp="$build/.built-by-run"
@@ -19,10 +23,10 @@ up_to_date() {
          -o -type f -newer "$stamp" -print -quit)" ]
 }
 if ! up_to_date; then
-  echo "kv6: building the package (the first build takes a minute or two) ..."
-  NINJA_STATUS="kv6: building [%f/%t] " cmake --build "$build" -j"$(nproc)"
+  echo "kv6: building the package (the first build takes a minute or two) ..." >&2
+  NINJA_STATUS="kv6: building [%f/%t] " cmake --build "$build" -j"$(nproc)" >&2
   touch "$stamp"
-  echo "kv6: build done."
+  echo "kv6: build done." >&2
 fi
 work="${KV6_WORK:-$root/work}"
 mkdir -p "$work"
@@ -32,4 +36,4 @@ mkdir -p "$work"
   [ -e "$target" ] || cp "$root/data/$f" "$target"
 done
 cd "$work"
-if [ "${1:-}" = "demo" ]; then exec "$build/kv6d"; else exec "$build/kv6c"; fi
+if [ "${1:-}" = "demo" ]; then exec "$build/kv6d"; else exec "$build/kv6c" "$@"; fi

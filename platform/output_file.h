@@ -1,0 +1,20 @@
+#pragma once
+// A finished result written outside the package's drives: to a host file, all or nothing, or
+// to standard output.
+#include <string>
+#include <string_view>
+
+namespace kv6 {
+
+// Writes `bytes` to a new file beside `hostPath` and moves it over `hostPath` only once every
+// byte was written and the file closed without error, so the target holds either its old
+// contents or all of the new. Returns 0 or the errno value of the step that failed (nothing is
+// left behind then).
+int writeHostFileWhole(const std::string& hostPath, std::string_view bytes);
+
+// Writes all of `bytes` to standard output. Returns 0 or the errno value (EPIPE when the
+// reader has gone; SIGPIPE is ignored from the first call on, so that this is an answer and
+// not the end of the process).
+int writeStandardOutput(std::string_view bytes);
+
+}  // namespace kv6

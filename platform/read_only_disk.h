@@ -1,0 +1,42 @@
+#pragma once
+// A view of a disk that reads and lists but never changes anything: every write, append,
+// rename, removal and replacement is refused as a write-protected disk (70). A run that must
+// leave the user's files as they are (kv6c print) works on this view.
+#include "platform/disk.h"
+
+namespace kv6 {
+
+class ReadOnlyDisk : public Disk {
+ public:
+  explicit ReadOnlyDisk(Disk& disk) : disk_(disk) {}
+
+  int readFile(std::string_view path, std::string& bytes) override {
+    return disk_.readFile(path, bytes);
+  }
+  int writeFile(std::string_view, std::string_view) override { return refuse(); }
+  int appendFile(std::string_view, std::string_view) override { return refuse(); }
+  int exists(std::string_view path) override { return disk_.exists(path); }
+  int list(char drive, std::string_view ext, std::vector<std::string>& names) override {
+    return disk_.list(drive, ext, names);
+  }
+  int rename(std::string_view, std::string_view) override { return refuse(); }
+  int remove(std::string_view) override { return refuse(); }
+  int replaceFiles(const std::vector<std::pair<std::string, std::string>>&) override {
+    return refuse();
+  }
+  char currentDrive() const override { return disk_.currentDrive(); }
+  std::string hostFileName(std::string_view path) override { return disk_.hostFileName(path); }
+
+  // How many changes were refused.
+  int refused() const { return refused_; }
+
+ private:
+  int refuse() {
+    ++refused_;
+    return err::permissionDenied;
+  }
+  Disk& disk_;
+  int refused_ = 0;
+};
+
+}  // namespace kv6
