@@ -728,13 +728,15 @@ TEST(FileUtilities, ProjectThatCannotBeCopiedWholeIsReportedAndNothingIsWritten)
 
 TEST(FileUtilities, CopyWithAFailedWriteLeavesNoTargetAndReportsTheFailure) {
   // The write of the task file (1st) or of the definition after it (2nd) fails with a full
-  // disk; ESC at the disk-error dialogue gives the copy up.
+  // disk; ESC at the disk-error dialogue gives the copy up, and ESC on the form that stays
+  // leaves it with the failure on the result line.
   for (int nth : {1, 2}) {
     SCOPED_TRACE(nth);
     AtUtilities h;
     putProject(h, "B:HOUSE", "2.0", 30);
     h.keys.type("3C\rHOUSE\tA:COPY\r");
     h.keys.press(kEsc);  // gives up at the dialogue
+    h.esc();             // leaves the copy form
     h.disk.failAt(DiskOp::Write, nth, err::diskFull);
     EXPECT_FALSE(h.go());
     EXPECT_EQ(h.at(16, 25, " B:HOUSE File Not Copied "), " B:HOUSE File Not Copied ");
@@ -746,6 +748,71 @@ TEST(FileUtilities, CopyWithAFailedWriteLeavesNoTargetAndReportsTheFailure) {
     EXPECT_TRUE(h.hasFile("B:HOUSE.KVP"));
     EXPECT_TRUE(h.hasFile("B:HOUSE.KVT"));
   }
+}
+
+// ESC at the disk-error dialogue of a copy: the message line says the file was not saved, the
+// copy form stays with what was typed, and RETURN copies once the disk trouble is over.
+TEST(FileUtilities, CopyGivenUpAtTheDialogueSaysNotSavedAndKeepsTheFormForAnotherTry) {
+  struct Case {
+    const char* what;
+    const char* option;  // the utility menu's keys
+    const char* typed;   // the copy form's keys
+    int error;
+    std::vector<std::string> targets;
+  };
+  const Case cases[] = {
+      {"project, full disk", "3C\r", "HOUSE\tA:COPY\r", err::diskFull, {"A:COPY.KVP", "A:COPY.KVT"}},
+      {"calendar, write-protected", "1C\r", "OFFICE\tHOME\r", err::permissionDenied,
+       {"B:HOME.KVC"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto prepared = [&](AtUtilities& h) {
+      putProject(h, "B:HOUSE", "2.0", 30);
+      h.putFile("B:OFFICE.KVC", "\"CALENDAR\"\r\n\"2.0\",\"X\"\r\n\"W\"\r\n");
+      h.keys.type(c.option);
+      h.keys.type(c.typed);
+      h.keys.press(kEsc);  // gives up at the dialogue
+    };
+
+    AtUtilities h;
+    prepared(h);
+    h.disk.failAt(DiskOp::Write, 1, c.error, /*persistent=*/true);
+    EXPECT_FALSE(h.go());
+    EXPECT_EQ(h.at(24, 2, "ERROR-052  FILE WAS NOT SAVED. ENTRIES KEPT: PRESS RETURN TO TRY AGAIN."),
+              "ERROR-052  FILE WAS NOT SAVED. ENTRIES KEPT: PRESS RETURN TO TRY AGAIN.");
+    EXPECT_EQ(h.at(2, 32, " COPY UTILITY "), " COPY UTILITY ") << "the form is still there";
+    const std::string typed(c.typed);
+    const std::string name = typed.substr(0, typed.find('\t'));
+    const std::string newName = typed.substr(name.size() + 1, typed.size() - name.size() - 2);
+    EXPECT_EQ(h.at(20, 40, name), name);
+    EXPECT_EQ(h.at(21, 40, newName), newName);
+    for (const std::string& t : c.targets) EXPECT_FALSE(h.hasFile(t)) << t;
+    EXPECT_TRUE(h.logged(c.error));
+
+    AtUtilities again;  // the disk trouble is over after the first try
+    prepared(again);
+    again.disk.failAt(DiskOp::Write, 1, c.error);
+    again.keys.type("\r");  // RETURN on the kept form copies
+    again.esc();
+    EXPECT_TRUE(again.go());
+    const std::string copied = " " + std::string(c.option[0] == '3' ? "B:HOUSE" : "B:OFFICE") +
+                               " File Copied To " +
+                               (newName.find(':') != std::string::npos ? newName : "B:" + newName) +
+                               " ";
+    EXPECT_EQ(again.at(16, 25, copied), copied);
+    for (const std::string& t : c.targets) EXPECT_TRUE(again.hasFile(t)) << t;
+  }
+  // What was copied is the source, item by item and record by record.
+  AtUtilities h;
+  putProject(h, "B:HOUSE", "2.0", 30);
+  h.keys.type("3C\rHOUSE\tA:COPY\r");
+  h.keys.press(kEsc);
+  h.keys.type("\r");
+  h.disk.failAt(DiskOp::Write, 2, err::diskFull);
+  EXPECT_FALSE(h.go());
+  EXPECT_EQ(itemsOf(h.readFile("A:COPY.KVP")), itemsOf(h.readFile("B:HOUSE.KVP")));
+  EXPECT_EQ(h.readFile("A:COPY.KVT"), h.readFile("B:HOUSE.KVT"));
 }
 
 TEST(FileUtilities, CopyRepeatedAfterRemovingTheWriteProtection) {
