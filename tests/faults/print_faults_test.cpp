@@ -202,7 +202,8 @@ TEST(PrintFaults, EscapeAtTheDiskMessageOffersToAbandonThePrinting) {
 
   for (int line : {1, nth, clean.appends}) {
     const std::string where = "line write " + std::to_string(line);
-    PrintRun abandoned("\x1bY", [&](FolderDisk& d) { d.failAt(DiskOp::Append, line, err::diskFull); });
+    PrintRun abandoned("\x1bY",
+                       [&](FolderDisk& d) { d.failAt(DiskOp::Append, line, err::diskFull); });
     EXPECT_TRUE(abandoned.onReportMenu()) << where << ":\n" << abandoned.h.machine.screen.dump();
     EXPECT_NE(abandoned.h.disk.exists(kReport), 0) << where << ": no report file was there before";
 

@@ -753,25 +753,31 @@ TEST(FileUtilities, CopyWithAFailedWriteLeavesNoTargetAndReportsTheFailure) {
 // ESC at the disk-error dialogue of a copy: the message line says the file was not saved, the
 // copy form stays with what was typed, and RETURN copies once the disk trouble is over.
 TEST(FileUtilities, CopyGivenUpAtTheDialogueSaysNotSavedAndKeepsTheFormForAnotherTry) {
+  const std::string notSaved =
+      "ERROR-052  FILE WAS NOT SAVED. ENTRIES KEPT: PRESS RETURN TO TRY AGAIN.";
   struct Case {
     const char* what;
-    const char* option;  // the utility menu's keys
-    const char* typed;   // the copy form's keys
+    const char* option;   // the utility menu's keys
+    const char* name;     // typed into the name field
+    const char* newName;  // typed into the new-name field
     int error;
+    const char* copied;  // the result line of the copy that worked
     std::vector<std::string> targets;
   };
   const Case cases[] = {
-      {"project, full disk", "3C\r", "HOUSE\tA:COPY\r", err::diskFull, {"A:COPY.KVP", "A:COPY.KVT"}},
-      {"calendar, write-protected", "1C\r", "OFFICE\tHOME\r", err::permissionDenied,
-       {"B:HOME.KVC"}},
+      {"project, full disk", "3C\r", "HOUSE", "A:COPY", err::diskFull,
+       " B:HOUSE File Copied To A:COPY ", {"A:COPY.KVP", "A:COPY.KVT"}},
+      {"calendar, write-protected", "1C\r", "OFFICE", "HOME", err::permissionDenied,
+       " B:OFFICE File Copied To B:HOME ", {"B:HOME.KVC"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    const std::string name(c.name), newName(c.newName);
     auto prepared = [&](AtUtilities& h) {
       putProject(h, "B:HOUSE", "2.0", 30);
       h.putFile("B:OFFICE.KVC", "\"CALENDAR\"\r\n\"2.0\",\"X\"\r\n\"W\"\r\n");
       h.keys.type(c.option);
-      h.keys.type(c.typed);
+      h.keys.type(name + "\t" + newName + "\r");
       h.keys.press(kEsc);  // gives up at the dialogue
     };
 
@@ -779,12 +785,8 @@ TEST(FileUtilities, CopyGivenUpAtTheDialogueSaysNotSavedAndKeepsTheFormForAnothe
     prepared(h);
     h.disk.failAt(DiskOp::Write, 1, c.error, /*persistent=*/true);
     EXPECT_FALSE(h.go());
-    EXPECT_EQ(h.at(24, 2, "ERROR-052  FILE WAS NOT SAVED. ENTRIES KEPT: PRESS RETURN TO TRY AGAIN."),
-              "ERROR-052  FILE WAS NOT SAVED. ENTRIES KEPT: PRESS RETURN TO TRY AGAIN.");
+    EXPECT_EQ(h.at(24, 2, notSaved), notSaved);
     EXPECT_EQ(h.at(2, 32, " COPY UTILITY "), " COPY UTILITY ") << "the form is still there";
-    const std::string typed(c.typed);
-    const std::string name = typed.substr(0, typed.find('\t'));
-    const std::string newName = typed.substr(name.size() + 1, typed.size() - name.size() - 2);
     EXPECT_EQ(h.at(20, 40, name), name);
     EXPECT_EQ(h.at(21, 40, newName), newName);
     for (const std::string& t : c.targets) EXPECT_FALSE(h.hasFile(t)) << t;
@@ -796,10 +798,7 @@ TEST(FileUtilities, CopyGivenUpAtTheDialogueSaysNotSavedAndKeepsTheFormForAnothe
     again.keys.type("\r");  // RETURN on the kept form copies
     again.esc();
     EXPECT_TRUE(again.go());
-    const std::string copied = " " + std::string(c.option[0] == '3' ? "B:HOUSE" : "B:OFFICE") +
-                               " File Copied To " +
-                               (newName.find(':') != std::string::npos ? newName : "B:" + newName) +
-                               " ";
+    const std::string copied(c.copied);
     EXPECT_EQ(again.at(16, 25, copied), copied);
     for (const std::string& t : c.targets) EXPECT_TRUE(again.hasFile(t)) << t;
   }
