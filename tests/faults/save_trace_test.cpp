@@ -34,7 +34,10 @@ struct Call {
 
 std::vector<Call> traceOf(const fs::path& folder, const std::string& operation) {
   const fs::path out = folder.parent_path() / "trace.txt";
+  // LeakSanitizer cannot run under ptrace: in the sanitizer build the traced helper would end
+  // with its fatal error instead of saving.
   const std::string command =
+      "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "
       "strace -f -s 4096 -o '" + out.string() +
       "' -e trace=openat,fsync,fdatasync,rename,renameat,renameat2,unlink,unlinkat,link,linkat '" +
       kHelper.string() + "' '" + folder.string() + "' " + operation + " >/dev/null 2>&1";
