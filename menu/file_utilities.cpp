@@ -107,10 +107,14 @@ const FunctionForm& formOf(Function f) {
 constexpr int kDriveField = 1, kNameField = 2, kNewNameField = 3;
 
 // The text shown on the utility menu after an action, once; with a message for row 24.
+// `writeGivenUp`: a copy whose target could not be written (the user gave up at the
+// disk-error dialogue); the function form stays with what was typed so that it can be tried
+// again.
 struct ResultLine {
   std::string text;
   int column = 0;
   int message = 0;
+  bool writeGivenUp = false;
 };
 
 struct Choice {
@@ -255,8 +259,11 @@ ResultLine copyFiles(Runtime& rt, const UtilityKind& kind, const std::string& ol
       return failure(oldName, " Not Copied: Task File Not Found ", column, kMessageNotFound);
     case CopyOutcome::noEndRecord:
       return failure(oldName, " Not Copied: Task File Has No End Record ", column);
-    case CopyOutcome::writeFailed:
-      return failure(oldName, " File Not Copied ", column);
+    case CopyOutcome::writeFailed: {
+      ResultLine given = failure(oldName, " File Not Copied ", column);
+      given.writeGivenUp = true;
+      return given;
+    }
   }
   return failure(oldName, " File Not Copied ", column);
 }
@@ -361,17 +368,26 @@ ResultLine runUtility(Runtime& rt, const UtilityKind& kind, Function function) {
     form.currentField = kNameField;
     form.drawForm();
 
+    // A copy given up at the disk-error dialogue keeps the form as typed and says so
+    // (message 52): RETURN tries it again; ESC leaves with the failure on the result line.
+    ResultLine givenUp;
+    bool typed = false;
     Next next = Next::runFormAgain;
-    Target target;
-    while (next == Next::runFormAgain) {
+    while (next != Next::relist) {
       form.checks.utilityDrive = drive;
       form.editForm();
-      if (form.escapeHit()) return {};
-      if (form.formChanged == 0) return {};
+      if (form.escapeHit()) return givenUp;
+      typed = typed || form.formChanged == 1;
+      if (!typed) return {};
       if (form.fieldError != 0) continue;
+      Target target;
       next = checkValues(rt, kind, spec, form, list, drive, target);
+      if (next != Next::act) continue;
+      ResultLine result = act(rt, kind, function, target, spec.resultColumn);
+      if (!result.writeGivenUp) return result;
+      givenUp = result;
+      showMessage(rt, msg::notSavedKept);
     }
-    if (next == Next::act) return act(rt, kind, function, target, spec.resultColumn);
   }
 }
 

@@ -19,6 +19,7 @@ inline constexpr int openOutput = 3110;
 inline constexpr int writeOutput = 3111;
 inline constexpr int closeOutput = 3112;
 inline constexpr int readTextFile = 3113;
+inline constexpr int restoreOutput = 3114;
 }  // namespace place
 
 }  // namespace kv6::print

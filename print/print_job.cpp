@@ -364,6 +364,9 @@ void printOneJob(PrintRun& run, const std::string& definitionPath,
   if (run.beforeOutput) run.beforeOutput(run);
 
   const std::string device = outputDevice(run);
+  // What a report file held before this job comes back when the job is given up after a disk
+  // error; for format "S" that is before the delete.
+  run.out.rememberFileBefore(device);
   if (job.formatCode == "S" && !run.outputDeleted) {
     run.outputDeleted = true;
     TrapOptions expected;

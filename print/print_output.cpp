@@ -5,17 +5,40 @@
 
 namespace kv6::print {
 
-int ReportOutput::open(std::string_view device, bool append, int location) {
-  abandon();
+TrapOptions ReportOutput::trapOptions() {
   TrapOptions options;
-  options.onEscape = onEscape;
+  if (!onEscape) return options;
+  options.onEscape = [this] {
+    // Y at the prompt hands over from inside onEscape; N returns here and the job goes on.
+    atErrorPrompt_ = true;
+    onEscape();
+    atErrorPrompt_ = false;
+  };
+  return options;
+}
+
+void ReportOutput::rememberFileBefore(std::string_view device) {
+  before_.reset();
+  if (deviceKindOf(device) != DeviceKind::File) return;
+  std::string bytes;
+  const int e = rt_.machine().disk.readFile(device, bytes);
+  if (e == err::fileNotFound) {
+    before_ = FileBefore{std::string(device), std::nullopt};
+  } else if (e == err::ok) {
+    before_ = FileBefore{std::string(device), std::move(bytes)};
+  }
+  // A file that cannot be read now cannot be put back: the job leaves it as printed.
+}
+
+int ReportOutput::open(std::string_view device, bool append, int location) {
+  drop();
   if (deviceKindOf(device) == DeviceKind::Screen) {
     screen_ = true;
     if (!screenToDevices) return 0;
   }
   return trapped(
       rt_, location, [&] { return rt_.machine().devices.open(device, append, channel_); },
-      options);
+      trapOptions());
 }
 
 void ReportOutput::text(std::string_view s) {
@@ -54,32 +77,49 @@ void ReportOutput::emit(std::string_view bytes) {
 
 void ReportOutput::flush() {
   if (!channel_ || pending_.empty()) return;
-  TrapOptions options;
-  options.onEscape = onEscape;
   // A write that fails for good (an error other than printer or disk trouble) is passed over:
   // the job goes on with the next line and the failure stays in the error log.
-  trapped(rt_, place::writeOutput, [&] { return channel_->write(pending_); }, options);
+  trapped(rt_, place::writeOutput, [&] { return channel_->write(pending_); }, trapOptions());
   pending_.clear();
 }
 
 void ReportOutput::close() {
   flush();
-  if (channel_) {
-    TrapOptions options;
-    options.onEscape = onEscape;
-    trapped(rt_, place::closeOutput, [&] { return channel_->close(); }, options);
-  }
+  if (channel_) trapped(rt_, place::closeOutput, [&] { return channel_->close(); }, trapOptions());
+  channel_.reset();
+  screen_ = false;
+  column_ = 0;
+  before_.reset();
+}
+
+void ReportOutput::drop() {
+  pending_.clear();
+  if (channel_) channel_->close();
   channel_.reset();
   screen_ = false;
   column_ = 0;
 }
 
 void ReportOutput::abandon() {
-  pending_.clear();
-  if (channel_) channel_->close();
-  channel_.reset();
-  screen_ = false;
-  column_ = 0;
+  drop();
+  if (atErrorPrompt_) restoreFileBefore();
+  before_.reset();
+}
+
+void ReportOutput::restoreFileBefore() {
+  if (!before_) return;
+  Disk& disk = rt_.machine().disk;
+  const FileBefore& b = *before_;
+  std::string now;
+  const int e = disk.readFile(b.path, now);
+  if (!b.bytes && e == err::fileNotFound) return;
+  if (b.bytes && e == err::ok && now == *b.bytes) return;
+  // Still under the trap: a disk that stays in trouble shows its message again; any key tries
+  // again and ESC leaves the file as the job left it.
+  trapped(rt_, place::restoreOutput, [&] {
+    if (!b.bytes) return disk.remove(b.path);
+    return disk.replaceFiles({{b.path, *b.bytes}});
+  });
 }
 
 }  // namespace kv6::print

@@ -7,11 +7,19 @@
 // Every write to a device or file runs under the error trap: printer trouble and disk errors
 // show their message and the write is repeated (ESC at the message runs `onEscape`, the print
 // interruption prompt). Lines for a device are collected and written at each line end.
+//
+// A job into a data file remembers what the file held before the job (rememberFileBefore):
+// when the job is abandoned from the interruption prompt that a disk-error message led to
+// (ESC at the message, then Y), the file is put back as it was - taken away when it was not
+// there. A job that ends, or one the user stops at the prompt without a disk error, leaves the
+// file as printed.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "common/error_trap.h"
 #include "common/runtime.h"
 #include "platform/devices.h"
 
@@ -27,6 +35,9 @@ class ReportOutput {
   // devices under the name "SCRN:" (a run that keeps what the screen was given).
   bool screenToDevices = false;
 
+  // Notes what the data file `device` holds now (nothing for the screen, printers and serial
+  // ports), before anything of the job touches it; forgotten when the job is closed.
+  void rememberFileBefore(std::string_view device);
   // Opens the device: "SCRN:" draws on the screen, any other name goes through the machine's
   // devices. Returns 0 or the error it finally failed with (trapped at `location`).
   int open(std::string_view device, bool append, int location);
@@ -42,16 +53,30 @@ class ReportOutput {
   void raw(std::string_view bytes);
   // Writes what is collected and ends the job on the device. Safe to call twice.
   void close();
-  // Drops the device without writing what is collected (an aborted job).
+  // Drops the device without writing what is collected (an aborted job). Abandoned from the
+  // interruption prompt of a disk-error message, the remembered file is put back as it was.
   void abandon();
 
   int column() const { return column_; }  // characters on the current line so far
 
  private:
+  // A data file before the job: its bytes, or nullopt when there was no such file.
+  struct FileBefore {
+    std::string path;
+    std::optional<std::string> bytes;
+  };
+
   void flush();
   void emit(std::string_view bytes);
+  void drop();
+  void restoreFileBefore();
+  // The trap's options for the device's writes: ESC at a message runs onEscape, with the
+  // give-up after a disk error noted while it runs.
+  TrapOptions trapOptions();
 
   Runtime& rt_;
+  std::optional<FileBefore> before_;
+  bool atErrorPrompt_ = false;  // onEscape runs: ESC was pressed at an output error message
   std::unique_ptr<OutputChannel> channel_;
   bool screen_ = false;
   std::string pending_;

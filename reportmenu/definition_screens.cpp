@@ -11,6 +11,7 @@
 #include "common/error_trap.h"
 #include "common/file_chooser.h"
 #include "common/frame.h"
+#include "common/messages.h"
 
 namespace kv6 {
 
@@ -102,6 +103,11 @@ void drawDefinitionScreen(ReportMenuState& state, std::string_view title, int pr
   setColour(rt, ColourRole::Title);
 }
 
+// The form's values into `kept` (entries 1..).
+void takeFromForm(const Form& form, std::span<std::string* const> kept) {
+  for (std::size_t i = 1; i < kept.size(); ++i) *kept[i] = form.value(static_cast<int>(i));
+}
+
 // Runs one definition screen: its form filled from `shown` (entries 1..), then, unless it
 // ended with ESC (false), its values taken into `kept`.
 bool runDefinitionScreen(ReportMenuState& state, std::span<const FormSpec> spec,
@@ -115,7 +121,7 @@ bool runDefinitionScreen(ReportMenuState& state, std::span<const FormSpec> spec,
   form.drawForm();
   form.editForm();
   if (form.escapeHit()) return false;
-  for (std::size_t i = 1; i < kept.size(); ++i) *kept[i] = form.value(static_cast<int>(i));
+  takeFromForm(form, kept);
   return true;
 }
 
@@ -163,10 +169,19 @@ void maintainReportDefinitions(ReportMenuState& state) {
                            screenTwoValues(fromFile), screenTwoValues(kept)))
     return;
   const SessionState& s = state.session();
-  trapped(state.rt, reportmenu_location::writeDefinition, [&] {
-    return writeReportDefinition(state.disk(), choice.path, kept, s.formatVersion,
-                                 s.installationText);
-  });
+  // A save given up at the disk-error dialogue says so (message 52) and screen 2 stays with
+  // what was typed (screen 1's values are kept too): RETURN saves again, ESC leaves without
+  // saving.
+  while (trapped(state.rt, reportmenu_location::writeDefinition, [&] {
+           return writeReportDefinition(state.disk(), choice.path, kept, s.formatVersion,
+                                        s.installationText);
+         }) != 0) {
+    showMessage(state.rt, msg::notSavedKept);
+    Form& form = state.form;
+    form.editForm();
+    if (form.escapeHit()) return;
+    takeFromForm(form, screenTwoValues(kept));
+  }
 }
 
 }  // namespace kv6

@@ -7,6 +7,7 @@
 #include "common/error_trap.h"
 #include "common/file_chooser.h"
 #include "common/frame.h"
+#include "common/messages.h"
 
 namespace kv6 {
 
@@ -134,10 +135,18 @@ void maintainOutputProfiles(ReportMenuState& state) {
   const std::string shownName = std::string(1, drive) + ":" + choice.name;
   if (!editOutputProfile(state, shownName, profile)) return;
   const SessionState& s = state.session();
-  trapped(state.rt, reportmenu_location::writeProfile, [&] {
-    return writeOutputProfile(state.disk(), choice.path, profile, s.formatVersion,
-                              s.installationText);
-  });
+  Form& form = state.form;
+  // A save given up at the disk-error dialogue says so (message 52) and the screen keeps what
+  // was typed: RETURN saves again, ESC leaves without saving.
+  while (trapped(state.rt, reportmenu_location::writeProfile, [&] {
+           return writeOutputProfile(state.disk(), choice.path, profile, s.formatVersion,
+                                     s.installationText);
+         }) != 0) {
+    showMessage(state.rt, msg::notSavedKept);
+    form.editForm();
+    if (form.escapeHit()) return;
+    takeFromForm(form, profile);
+  }
 }
 
 }  // namespace kv6

@@ -94,11 +94,13 @@ void saveCommand(Scheduler& s) {
   form.setValue(2, s.projectDrive);
   form.setValue(3, s.projectName);
   showCommandForm(s, form, 3);
+  bool failed = false;
   while (editUntilAccepted(form)) {
     s.rt.saveFailed = false;
     const std::string path = form.value(2) + ":" + form.value(3) + ".KVP";
     const int error = saveProject(s.rt.machine().disk, s.session, *s.table, path, s.runner);
-    if (error == 0 && !s.rt.saveFailed) break;
+    failed = error != 0 || s.rt.saveFailed;
+    if (!failed) break;
     // The trap shows 35 or 38 for disk errors; any other failure (a name the disk refuses)
     // must not pass for a save either.
     if (!s.rt.saveFailed) showBuiltInMessage(s.rt, msg::saveFailed);
@@ -106,6 +108,9 @@ void saveCommand(Scheduler& s) {
     form.currentField = 3;
   }
   s.rt.saveFailed = false;
+  // Given up with ESC after a failure: the redrawn screen still says the project was not
+  // saved; the table keeps every edit.
+  s.notSavedDue = failed;
   s.pendingCommand = form.value(1);
 }
 

@@ -55,10 +55,11 @@ struct Scheduler {
   std::string pendingCommand;   // typed into the Command field of a command's own form
   bool lineFeedJump = false;    // the last command line ended with Ctrl+Enter
   bool linkMessageDue = false;  // a link task's project file was missing at load: message 48
-  // Task records the load left out (numbered outside 1..250, repeated): message 49, shown on
+  // Task records the load left out (numbered outside 1..250, repeated): message 53, shown on
   // the first frame, before any command can save the table without them.
   int recordsOutside = 0;
   int recordsRepeated = 0;
+  bool notSavedDue = false;     // the save form was left with ESC after a failed save: 35
   int shownAvailable = 250;     // `available` as last drawn on the status bar
 
   TextScreen& screen() { return rt.screen(); }

@@ -88,6 +88,10 @@ void drawStatusFrame(Scheduler& s) {
     s.linkMessageDue = false;
     showMessage(s.rt, 48);
   }
+  if (s.notSavedDue) {
+    s.notSavedDue = false;
+    showBuiltInMessage(s.rt, msg::saveFailed);
+  }
 }
 
 void showStatusBox(Scheduler& s, std::string_view text) {

@@ -201,7 +201,8 @@ TEST(PrintFaults, AReportFileNameHeldByAFolderShowsMessage46) {
 }
 
 // ESC at the disk message goes to the interruption prompt; N there resumes the printing, Y
-// abandons it with what was printed so far.
+// gives it up and leaves the report file as it was before the print: not there when it was not
+// there, else with its old bytes.
 TEST(PrintFaults, EscapeAtTheDiskMessageOffersToAbandonThePrinting) {
   const CleanPrint& clean = cleanPrint();
   const int nth = clean.appends / 2;
@@ -209,10 +210,21 @@ TEST(PrintFaults, EscapeAtTheDiskMessageOffersToAbandonThePrinting) {
   EXPECT_TRUE(resumed.onReportMenu()) << resumed.h.machine.screen.dump();
   EXPECT_EQ(resumed.h.readFile(kReport), clean.report);
 
-  PrintRun abandoned("\x1bY", [&](FolderDisk& d) { d.failAt(DiskOp::Append, nth, err::diskFull); });
-  const std::string part = abandoned.h.readFile(kReport);
-  EXPECT_LT(part.size(), clean.report.size());
-  EXPECT_EQ(clean.report.compare(0, part.size(), part), 0) << "what was printed is kept as printed";
+  for (int line : {1, nth, clean.appends}) {
+    const std::string where = "line write " + std::to_string(line);
+    PrintRun abandoned("\x1bY",
+                       [&](FolderDisk& d) { d.failAt(DiskOp::Append, line, err::diskFull); });
+    EXPECT_TRUE(abandoned.onReportMenu()) << where << ":\n" << abandoned.h.machine.screen.dump();
+    EXPECT_NE(abandoned.h.disk.exists(kReport), 0) << where << ": no report file was there before";
+
+    const std::string old = "AN OLDER REPORT\r\n";
+    PrintRun overOld("\x1bY", [&](FolderDisk& d) {
+      ASSERT_EQ(d.writeFile(kReport, old), 0);
+      d.failAt(DiskOp::Append, line, err::diskFull);
+    });
+    EXPECT_TRUE(overOld.onReportMenu()) << where;
+    EXPECT_EQ(overOld.h.readFile(kReport), old) << where;
+  }
 }
 
 }  // namespace

@@ -34,9 +34,11 @@ struct Call {
 
 std::vector<Call> traceOf(const fs::path& folder, const std::string& operation) {
   const fs::path out = folder.parent_path() / "trace.txt";
-  // The leak checker of a sanitizer build cannot run under a tracer and would fail the run.
+  // LeakSanitizer cannot run under ptrace: in the sanitizer build the traced helper would end
+  // with its fatal error instead of saving.
   const std::string command =
-      "ASAN_OPTIONS=detect_leaks=0 strace -f -s 4096 -o '" + out.string() +
+      "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "
+      "strace -f -s 4096 -o '" + out.string() +
       "' -e trace=openat,fsync,fdatasync,rename,renameat,renameat2,unlink,unlinkat,link,linkat '" +
       kHelper.string() + "' '" + folder.string() + "' " + operation + " >/dev/null 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0) << command;

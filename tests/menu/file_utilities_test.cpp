@@ -728,13 +728,15 @@ TEST(FileUtilities, ProjectThatCannotBeCopiedWholeIsReportedAndNothingIsWritten)
 
 TEST(FileUtilities, CopyWithAFailedWriteLeavesNoTargetAndReportsTheFailure) {
   // The write of the task file (1st) or of the definition after it (2nd) fails with a full
-  // disk; ESC at the disk-error dialogue gives the copy up.
+  // disk; ESC at the disk-error dialogue gives the copy up, and ESC on the form that stays
+  // leaves it with the failure on the result line.
   for (int nth : {1, 2}) {
     SCOPED_TRACE(nth);
     AtUtilities h;
     putProject(h, "B:HOUSE", "2.0", 30);
     h.keys.type("3C\rHOUSE\tA:COPY\r");
     h.keys.press(kEsc);  // gives up at the dialogue
+    h.esc();             // leaves the copy form
     h.disk.failAt(DiskOp::Write, nth, err::diskFull);
     EXPECT_FALSE(h.go());
     EXPECT_EQ(h.at(16, 25, " B:HOUSE File Not Copied "), " B:HOUSE File Not Copied ");
@@ -746,6 +748,70 @@ TEST(FileUtilities, CopyWithAFailedWriteLeavesNoTargetAndReportsTheFailure) {
     EXPECT_TRUE(h.hasFile("B:HOUSE.KVP"));
     EXPECT_TRUE(h.hasFile("B:HOUSE.KVT"));
   }
+}
+
+// ESC at the disk-error dialogue of a copy: the message line says the file was not saved, the
+// copy form stays with what was typed, and RETURN copies once the disk trouble is over.
+TEST(FileUtilities, CopyGivenUpAtTheDialogueSaysNotSavedAndKeepsTheFormForAnotherTry) {
+  const std::string notSaved =
+      "ERROR-052  FILE WAS NOT SAVED. ENTRIES KEPT: PRESS RETURN TO TRY AGAIN.";
+  struct Case {
+    const char* what;
+    const char* option;   // the utility menu's keys
+    const char* name;     // typed into the name field
+    const char* newName;  // typed into the new-name field
+    int error;
+    const char* copied;  // the result line of the copy that worked
+    std::vector<std::string> targets;
+  };
+  const Case cases[] = {
+      {"project, full disk", "3C\r", "HOUSE", "A:COPY", err::diskFull,
+       " B:HOUSE File Copied To A:COPY ", {"A:COPY.KVP", "A:COPY.KVT"}},
+      {"calendar, write-protected", "1C\r", "OFFICE", "HOME", err::permissionDenied,
+       " B:OFFICE File Copied To B:HOME ", {"B:HOME.KVC"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name(c.name), newName(c.newName);
+    auto prepared = [&](AtUtilities& h) {
+      putProject(h, "B:HOUSE", "2.0", 30);
+      h.putFile("B:OFFICE.KVC", "\"CALENDAR\"\r\n\"2.0\",\"X\"\r\n\"W\"\r\n");
+      h.keys.type(c.option);
+      h.keys.type(name + "\t" + newName + "\r");
+      h.keys.press(kEsc);  // gives up at the dialogue
+    };
+
+    AtUtilities h;
+    prepared(h);
+    h.disk.failAt(DiskOp::Write, 1, c.error, /*persistent=*/true);
+    EXPECT_FALSE(h.go());
+    EXPECT_EQ(h.at(24, 2, notSaved), notSaved);
+    EXPECT_EQ(h.at(2, 32, " COPY UTILITY "), " COPY UTILITY ") << "the form is still there";
+    EXPECT_EQ(h.at(20, 40, name), name);
+    EXPECT_EQ(h.at(21, 40, newName), newName);
+    for (const std::string& t : c.targets) EXPECT_FALSE(h.hasFile(t)) << t;
+    EXPECT_TRUE(h.logged(c.error));
+
+    AtUtilities again;  // the disk trouble is over after the first try
+    prepared(again);
+    again.disk.failAt(DiskOp::Write, 1, c.error);
+    again.keys.type("\r");  // RETURN on the kept form copies
+    again.esc();
+    EXPECT_TRUE(again.go());
+    const std::string copied(c.copied);
+    EXPECT_EQ(again.at(16, 25, copied), copied);
+    for (const std::string& t : c.targets) EXPECT_TRUE(again.hasFile(t)) << t;
+  }
+  // What was copied is the source, item by item and record by record.
+  AtUtilities h;
+  putProject(h, "B:HOUSE", "2.0", 30);
+  h.keys.type("3C\rHOUSE\tA:COPY\r");
+  h.keys.press(kEsc);
+  h.keys.type("\r");
+  h.disk.failAt(DiskOp::Write, 2, err::diskFull);
+  EXPECT_FALSE(h.go());
+  EXPECT_EQ(itemsOf(h.readFile("A:COPY.KVP")), itemsOf(h.readFile("B:HOUSE.KVP")));
+  EXPECT_EQ(h.readFile("A:COPY.KVT"), h.readFile("B:HOUSE.KVT"));
 }
 
 TEST(FileUtilities, CopyRepeatedAfterRemovingTheWriteProtection) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/error_trap.h"
 #include "common/messages.h"
 #include "print/print_run.h"
 #include "tests/print/print_rig.h"
@@ -329,6 +330,102 @@ TEST(PrintErrors, EscAtAnErrorMessageReachesTheInterruptionPrompt) {
     EXPECT_NE(rig.waitScreens[1].find("-PRINT INTERRUPTED-"), std::string::npos);
     const int printed = countOf(rig.readFile("B:OUT.TXT"), "Task number");
     EXPECT_EQ(printed == 10, answer == "n") << answer;
+  }
+}
+
+// A job into a file given up after a disk error (ESC at the message, then Y at the prompt)
+// leaves the file as it was before the job: not there when it was not, else its old bytes.
+TEST(PrintErrors, AJobGivenUpAfterADiskErrorLeavesTheFileAsItWas) {
+  const std::string old = "OLD REPORT\r\nKEPT\r\n";
+  struct Case {
+    const char* what;
+    bool existed;
+    const char* formatCode;  // "S" deletes the file first and then appends to it
+    DiskOp op;
+    int nth;
+    int error;
+  };
+  const Case cases[] = {
+      {"new file, full disk at line 5", false, "", DiskOp::Append, 5, err::diskFull},
+      {"new file, write-protected at line 1", false, "", DiskOp::Append, 1, err::permissionDenied},
+      {"new file, not made at all", false, "", DiskOp::Write, 1, err::diskFull},
+      {"new file, format S, line 20", false, "S", DiskOp::Append, 20, err::diskNotReady},
+      {"old file, full disk at line 5", true, "", DiskOp::Append, 5, err::diskFull},
+      {"old file, media error at line 30", true, "", DiskOp::Append, 30, err::diskMedia},
+      {"old file, not emptied", true, "", DiskOp::Write, 1, err::permissionDenied},
+      {"old file, format S, line 20", true, "S", DiskOp::Append, 20, err::diskFull},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PrintRig rig;
+    OutputProfile profile = fileProfile();
+    profile.formatCode = c.formatCode;
+    rig.singleJob(manyTasks(30), reportWith({1, 3}), profile);
+    if (c.existed) rig.putFile("B:OUT.TXT", old);
+    rig.disk.failAt(c.op, c.nth, c.error, /*persistent=*/true);
+    rig.keys.waitKey(Key::chr(keychar::Esc));
+    rig.keys.waitKeys("y");
+    EXPECT_EQ(rig.run(), "KV6R");
+    ASSERT_EQ(rig.waitScreens.size(), 2u) << "the disk message, then the prompt";
+    EXPECT_NE(rig.waitScreens[1].find("-PRINT INTERRUPTED-"), std::string::npos);
+    if (c.existed)
+      EXPECT_EQ(rig.readFile("B:OUT.TXT"), old);
+    else
+      EXPECT_FALSE(rig.hasFile("B:OUT.TXT"));
+  }
+}
+
+// Stopped at the prompt without a disk error, or resumed after one and stopped later, a job
+// keeps what it printed; only the give-up at a disk error puts the file back.
+TEST(PrintErrors, AJobStoppedWithoutADiskErrorKeepsWhatItPrinted) {
+  for (bool existed : {false, true}) {
+    SCOPED_TRACE(existed);
+    PrintRig rig;
+    rig.singleJob(manyTasks(30), reportWith({1, 3}), fileProfile());
+    if (existed) rig.putFile("B:OUT.TXT", "OLD REPORT\r\n");
+    rig.disk.failAt(DiskOp::Append, 5, err::diskFull);
+    rig.keys.waitKey(Key::chr(keychar::Esc));  // at the disk message
+    rig.keys.waitKeys("n");                    // resumes
+    rig.keys.pollKey(Key::chr(keychar::Esc), 40);
+    rig.keys.waitKeys("y");  // stops at the prompt of a plain ESC
+    EXPECT_EQ(rig.run(), "KV6R");
+    EXPECT_EQ(rig.waitScreens.size(), 3u);
+    const std::string part = rig.readFile("B:OUT.TXT");
+    EXPECT_EQ(part.find("OLD REPORT"), std::string::npos) << "the job replaced the old file";
+    const int printed = countOf(part, "Task number");
+    EXPECT_GT(printed, 0);
+    EXPECT_LT(printed, 30);
+  }
+}
+
+// The disk is still in trouble when the old file is put back: its message again; a key tries
+// again, and ESC leaves the file as the job left it.
+TEST(PrintErrors, PuttingTheOldFileBackIsRetriedAtItsMessage) {
+  PrintRig clean;
+  clean.singleJob(manyTasks(30), reportWith({1, 3}), fileProfile());
+  EXPECT_EQ(clean.run(), "KV6R");
+  const std::string report = clean.readFile("B:OUT.TXT");
+  for (const char* key : {" ", "\x1b"}) {
+    SCOPED_TRACE(key[0] == ' ' ? "retried" : "given up");
+    PrintRig rig;
+    rig.singleJob(manyTasks(30), reportWith({1, 3}), fileProfile());
+    rig.putFile("B:OUT.TXT", "OLD REPORT\r\n");
+    rig.disk.failAt(DiskOp::Append, 5, err::diskFull, /*persistent=*/true);
+    rig.disk.failAt(DiskOp::Write, 2, err::diskFull);  // the 1st empties the file for the job
+    rig.keys.waitKey(Key::chr(keychar::Esc));
+    rig.keys.waitKeys("y");
+    rig.keys.waitKeys(key);
+    EXPECT_EQ(rig.run(), "KV6R");
+    ASSERT_EQ(rig.waitScreens.size(), 3u);
+    EXPECT_NE(splitLines(rig.waitScreens[2])[23].find("ERROR-046"), std::string::npos);
+    const std::string now = rig.readFile("B:OUT.TXT");
+    if (key[0] == ' ') {
+      EXPECT_EQ(now, "OLD REPORT\r\n");
+    } else {
+      EXPECT_FALSE(now.empty());
+      EXPECT_LT(now.size(), report.size());
+      EXPECT_EQ(report.compare(0, now.size(), now), 0) << "as the job left it";
+    }
   }
 }
 

@@ -269,5 +269,37 @@ TEST(Save, WriteProtectedDiskShowsMessage38AndReturnSavesAgain) {
   EXPECT_EQ(retried.h.session.definitionChanged, 0);
 }
 
+
+// ESC out of the save form after a failed save: the redrawn screen says 35 (the project was not
+// saved), the new task is still in the table, and the next save writes it.
+TEST(Save, EscapeAfterAFailedSaveKeepsTheEditsAndSays35) {
+  for (int error : {err::diskFull, err::permissionDenied}) {
+    SCOPED_TRACE(error);
+    SchedulerRig rig;
+    rig.useTasks(*SchedulerRig::independentTasks(2));
+    const std::string oldTasks = rig.h.readFile("B:TEST.KVT");
+    rig.h.disk.failAt(DiskOp::Write, 1, error);
+    rig.type("T\rA\rNew\rS\r\r");
+    rig.h.keys.press(Key::chr(kEsc));  // out of the save form
+    rig.run();
+    EXPECT_AT(rig, 24, 2, "ERROR-035  A DISK ERROR HAS OCCURRED OR DISK IS FULL.  PROJECT WAS NOT SAVED!");
+    EXPECT_AT(rig, 1, 11, "TASKS") << "back on the task list";
+    EXPECT_AT(rig, 7, 4, "3        New") << "the new task is still in the table";
+    EXPECT_EQ(rig.h.readFile("B:TEST.KVT"), oldTasks);
+    EXPECT_EQ(rig.h.session.definitionChanged, 1);
+
+    SchedulerRig again;  // the disk trouble is over: the next save writes the edit
+    again.useTasks(*SchedulerRig::independentTasks(2));
+    again.h.disk.failAt(DiskOp::Write, 1, error);
+    again.type("T\rA\rNew\rS\r\r");
+    again.h.keys.press(Key::chr(kEsc));
+    again.type("S\r\r");
+    again.run();
+    EXPECT_EQ(again.savedTasks().size(), 3u);
+    EXPECT_EQ(again.h.session.definitionChanged, 0);
+    EXPECT_NE(again.at(24, 2, 9), "ERROR-035") << "a save that worked says nothing";
+  }
+}
+
 }  // namespace
 }  // namespace kv6::test
