@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/session.h"
 #include "common/task_file.h"
 
 namespace kv6 {
@@ -41,6 +42,23 @@ inline std::unique_ptr<TaskTable> fullProject() {
   table->taskCount = kMaxTasks;
   table->highestTask = kMaxTasks;
   return table;
+}
+
+// The definition the benchmarks save the full project under (B:BIG.KVP on the shipped calendar
+// and resources, in days from 01/02/87).
+inline SessionState bigProjectSession() {
+  SessionState s;
+  s.dataDrive = "B";
+  s.formatVersion = "2.0";
+  s.installationText = "BENCH";
+  s.projectName = "Bench project of 250 tasks";
+  s.projectLeader = "Bench";
+  s.startDate = "010287";
+  s.calendarFile = "CALENDAR";
+  s.resourceFile = "RESOURCE";
+  s.timeScale = "D";
+  s.criticalPath = "Y";
+  return s;
 }
 
 }  // namespace kv6

@@ -100,17 +100,7 @@ class World {
     fs::create_directories(root_ / "B");
     for (const char* f : {"CONFIG.KV6", "MESSAGES.KV6", "B/CALENDAR.KVC", "B/RESOURCE.KVR"})
       fs::copy_file(dataFolder() / f, root_ / f);
-    SessionState s;
-    s.dataDrive = "B";
-    s.formatVersion = "2.0";
-    s.installationText = "BENCH";
-    s.projectName = "Bench project of 250 tasks";
-    s.projectLeader = "Bench";
-    s.startDate = "010287";
-    s.calendarFile = "CALENDAR";
-    s.resourceFile = "RESOURCE";
-    s.timeScale = "D";
-    s.criticalPath = "Y";
+    SessionState s = bigProjectSession();
     auto table = fullProject();
     if (saveProject(disk, s, *table, "B:BIG.KVP") != 0) throw std::runtime_error("cannot write BIG");
   }

@@ -63,17 +63,7 @@ int main(int argc, char** argv) {
     fs::copy_file(data / f, folder / f, fs::copy_options::overwrite_existing);
 
   FolderDisk disk(folder);
-  SessionState s;
-  s.dataDrive = "B";
-  s.formatVersion = "2.0";
-  s.installationText = "BENCH";
-  s.projectName = "Bench project of 250 tasks";
-  s.projectLeader = "Bench";
-  s.startDate = "010287";
-  s.calendarFile = "CALENDAR";
-  s.resourceFile = "RESOURCE";
-  s.timeScale = "D";
-  s.criticalPath = "Y";
+  SessionState s = bigProjectSession();
   auto table = fullProject();
   computeSchedule(*table, kPeriods);
   if (saveProject(disk, s, *table, "B:BIG.KVP") != 0) {

@@ -1,17 +1,13 @@
 // kv6c export PROJECT --format xml|tjp|json|html|svg [--output FILE|-]
-#include <unistd.h>
-
-#include <cerrno>
-#include <csignal>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 
 #include "charts/charts.h"
 #include "cli/command_line.h"
+#include "cli/output.h"
 #include "exchange/formats.h"
 #include "platform/folderdisk.h"
+#include "platform/read_only_disk.h"
 
 namespace kv6::cli {
 
@@ -25,48 +21,6 @@ const std::map<std::string, Writer>& writers() {
       {"html", charts::chartsPage},  {"svg", charts::ganttSvg},
   };
   return table;
-}
-
-// Writes the document to standard output, or to a file as a whole: a temporary file beside it
-// is moved over it once complete, so a failure leaves what was there before.
-int writeDocument(const Invocation& inv, const std::string& output, const std::string& bytes) {
-  if (output == "-") {
-    std::signal(SIGPIPE, SIG_IGN);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      ssize_t n = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && errno == EPIPE) return status::brokenPipe;
-      if (n <= 0) {
-        complain(inv, "standard output: the document could not be written");
-        return status::outputFailed;
-      }
-      done += static_cast<std::size_t>(n);
-    }
-    return status::ok;
-  }
-  namespace fs = std::filesystem;
-  const fs::path target(output);
-  const fs::path temporary = target.parent_path() / ("." + target.filename().string() + ".kv6tmp");
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      std::error_code ec;
-      fs::remove(temporary, ec);
-      complain(inv, output + ": the document could not be written");
-      return status::outputFailed;
-    }
-  }
-  std::error_code ec;
-  fs::rename(temporary, target, ec);
-  if (ec) {
-    fs::remove(temporary, ec);
-    complain(inv, output + ": the document could not be written");
-    return status::outputFailed;
-  }
-  return status::ok;
 }
 
 }  // namespace
@@ -102,7 +56,9 @@ int runExportCommand(const Invocation& inv) {
   if (writer == writers().end())
     return usageError(inv, "export: unknown format '" + format + "' (xml, tjp, json, html or svg)");
 
-  FolderDisk disk(std::filesystem::current_path());
+  // An export only reads: the view refuses any change to the user's files.
+  FolderDisk folder(std::filesystem::current_path());
+  ReadOnlyDisk disk(folder);
   std::unique_ptr<Clock> clock = inv.makeClock();
   exchange::ProjectModel model;
   if (exchange::LoadFailure f = exchange::loadProjectModel(disk, *clock, project, model); f.failed()) {
@@ -110,7 +66,7 @@ int runExportCommand(const Invocation& inv) {
     return f.status;
   }
   for (const std::string& notice : model.notices) complain(inv, notice);
-  return writeDocument(inv, output, writer->second(model));
+  return writeResult(inv, output, writer->second(model));
 }
 
 }  // namespace kv6::cli

@@ -74,9 +74,7 @@ class UnwatchedDisplay : public Display {
 // A message of the message file without its trailing blanks; `fallback` when the file has
 // no text for it.
 std::string packageMessage(Disk& disk, int number, std::string_view fallback) {
-  std::string text = readMessage(disk, number).text;
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text.empty() ? std::string(fallback) : text;
+  return messageRecordText(disk, number, fallback);
 }
 
 constexpr int kFileNotFoundMessage = 32;

@@ -84,6 +84,12 @@ MessageRecord readMessage(Disk& disk, int number) {
   return record;
 }
 
+std::string messageRecordText(Disk& disk, int number, std::string_view fallback) {
+  std::string text = readMessage(disk, number).text;
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text.empty() ? std::string(fallback) : text;
+}
+
 std::string messageText(Runtime& rt, int number, std::string_view typeCode, char* messageClass) {
   std::string text;
   char cls = 'E';

@@ -50,6 +50,9 @@ struct MessageRecord {
 // Record `number` of MESSAGES.KV6 read through the disk. A missing file, a number below 1 or a
 // file shorter than the record give 78 blanks of class ' ' (the message line then shows blanks).
 MessageRecord readMessage(Disk& disk, int number);
+// The text of record `number` without its trailing blanks, for messages outside the screens
+// (the commands' stderr); `fallback` when the file has no text for it.
+std::string messageRecordText(Disk& disk, int number, std::string_view fallback);
 
 // The text message `number` shows in this program: built-in text 38 or 46 in disk-error mode 1
 // or 2 (and in KV6S, while `saveFailed` is set, for 35, 38 and 46), else the record of the

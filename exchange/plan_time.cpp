@@ -1,8 +1,9 @@
 #include "exchange/plan_time.h"
 
-#include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace kv6::exchange {
 
@@ -10,14 +11,6 @@ namespace {
 
 // A sortable number of a date: YYYYMMDD.
 long dateKey(const DateTime& t) { return t.year * 10000L + t.month * 100L + t.day; }
-
-bool digitsAt(std::string_view text, std::size_t pos, std::size_t width, int& out) {
-  if (pos + width > text.size()) return false;
-  for (std::size_t i = pos; i < pos + width; ++i)
-    if (text[i] < '0' || text[i] > '9') return false;
-  std::from_chars(text.data() + pos, text.data() + pos + width, out);
-  return true;
-}
 
 }  // namespace
 
@@ -34,20 +27,11 @@ std::string isoDateTime(const DateTime& t) {
 }
 
 bool parseIsoDateTime(std::string_view text, DateTime& out) {
-  DateTime t;
-  t.hour = t.minute = t.second = 0;
-  if (!digitsAt(text, 0, 4, t.year) || text.size() < 10 || text[4] != '-' ||
-      !digitsAt(text, 5, 2, t.month) || text[7] != '-' || !digitsAt(text, 8, 2, t.day))
-    return false;
-  if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31) return false;
-  if (text.size() > 10) {
-    if (text[10] != 'T' || !digitsAt(text, 11, 2, t.hour) || text.size() < 16 || text[13] != ':' ||
-        !digitsAt(text, 14, 2, t.minute))
-      return false;
-    if (text.size() >= 19 && text[16] == ':' && !digitsAt(text, 17, 2, t.second)) return false;
-    if (t.hour > 24 || t.minute > 59 || t.second > 60) return false;
-  }
-  out = t;
+  // The date and time of day, as the status date is read; what follows the seconds (a
+  // fraction, a zone) is passed over.
+  std::optional<DateTime> t = parseStatusDate(text.substr(0, std::min<std::size_t>(text.size(), 19)));
+  if (!t) return false;
+  out = *t;
   return true;
 }
 

@@ -20,10 +20,7 @@ constexpr int kBadData = 3;
 
 // "ERROR-032  FILE NOT FOUND ...: B:HOUSE.KVP", from the message file when it has the text.
 std::string messageFor(Disk& disk, int number, std::string_view fallback, std::string_view path) {
-  std::string text = readMessage(disk, number).text;
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  if (text.empty()) text = std::string(fallback);
-  return std::string(path) + ": " + text;
+  return std::string(path) + ": " + messageRecordText(disk, number, fallback);
 }
 
 LoadFailure missing(Disk& disk, std::string_view path) {

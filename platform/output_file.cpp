@@ -26,12 +26,31 @@ int writeAllTo(int fd, std::string_view bytes) {
   return 0;
 }
 
+// Writes straight into what is already there: a device (/dev/stdout, a terminal), a named
+// pipe or a socket cannot be replaced by a file, and must not be. `create` for the file a
+// dangling link leads to.
+int writeInPlace(const std::string& path, std::string_view bytes, bool create = false) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | (create ? O_CREAT | O_TRUNC : 0), 0666);
+  if (fd < 0) return errno;
+  int e = writeAllTo(fd, bytes);
+  if (::close(fd) != 0 && e == 0) e = errno;
+  return e;
+}
+
 }  // namespace
 
 int writeHostFileWhole(const std::string& hostPath, std::string_view bytes) {
   namespace fs = std::filesystem;
-  const fs::path target(hostPath);
+  fs::path target(hostPath);
   if (target.filename().empty()) return EISDIR;
+  struct stat link{};
+  if (::lstat(target.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    // A link is kept: the file it leads to is the one replaced.
+    std::error_code ec;
+    fs::path resolved = fs::canonical(target, ec);
+    if (ec) return writeInPlace(hostPath, bytes, true);  // a dangling link: made where it points
+    target = resolved;
+  }
   // A new file gets the usual permissions; a replaced one keeps its own.
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -39,6 +58,7 @@ int writeHostFileWhole(const std::string& hostPath, std::string_view bytes) {
   struct stat st{};
   if (::stat(target.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return EISDIR;
+    if (!S_ISREG(st.st_mode)) return writeInPlace(target.string(), bytes);
     mode = st.st_mode & 07777;
   }
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
