@@ -112,15 +112,20 @@ std::string resourcePath(std::string_view name, const SessionState& session) {
 }
 
 int resourceEntryOfCode(const SessionState& session, std::string_view code) {
-  auto padded = [](std::string_view c) {
-    std::string text(c.substr(0, std::min<std::size_t>(c.size(), 4)));
-    text.resize(4, ' ');
-    return text;
+  // Codes compare as their first four characters, blank-padded (no text is made: the print
+  // program looks up every resource slot of every task).
+  auto sameAs = [](std::string_view a, std::string_view b) {
+    for (std::size_t i = 0; i < 4; ++i) {
+      const char x = i < a.size() ? a[i] : ' ';
+      const char y = i < b.size() ? b[i] : ' ';
+      if (x != y) return false;
+    }
+    return true;
   };
-  if (padded(code) == "    ") return 0;
+  if (sameAs(code, "")) return 0;
   for (int r = 1; r <= kMaxResources; ++r) {
-    if (padded(session.resourceCodes[r]) == "    ") break;
-    if (padded(session.resourceCodes[r]) == padded(code)) return r;
+    if (sameAs(session.resourceCodes[r], "")) break;
+    if (sameAs(session.resourceCodes[r], code)) return r;
   }
   return 0;
 }

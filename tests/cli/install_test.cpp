@@ -67,9 +67,11 @@ TEST(Install, TheManualPageIsWellFormed) {
     EXPECT_NE(names.out.find("\"kv6d - "), std::string::npos) << names.out;
   }
   if (!onPath("man")) GTEST_SKIP() << "man is not installed";
+  // man runs its formatters in a sandbox where a preloaded library (faketime, when the suite
+  // runs at another date) cannot work: it is started without one.
   const test::BinaryRun man =
-      runBinary("/usr/bin/man", {"--warnings", "-l", page.string()}, fs::current_path(),
-                {"MANWIDTH=80", "MANPAGER=cat", "PAGER=cat"});
+      runBinary("/usr/bin/env", {"-u", "LD_PRELOAD", "/usr/bin/man", "--warnings", "-l", page.string()},
+                fs::current_path(), {"MANWIDTH=80", "MANPAGER=cat", "PAGER=cat"});
   EXPECT_EQ(man.status, 0);
   EXPECT_EQ(man.err, "") << "warnings from man:\n" << man.err;
   for (const char* section : {"SYNOPSIS", "OPTIONS", "ENVIRONMENT", "EXIT STATUS", "FILES",
