@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -149,7 +150,10 @@ int runCommandLine(std::string_view program, const std::vector<std::string>& arg
 
   if (program == "kv6c") {
     inv.args.assign(args.begin() + 1, args.end());
-    if (first == "print") return runPrintCommand(inv);
+    if (first == "print") return runPrintCommand(inv);  // it has a help text of its own
+    const bool command = first == "export" || first == "import" || first == "--init";
+    if (command && std::any_of(inv.args.begin(), inv.args.end(), isHelp))
+      return printOut(helpText(program));
     if (first == "export") return runExportCommand(inv);
     if (first == "import") return runImportCommand(inv);
     if (first == "--init") return runInitCommand(inv);

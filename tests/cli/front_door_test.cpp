@@ -45,6 +45,24 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
   }
 }
 
+// Each command answers --help too, wherever it stands, without doing anything else.
+TEST(CommandLine, TheCommandsAnswerHelp) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"export", "--help"},
+      {"export", "B:HOUSE", "--format", "xml", "-h"},
+      {"import", "plan.xml", "--help"},
+      {"--init", "--help"},
+  };
+  for (const auto& args : cases) {
+    Outcome o = run("kv6c", args);
+    EXPECT_EQ(o.status, 0) << args[0];
+    EXPECT_NE(o.out.find("kv6c " + (args[0] == "--init" ? std::string("--init") : args[0])),
+              std::string::npos)
+        << o.out;
+    EXPECT_EQ(o.err, "") << args[0];
+  }
+}
+
 TEST(CommandLine, UsageErrorsAreOneLineOnStandardErrorWithStatus2) {
   struct Case {
     const char* program;
