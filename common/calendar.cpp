@@ -240,15 +240,26 @@ int todayPeriod(const SessionState& session, const DateTime& today) {
 std::string periodDateText(const SessionState& session, int period) {
   const int code = calendarEntry(session, period);
   if (code <= 0) return {};
-  std::string digits = std::to_string(code);
-  if (digits.size() < 5) digits.insert(0, 5 - digits.size(), ' ');
-  return digits.substr(0, 4) + "8" + digits.substr(4);
+  // The code's digits blank-padded to five (MMDDY, a month below 10 with a blank), with the
+  // decade's "8" before the year digit. Made in place: reports ask for it for every task.
+  std::string text(6, ' ');
+  int rest = code;
+  for (int i = 5; i >= 0 && rest > 0; --i) {
+    if (i == 4) continue;  // the decade's place
+    text[static_cast<std::size_t>(i)] = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  }
+  text[4] = '8';
+  return text;
 }
 
 std::string periodReportDate(const SessionState& session, int period) {
   const std::string text = periodDateText(session, period);
   if (text.size() < 6) return {};
-  return text.substr(0, 2) + "/" + text.substr(2, 2) + "/" + text.substr(4, 2);
+  std::string out;
+  out.reserve(8);
+  out.append(text, 0, 2).append(1, '/').append(text, 2, 2).append(1, '/').append(text, 4, 2);
+  return out;
 }
 
 long serialOfDateText(std::string_view dateText) {
