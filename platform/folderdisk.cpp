@@ -120,9 +120,7 @@ std::optional<FileName> parseFileName(std::string_view text) {
   return f;
 }
 
-FolderDisk::FolderDisk(fs::path root) : root_(std::move(root)) {
-  if (const char* n = std::getenv("KV6_CRASH_AT_STEP")) crashAtStep_ = std::atoi(n);
-}
+FolderDisk::FolderDisk(fs::path root) : root_(std::move(root)) {}
 
 void FolderDisk::failAt(DiskOp op, int nth, int error, bool persistent) {
   faults_.push_back(Fault{op, counts_[static_cast<int>(op)] + nth, error, persistent});

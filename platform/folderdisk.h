@@ -44,10 +44,11 @@ class FolderDisk : public Disk {
   void resetCounts() { counts_.fill(0); }
 
   // Test hook for the kill-at-every-step harness: every system step of a save (each write of a
-  // whole file, sync, link, rename and unlink) is counted from 1 in the process; when the
-  // environment variable KV6_CRASH_AT_STEP holds N, the process kills itself with SIGKILL just
-  // before step N. Without the variable nothing is ever killed.
+  // whole file, sync, link, rename and unlink) is counted from 1 in the process; after
+  // crashAtStep(N) the process kills itself with SIGKILL just before step N. Only the
+  // harness's helper program sets it (from KV6_CRASH_AT_STEP); the package never does.
   int savingSteps() const { return savingSteps_; }
+  void crashAtStep(int n) { crashAtStep_ = n; }
 
   const std::filesystem::path& root() const { return root_; }
   // The host path a package name resolves to (existing file of any case, else upper case).

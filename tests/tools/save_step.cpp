@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
   kv6::test::Harness h{std::filesystem::path(argv[1])};
   // The print program is not what a save is about: it only records that it was reached.
   const kv6::test::StandInRegistry registry({"KV6P"});
+  // KV6_CRASH_AT_STEP=N: killed just before the Nth step of a save.
+  if (const char* n = std::getenv("KV6_CRASH_AT_STEP")) h.disk.crashAtStep(std::atoi(n));
   // KV6_FAIL_MOVE=N: the Nth move of a file into place fails with an I/O error.
   if (const char* n = std::getenv("KV6_FAIL_MOVE"))
     h.disk.failAt(kv6::DiskOp::Rename, std::atoi(n), kv6::err::deviceIO);
