@@ -80,12 +80,6 @@ std::string trimmed(std::string_view text) {
   return std::string(text.substr(a, text.find_last_not_of(' ') - a + 1));
 }
 
-std::string slashedDate(std::string_view mmddyy) {
-  if (mmddyy.size() < 6) return std::string(mmddyy);
-  return std::string(mmddyy.substr(0, 2)) + "/" + std::string(mmddyy.substr(2, 2)) + "/" +
-         std::string(mmddyy.substr(4, 2));
-}
-
 std::string savedText(const pugi::xml_document& document, unsigned flags) {
   std::ostringstream out;
   document.save(out, "  ", flags, pugi::encoding_utf8);

@@ -31,8 +31,6 @@ std::string_view chartStyle();
 // A text without its leading and trailing blanks (the package's number and date pictures
 // are blank-padded).
 std::string trimmed(std::string_view text);
-// MMDDYY as MM/DD/YY.
-std::string slashedDate(std::string_view mmddyy);
 
 // The whole document as text: pugixml's writer, two-space indent.
 std::string savedText(const pugi::xml_document& document, unsigned flags);

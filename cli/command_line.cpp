@@ -23,6 +23,23 @@ void complain(const Invocation& inv, std::string_view text) {
   std::fputs(line.c_str(), stderr);
 }
 
+bool takeOption(const std::vector<std::string>& args, std::size_t& i, std::string_view name,
+                std::optional<std::string>& value, bool& missing) {
+  const std::string& a = args[i];
+  if (a == name) {
+    if (i + 1 >= args.size()) {
+      missing = true;
+      return true;
+    }
+    value = args[++i];
+    return true;
+  }
+  const std::string prefix = std::string(name) + "=";
+  if (a.rfind(prefix, 0) != 0) return false;
+  value = a.substr(prefix.size());
+  return true;
+}
+
 int usageError(const Invocation& inv, std::string_view text) {
   complain(inv, std::string(text) + " (see '" + inv.program + " --help')");
   return status::usage;
@@ -97,22 +114,18 @@ bool takeStatusDate(Invocation& inv, std::vector<std::string>& args,
   std::optional<std::string> text;
   std::string source;
   for (std::size_t i = 0; i < args.size();) {
-    const std::string& a = args[i];
-    if (a == "--status-date") {
-      if (i + 1 >= args.size()) {
-        failure = usageError(inv, "option --status-date needs a date (YYYY-MM-DD)");
-        return false;
-      }
-      text = args[i + 1];
-      source = "--status-date";
-      args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
-    } else if (a.rfind("--status-date=", 0) == 0) {
-      text = a.substr(14);
-      source = "--status-date";
-      args.erase(args.begin() + static_cast<long>(i));
-    } else {
+    std::size_t last = i;
+    bool missing = false;
+    if (!takeOption(args, last, "--status-date", text, missing)) {
       ++i;
+      continue;
     }
+    if (missing) {
+      failure = usageError(inv, "option --status-date needs a date (YYYY-MM-DD)");
+      return false;
+    }
+    source = "--status-date";
+    args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(last) + 1);
   }
   if (!text && env && !env->empty()) {
     text = *env;

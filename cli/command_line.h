@@ -8,19 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "common/exit_status.h"
 #include "platform/clock.h"
 
 namespace kv6::cli {
 
-// Exit statuses of every command, as --help and the manual page list them.
-namespace status {
-inline constexpr int ok = 0;
-inline constexpr int fileMissing = 1;   // a file missing or unreadable
-inline constexpr int usage = 2;         // the command line is wrong
-inline constexpr int badData = 3;       // a file holds what the package cannot use
-inline constexpr int outputFailed = 4;  // the output could not be written
-inline constexpr int brokenPipe = 141;  // the reader of standard output went away (128 + SIGPIPE)
-}  // namespace status
+namespace status = ::kv6::exitstatus;
 
 // What a subcommand is started with: its own arguments (after its name) and the status date
 // given on the command line or in KV6_STATUS_DATE.
@@ -34,6 +27,12 @@ struct Invocation {
   // machine's clock.
   std::unique_ptr<Clock> makeClock() const;
 };
+
+// Takes "--name VALUE" or "--name=VALUE" at args[i] into `value` (i then stands on the last
+// word taken); false when args[i] is not that option. `missing` is set when the value is not
+// there.
+bool takeOption(const std::vector<std::string>& args, std::size_t& i, std::string_view name,
+                std::optional<std::string>& value, bool& missing);
 
 // Writes "kv6c: text" and a line end to stderr.
 void complain(const Invocation& inv, std::string_view text);

@@ -1,6 +1,7 @@
 // kv6c export PROJECT --format xml|tjp|json|html|svg [--output FILE|-]
 #include <filesystem>
 #include <map>
+#include <optional>
 
 #include "charts/charts.h"
 #include "cli/command_line.h"
@@ -26,22 +27,17 @@ const std::map<std::string, Writer>& writers() {
 }  // namespace
 
 int runExportCommand(const Invocation& inv) {
-  std::string project, format, output = "-";
+  std::string project;
+  std::optional<std::string> format, output;
   for (std::size_t i = 0; i < inv.args.size(); ++i) {
     const std::string& a = inv.args[i];
-    auto value = [&](std::string& into) {
-      if (i + 1 >= inv.args.size()) return false;
-      into = inv.args[++i];
-      return true;
-    };
-    if (a == "--format" || a == "-f") {
-      if (!value(format)) return usageError(inv, "export: --format needs a format");
-    } else if (a.rfind("--format=", 0) == 0) {
-      format = a.substr(9);
-    } else if (a == "--output" || a == "-o") {
-      if (!value(output)) return usageError(inv, "export: --output needs a file name or -");
-    } else if (a.rfind("--output=", 0) == 0) {
-      output = a.substr(9);
+    bool missing = false;
+    if (takeOption(inv.args, i, "--format", format, missing) ||
+        takeOption(inv.args, i, "-f", format, missing)) {
+      if (missing) return usageError(inv, "export: --format needs a format");
+    } else if (takeOption(inv.args, i, "--output", output, missing) ||
+               takeOption(inv.args, i, "-o", output, missing)) {
+      if (missing) return usageError(inv, "export: --output needs a file name or -");
     } else if (!a.empty() && a[0] == '-' && a != "-") {
       return usageError(inv, "export: unknown option '" + a + "'");
     } else if (project.empty()) {
@@ -51,10 +47,11 @@ int runExportCommand(const Invocation& inv) {
     }
   }
   if (project.empty()) return usageError(inv, "export: which project? (kv6c export B:HOUSE --format xml)");
-  if (format.empty()) return usageError(inv, "export: --format xml|tjp|json|html|svg is needed");
-  auto writer = writers().find(format);
+  if (!format || format->empty())
+    return usageError(inv, "export: --format xml|tjp|json|html|svg is needed");
+  auto writer = writers().find(*format);
   if (writer == writers().end())
-    return usageError(inv, "export: unknown format '" + format + "' (xml, tjp, json, html or svg)");
+    return usageError(inv, "export: unknown format '" + *format + "' (xml, tjp, json, html or svg)");
 
   // An export only reads: the view refuses any change to the user's files.
   FolderDisk folder(std::filesystem::current_path());
@@ -66,7 +63,7 @@ int runExportCommand(const Invocation& inv) {
     return f.status;
   }
   for (const std::string& notice : model.notices) complain(inv, notice);
-  return writeResult(inv, output, writer->second(model));
+  return writeResult(inv, output.value_or("-"), writer->second(model));
 }
 
 }  // namespace kv6::cli

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "cli/command_line.h"
 #include "common/calendar_file.h"
@@ -22,27 +23,18 @@ bool isFileName(const std::string& path) { return !path.empty() && parseFileName
 }  // namespace
 
 int runImportCommand(const Invocation& inv) {
-  std::string file, name, calendar, resources;
+  std::string file;
+  std::optional<std::string> as, calendarOption, resourcesOption;
   bool force = false;
   for (std::size_t i = 0; i < inv.args.size(); ++i) {
     const std::string& a = inv.args[i];
-    auto value = [&](std::string& into, const char* what) {
-      if (i + 1 >= inv.args.size()) return usageError(inv, std::string("import: ") + what), false;
-      into = inv.args[++i];
-      return true;
-    };
-    if (a == "--as") {
-      if (!value(name, "--as needs the name of the new project")) return status::usage;
-    } else if (a.rfind("--as=", 0) == 0) {
-      name = a.substr(5);
-    } else if (a == "--calendar") {
-      if (!value(calendar, "--calendar needs a calendar name")) return status::usage;
-    } else if (a.rfind("--calendar=", 0) == 0) {
-      calendar = a.substr(11);
-    } else if (a == "--resources") {
-      if (!value(resources, "--resources needs a resource list name")) return status::usage;
-    } else if (a.rfind("--resources=", 0) == 0) {
-      resources = a.substr(12);
+    bool missing = false;
+    if (takeOption(inv.args, i, "--as", as, missing)) {
+      if (missing) return usageError(inv, "import: --as needs the name of the new project");
+    } else if (takeOption(inv.args, i, "--calendar", calendarOption, missing)) {
+      if (missing) return usageError(inv, "import: --calendar needs a calendar name");
+    } else if (takeOption(inv.args, i, "--resources", resourcesOption, missing)) {
+      if (missing) return usageError(inv, "import: --resources needs a resource list name");
     } else if (a == "--force") {
       force = true;
     } else if (!a.empty() && a[0] == '-') {
@@ -53,6 +45,9 @@ int runImportCommand(const Invocation& inv) {
       return usageError(inv, "import: one file only ('" + a + "')");
     }
   }
+  const std::string name = as.value_or("");
+  const std::string calendar = calendarOption.value_or("");
+  const std::string resources = resourcesOption.value_or("");
   if (file.empty()) return usageError(inv, "import: which file? (kv6c import plan.xml --as B:PLAN)");
   if (name.empty()) return usageError(inv, "import: --as NAME names the new project");
 

@@ -71,18 +71,6 @@ class UnwatchedDisplay : public Display {
   std::size_t bells_ = 0;
 };
 
-// A message of the message file without its trailing blanks; `fallback` when the file has
-// no text for it.
-std::string packageMessage(Disk& disk, int number, std::string_view fallback) {
-  return messageRecordText(disk, number, fallback);
-}
-
-constexpr int kFileNotFoundMessage = 32;
-
-std::string missingFileMessage(Disk& disk, const std::string& file) {
-  return file + ": " +
-         packageMessage(disk, kFileNotFoundMessage, "file not found or cannot be opened");
-}
 
 // What a file of each kind begins with, for the message about a file of another kind.
 struct KindOfFile {
@@ -173,7 +161,7 @@ PrintOutcome loadConfiguration(Context& ctx, UnwatchedDisplay& display) {
     menu::loadConfiguration(rt);
     menu::applyStartUpSettings(rt);
   } catch (const HandOverSignal&) {
-    return {status::fileMissing, missingFileMessage(ctx.machine.disk, std::string(kConfigFileName))};
+    return {status::fileMissing, missingFileText(ctx.machine.disk, std::string(kConfigFileName))};
   }
   if (display.bells() != bellsBefore)
     return {status::badData, wrongKindMessage(std::string(kConfigFileName))};
@@ -224,7 +212,7 @@ PrintOutcome printHeadless(Disk& disk, Clock& clock, const PrintRequest& request
   }
   if (target == "KV6E") {
     if (!session.missingFile.empty())
-      return {status::fileMissing, missingFileMessage(disk, session.missingFile)};
+      return {status::fileMissing, missingFileText(disk, session.missingFile)};
     return {status::fileMissing,
             "the files could not be read (error numbers " + loggedErrors(session) + ")"};
   }
@@ -279,24 +267,6 @@ std::string printHelp() {
          "                     instead of the profile's device\n"
          "Exit status: 0 printed, 1 a file missing or unreadable, 2 usage, 3 bad data in a\n"
          "file, 4 the output could not be written, 141 standard output closed by its reader.\n";
-}
-
-// Takes "--name VALUE" or "--name=VALUE" at args[i]; false when args[i] is not that option.
-bool takeOption(const std::vector<std::string>& args, std::size_t& i, std::string_view name,
-                std::optional<std::string>& value, bool& missing) {
-  const std::string& a = args[i];
-  if (a == name) {
-    if (i + 1 >= args.size()) {
-      missing = true;
-      return true;
-    }
-    value = args[++i];
-    return true;
-  }
-  const std::string prefix = std::string(name) + "=";
-  if (a.rfind(prefix, 0) != 0) return false;
-  value = a.substr(prefix.size());
-  return true;
 }
 
 }  // namespace

@@ -254,11 +254,15 @@ std::string periodDateText(const SessionState& session, int period) {
 }
 
 std::string periodReportDate(const SessionState& session, int period) {
-  const std::string text = periodDateText(session, period);
-  if (text.size() < 6) return {};
+  return slashedDate(periodDateText(session, period));
+}
+
+std::string slashedDate(std::string_view mmddyy) {
+  if (mmddyy.size() < 6) return std::string(mmddyy);
   std::string out;
   out.reserve(8);
-  out.append(text, 0, 2).append(1, '/').append(text, 2, 2).append(1, '/').append(text, 4, 2);
+  out.append(mmddyy.substr(0, 2)).append(1, '/').append(mmddyy.substr(2, 2)).append(1, '/');
+  out.append(mmddyy.substr(4, 2));
   return out;
 }
 

@@ -98,6 +98,8 @@ int todayPeriod(const SessionState& session, const DateTime& today);
 std::string periodDateText(const SessionState& session, int period);
 // 8 characters MM/DD/YY, month's leading zero as a blank: " 1/03/83".
 std::string periodReportDate(const SessionState& session, int period);
+// "122286" as "12/22/86"; a text shorter than six characters as it is.
+std::string slashedDate(std::string_view mmddyy);
 // Serial day number: 365 yy + ceiling(yy / 4) + days of the months before + dd; 0 for an empty
 // date. 01/03/83 gives 365 x 83 + 21 + 3.
 long periodSerial(const SessionState& session, int period);

@@ -90,6 +90,11 @@ std::string messageRecordText(Disk& disk, int number, std::string_view fallback)
   return text.empty() ? std::string(fallback) : text;
 }
 
+std::string missingFileText(Disk& disk, std::string_view path) {
+  return std::string(path) + ": " +
+         messageRecordText(disk, 32, "file not found or cannot be opened");
+}
+
 std::string messageText(Runtime& rt, int number, std::string_view typeCode, char* messageClass) {
   std::string text;
   char cls = 'E';

@@ -53,6 +53,8 @@ MessageRecord readMessage(Disk& disk, int number);
 // The text of record `number` without its trailing blanks, for messages outside the screens
 // (the commands' stderr); `fallback` when the file has no text for it.
 std::string messageRecordText(Disk& disk, int number, std::string_view fallback);
+// "B:HOUSE.KVP: ERROR-032  FILE NOT FOUND ...": a file the commands could not open.
+std::string missingFileText(Disk& disk, std::string_view path);
 
 // The text message `number` shows in this program: built-in text 38 or 46 in disk-error mode 1
 // or 2 (and in KV6S, while `saveFailed` is set, for 35, 38 and 46), else the record of the

@@ -35,16 +35,8 @@ bool parseIsoDateTime(std::string_view text, DateTime& out) {
   return true;
 }
 
-DateTime nextDay(const DateTime& t) {
-  DateTime noon = t;
-  noon.hour = 12;
-  noon.minute = noon.second = 0;
-  DateTime next = addSeconds(noon, 86400);
-  next.hour = t.hour;
-  next.minute = t.minute;
-  next.second = t.second;
-  return next;
-}
+// Civil arithmetic: a day is always 86400 seconds, whatever the zone.
+DateTime nextDay(const DateTime& t) { return addSeconds(t, 86400); }
 
 int weekdayOfDate(const DateTime& t) {
   char mmddyy[16];

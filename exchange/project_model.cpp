@@ -4,6 +4,7 @@
 
 #include "common/calendar_file.h"
 #include "common/config_file.h"
+#include "common/exit_status.h"
 #include "common/messages.h"
 #include "common/project_file.h"
 #include "common/resource_file.h"
@@ -13,10 +14,8 @@ namespace kv6::exchange {
 
 namespace {
 
-// Statuses of the command line (cli/command_line.h), repeated as plain numbers so that this
-// layer does not depend on the front door.
-constexpr int kMissing = 1;
-constexpr int kBadData = 3;
+constexpr int kMissing = exitstatus::fileMissing;
+constexpr int kBadData = exitstatus::badData;
 
 // "ERROR-032  FILE NOT FOUND ...: B:HOUSE.KVP", from the message file when it has the text.
 std::string messageFor(Disk& disk, int number, std::string_view fallback, std::string_view path) {
@@ -24,7 +23,7 @@ std::string messageFor(Disk& disk, int number, std::string_view fallback, std::s
 }
 
 LoadFailure missing(Disk& disk, std::string_view path) {
-  return {kMissing, messageFor(disk, 32, "FILE NOT FOUND OR CANNOT BE OPENED", path)};
+  return {kMissing, missingFileText(disk, path)};
 }
 
 LoadFailure wrongKind(std::string_view path, std::string_view kind) {
@@ -48,7 +47,6 @@ LoadFailure readConfiguration(Disk& disk, SessionState& session) {
   ConfigFile config;
   if (!parseConfigFile(bytes, config)) return wrongKind(kConfigFileName, "configuration");
   applyConfigFile(config, session);
-  if (session.dataDrive.size() != 1) session.dataDrive = "B";
   return {};
 }
 

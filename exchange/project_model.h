@@ -36,7 +36,7 @@ struct ProjectModel {
 
 // Why a load failed, with the exit status the command line gives for it.
 struct LoadFailure {
-  int status = 0;       // 0 = loaded; else a cli::status value (1 missing, 3 bad data)
+  int status = 0;       // 0 = loaded; else an exit status (common/exit_status.h: 1 or 3)
   std::string message;  // "ERROR-053 ... : B:HOUSE.KVP"
   bool failed() const { return status != 0; }
 };

@@ -15,6 +15,7 @@
 #include <pugixml.hpp>
 
 #include "common/calendar_file.h"
+#include "common/exit_status.h"
 #include "common/numbers.h"
 #include "common/project_file.h"
 #include "common/resource_file.h"
@@ -60,7 +61,7 @@ bool parseDuration(std::string_view text, double& seconds) {
 
 namespace {
 
-constexpr int kBadData = 3;
+constexpr int kBadData = exitstatus::badData;
 constexpr int kNameWidth = 40, kLeaderWidth = 25, kResourceDescriptionWidth = 20,
               kResourceCostWidth = 7;
 
