@@ -97,25 +97,6 @@ std::string wrongKindMessage(const std::string& file) {
   return file + ": not a file of the package (its first item is not its type word)";
 }
 
-// A name as the report menu's choosers take it: every blank removed, the drive typed or the
-// data drive, the extension of the kind (another extension is refused).
-std::optional<std::string> resolveName(std::string text, std::string_view extension,
-                                       char dataDrive, std::string& problem) {
-  std::erase(text, ' ');
-  const auto name = parseFileName(text);
-  if (!name || name->name.empty()) {
-    problem = "'" + text + "' is not a file name (up to 8 letters and digits, optionally a drive"
-              " as in B:HOUSE)";
-    return std::nullopt;
-  }
-  if (!name->ext.empty() && name->ext != extension) {
-    problem = "'" + text + "' should name a ." + std::string(extension) + " file";
-    return std::nullopt;
-  }
-  const char drive = name->drive != 0 ? name->drive : dataDrive;
-  return std::string{drive, ':'} + name->name + "." + std::string(extension);
-}
-
 std::string refusalMessage(Runtime& check, const std::string& file, const RefusedValue& v) {
   std::string text = messageText(check, v.message, v.typeCode);
   text.erase(text.find_last_not_of(' ') + 1);
@@ -185,11 +166,11 @@ PrintOutcome printHeadless(Disk& disk, Clock& clock, const PrintRequest& request
   const char drive = dataDriveLetter(session);
   std::string problem;
   print::JobList list;
-  const auto project = resolveName(request.project, kProjectKind.extension, drive, problem);
-  const auto report = resolveName(request.report, "KVS", drive, problem);
+  const auto project = chooserPath(request.project, kProjectKind.extension, drive, problem);
+  const auto report = chooserPath(request.report, "KVS", drive, problem);
   std::optional<std::string> profile = std::string();
   if (!request.profile.empty())
-    profile = resolveName(request.profile, kDeviceKind.extension, drive, problem);
+    profile = chooserPath(request.profile, kDeviceKind.extension, drive, problem);
   if (!project || !report || !profile) return {status::usage, problem};
   list.projects[1] = *project;
   list.definitions[1] = *report;

@@ -66,6 +66,23 @@ std::string withoutBlanks(std::string_view text) {
   return out;
 }
 
+std::optional<std::string> chooserPath(std::string_view typed, std::string_view extension,
+                                       char dataDrive, std::string& problem) {
+  const std::string text = withoutBlanks(typed);
+  const auto name = parseFileName(text);
+  if (!name || name->name.empty()) {
+    problem = "'" + text + "' is not a file name (up to 8 letters and digits, optionally a drive"
+              " as in B:HOUSE)";
+    return std::nullopt;
+  }
+  if (!name->ext.empty() && name->ext != extension) {
+    problem = "'" + text + "' should name a ." + std::string(extension) + " file";
+    return std::nullopt;
+  }
+  const char drive = name->drive != 0 ? name->drive : dataDrive;
+  return std::string{drive, ':'} + name->name + "." + std::string(extension);
+}
+
 char dataDriveLetter(const SessionState& session) {
   return session.dataDrive.empty() ? 'B' : session.dataDrive[0];
 }

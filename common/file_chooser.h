@@ -11,6 +11,7 @@
 // The pieces (scanFiles, showChooser, loadChooserForm, resolveEntry) serve screens with their
 // own chooser forms (the KV6R project choice with four name fields).
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -82,6 +83,13 @@ void loadChooserForm(Form& form, char drive, const FileList& list);
 
 // `text` with every blank (space) removed: a typed file name as the disk is asked for it.
 std::string withoutBlanks(std::string_view text);
+
+// A file named outside the screens (on the command line) as the choosers take a typed name:
+// every blank removed, the drive typed or else `dataDrive`, the extension of the kind ("B:HOUSE"
+// with "KVP" is "B:HOUSE.KVP"; another extension is refused). nullopt, with `problem` saying
+// why, for a name that is not one.
+std::optional<std::string> chooserPath(std::string_view text, std::string_view extension,
+                                       char dataDrive, std::string& problem);
 
 // The name an entry stands for: list entry numericValue(entry) when `nameOrNumber` is 1,
 // otherwise the entry itself; in both cases with every blank removed.

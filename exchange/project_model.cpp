@@ -5,6 +5,7 @@
 #include "common/calendar_file.h"
 #include "common/config_file.h"
 #include "common/exit_status.h"
+#include "common/file_chooser.h"
 #include "common/messages.h"
 #include "common/project_file.h"
 #include "common/resource_file.h"
@@ -33,11 +34,9 @@ LoadFailure wrongKind(std::string_view path, std::string_view kind) {
 }  // namespace
 
 std::string projectDefinitionPath(std::string_view name, const SessionState& session) {
-  std::string text(name);
-  if (text.find(':') == std::string::npos) text = session.dataDrive + ":" + text;
-  if (text.find('.') == std::string::npos) text += ".KVP";
-  std::optional<FileName> parsed = parseFileName(text);
-  return parsed ? parsed->text() : std::string();
+  std::string problem;
+  const char drive = session.dataDrive.empty() ? 'B' : session.dataDrive[0];
+  return chooserPath(name, "KVP", drive, problem).value_or("");
 }
 
 LoadFailure readConfiguration(Disk& disk, SessionState& session) {

@@ -42,8 +42,8 @@ struct LoadFailure {
 };
 
 // The path of a project definition as a user names it on the command line: "B:HOUSE",
-// "house", "B:HOUSE.KVP". A name without a drive is on the data drive; without an extension it
-// takes ".KVP". Empty when the name is not a file name of the package.
+// "house", "B:HOUSE.KVP", taken as the choosers take a typed name (chooserPath). Empty when the
+// name is not a project definition's name.
 std::string projectDefinitionPath(std::string_view name, const SessionState& session);
 
 // Reads CONFIG.KV6 of the current drive into the session's configuration fields (data drive,
