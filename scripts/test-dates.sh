@@ -2,7 +2,8 @@
 # Runs the built test suite again with the machine's clock moved and in far time zones, so no
 # test can pass only on the day or in the zone it was written in:
 #   2027-02-28 12:00 (TZ unset), 2028-02-29 23:30 (Pacific/Kiritimati, UTC+14),
-#   2030-12-31 23:59 (Pacific/Pago_Pago, UTC-11), and the real date in Pacific/Kiritimati.
+#   2029-07-15 21:30 (TZ unset), 2030-12-31 23:59 (Pacific/Pago_Pago, UTC-11), and the real
+#   date in Pacific/Kiritimati.
 # The clock starts at each date and runs on, so the last two runs pass midnight and a year's
 # end while they run. Needs the build of scripts/test.sh (build-test) and faketime.
 #
@@ -16,6 +17,7 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
 runs=(
   "2027-02-28 12:00:00|"
   "2028-02-29 23:30:00|Pacific/Kiritimati"
+  "2029-07-15 21:30:00|"
   "2030-12-31 23:59:00|Pacific/Pago_Pago"
   "|Pacific/Kiritimati"
 )
