@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/programs.h"
+#include "package/programs.h"
 #include "common/project_file.h"
 #include "common/session.h"
 #include "common/task_file.h"

@@ -1,11 +1,17 @@
 #include "cli/command_line.h"
 
 #include <algorithm>
+#include <array>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
-#include "app/programs.h"
+#include "cli/commands.h"
+#include "common/start_up_files.h"
+#include "menu/title_screen.h"
+#include "package/programs.h"
+#include "platform/folderdisk.h"
 
 #ifndef KV6_VERSION
 #define KV6_VERSION "0.0"
@@ -45,61 +51,90 @@ int usageError(const Invocation& inv, std::string_view text) {
   return status::usage;
 }
 
+namespace {
+
+// The commands, in the order 'kv6c --help' lists them.
+constexpr std::array<const Command*, 5> kCommands{&kPrintCommand, &kExportCommand, &kImportCommand,
+                                                  &kInitCommand, &kHelpCommand};
+
+constexpr std::string_view kCommonHelp =
+    "\n"
+    "Options:\n"
+    "  --status-date DATE  plan as if today were DATE: YYYY-MM-DD or YYYY-MM-DDTHH:MM\n"
+    "                      (the year is taken into the 1980s by its last digit)\n"
+    "  -h, --help          show this help and exit\n"
+    "  -V, --version       show the version and exit\n"
+    "\n"
+    "Environment:\n"
+    "  KV6_STATUS_DATE     the status date when --status-date is not given\n"
+    "  KV6_PRINT_COMMAND   a command that each finished printer job is handed to\n"
+    "  ESCDELAY            milliseconds to wait after a lone Esc (default 25)\n"
+    "  TERM                the terminal type\n"
+    "\n"
+    "More in the manual pages kv6c(1) and kv6c-COMMAND(1) (kv6c-print ...) and the\n"
+    "user guide (share/doc/kv6/GUIDE.md).\n"
+    "\n"
+    "Exit status:\n"
+    "  0    done\n"
+    "  1    a file missing or unreadable (or no terminal for the screens)\n"
+    "  2    usage error\n"
+    "  3    bad data in a file\n"
+    "  4    the output could not be written\n"
+    "  141  standard output was closed by its reader (a broken pipe)\n";
+
+}  // namespace
+
+std::string_view Command::page() const {
+  std::string_view p = name;
+  while (!p.empty() && p.front() == '-') p.remove_prefix(1);
+  return p;
+}
+
+std::span<const Command* const> commands() { return kCommands; }
+
+const Command* findCommand(std::string_view name) {
+  for (const Command* c : kCommands)
+    if (c->name == name || c->page() == name) return c;
+  return nullptr;
+}
+
+std::string commandHelp(const Command& command) {
+  // The status date stands before the command, for the commands whose options list it.
+  const bool takesDate = command.help.find("--status-date") != std::string_view::npos;
+  const std::string_view date = takesDate ? "[--status-date DATE] " : "";
+  return "Usage: kv6c " + std::string(date) + std::string(command.synopsis) + "\n" +
+         std::string(command.help);
+}
+
 std::string helpText(std::string_view program) {
-  std::string p(program);
   std::string text;
   if (program == "kv6d") {
     text = "Usage: kv6d [--status-date DATE]\n"
            "Starts the self-running demonstration of the package in this terminal, on the\n"
            "files of the current folder (set one up with 'kv6c --init').\n";
   } else {
-    text = "Usage: kv6c [--status-date DATE]          start the package at the main menu\n"
-           "       kv6c print PROJECT REPORT [--profile PROFILE] [--output FILE|-]\n"
-           "       kv6c export PROJECT --format xml|tjp|json|html|svg [--output FILE|-]\n"
-           "       kv6c import FILE.xml --as NAME [--calendar CAL] [--resources RES]\n"
-           "                   [--force]\n"
-           "       kv6c --init [FOLDER]\n"
-           "\n"
-           "Without a command the package starts in this terminal, on the files of the\n"
-           "current folder (drive A:; drive B: is the folder B inside it). A folder needs\n"
-           "CONFIG.KV6 and MESSAGES.KV6: 'kv6c --init' puts them there with sample data.\n"
-           "The commands need no terminal:\n"
-           "  print    prints a stored report definition for a project (B:HOUSE B:OVERVIEW)\n"
-           "  export   writes a project as Project XML, TaskJuggler, JSON, HTML or SVG\n"
-           "  import   makes a new project from a Project XML file; what the package cannot\n"
-           "           hold is listed on stderr, one line each; files of the names given\n"
-           "           are replaced only with --force (else status 4)\n"
-           "  --init   sets a folder (default: the current one) up with the shipped files,\n"
-           "           never replacing a file that is there\n";
+    text = "Usage: kv6c [--status-date DATE]          start the package at the main menu\n";
+    for (const Command* c : kCommands) text += "       kv6c " + std::string(c->synopsis) + "\n";
+    text += "\n"
+            "Without a command the package starts in this terminal, on the files of the\n"
+            "current folder (drive A:; drive B: is the folder B inside it). A folder needs\n"
+            "CONFIG.KV6 and MESSAGES.KV6: 'kv6c --init' puts them there with sample data.\n"
+            "The commands need no terminal; 'kv6c help COMMAND' (or 'kv6c COMMAND --help')\n"
+            "shows a command's own options, examples and exit statuses:\n";
+    for (const Command* c : kCommands) {
+      std::string name(c->name);
+      name.resize(std::max<std::size_t>(name.size() + 1, 9), ' ');
+      text += "  " + name + std::string(c->summary) + "\n";
+    }
   }
-  text += "\n"
-          "Options:\n"
-          "  --status-date DATE  plan as if today were DATE: YYYY-MM-DD or YYYY-MM-DDTHH:MM\n"
-          "                      (the year is taken into the 1980s by its last digit)\n"
-          "  -h, --help          show this help and exit\n"
-          "  -V, --version       show the version and exit\n"
-          "\n"
-          "Environment:\n"
-          "  KV6_STATUS_DATE     the status date when --status-date is not given\n"
-          "  KV6_PRINT_COMMAND   a command that each finished printer job is handed to\n"
-          "  ESCDELAY            milliseconds to wait after a lone Esc (default 25)\n"
-          "  TERM                the terminal type\n"
-          "\n"
-          "More in the manual page kv6c(1) and the user guide (share/doc/kv6/GUIDE.md).\n"
-          "\n"
-          "Exit status:\n"
-          "  0    done\n"
-          "  1    a file missing or unreadable\n"
-          "  2    usage error\n"
-          "  3    bad data in a file\n"
-          "  4    the output could not be written\n"
-          "  141  standard output was closed by its reader (a broken pipe)\n";
-  (void)p;
-  return text;
+  return text + std::string(kCommonHelp);
 }
 
 std::string versionText(std::string_view program) {
-  return std::string(program) + " " KV6_VERSION "\n";
+  // The title screen names the release of the screens and the data files; the program's own
+  // version stands first.
+  return std::string(program) + " " KV6_VERSION " (title screen: " + std::string(menu::kTitleRelease) +
+         ")\n";
 }
 
 namespace {
@@ -141,6 +176,14 @@ bool takeStatusDate(Invocation& inv, std::vector<std::string>& args,
   return true;
 }
 
+// After a command failed for a missing file: a folder without its start-up files is not set
+// up, and one more line says what does it.
+void sayHowToSetUp(const Invocation& inv) {
+  FolderDisk folder(std::filesystem::current_path());
+  const std::string missing = missingStartUpFile(folder);
+  if (!missing.empty()) std::fputs(setUpNote(inv.program, missing).c_str(), stderr);
+}
+
 int printOut(const std::string& text) {
   std::cout << text << std::flush;
   return std::cout ? status::ok : status::outputFailed;
@@ -162,14 +205,14 @@ int runCommandLine(std::string_view program, const std::vector<std::string>& arg
   if (isVersion(first)) return printOut(versionText(program));
 
   if (program == "kv6c") {
-    inv.args.assign(args.begin() + 1, args.end());
-    if (first == "print") return runPrintCommand(inv);  // it has a help text of its own
-    const bool command = first == "export" || first == "import" || first == "--init";
-    if (command && std::any_of(inv.args.begin(), inv.args.end(), isHelp))
-      return printOut(helpText(program));
-    if (first == "export") return runExportCommand(inv);
-    if (first == "import") return runImportCommand(inv);
-    if (first == "--init") return runInitCommand(inv);
+    for (const Command* command : kCommands) {
+      if (command->name != first) continue;
+      inv.args.assign(args.begin() + 1, args.end());
+      if (std::any_of(inv.args.begin(), inv.args.end(), isHelp)) return printOut(commandHelp(*command));
+      const int result = command->run(inv);
+      if (command->worksOnFolder && result == status::fileMissing) sayHowToSetUp(inv);
+      return result;
+    }
   }
   if (!first.empty() && first[0] == '-') return usageError(inv, "unknown option '" + first + "'");
   return usageError(inv, "unknown command '" + first + "'");

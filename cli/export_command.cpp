@@ -4,13 +4,50 @@
 #include <optional>
 
 #include "charts/charts.h"
-#include "cli/command_line.h"
+#include "cli/commands.h"
 #include "cli/output.h"
 #include "exchange/formats.h"
 #include "platform/folderdisk.h"
 #include "platform/read_only_disk.h"
 
 namespace kv6::cli {
+
+const Command kExportCommand{
+    "export",
+    "export PROJECT --format xml|tjp|json|html|svg [--output FILE|-]",
+    "writes a project as Project XML, TaskJuggler, JSON, HTML or SVG",
+    "Writes the project PROJECT (B:HOUSE), scheduled as the scheduler schedules it,\n"
+    "in another format, without a terminal, from the files of the current folder.\n"
+    "The package's own files are only read.\n"
+    "\n"
+    "Options:\n"
+    "  -f, --format FORMAT  xml   Project XML (ProjectLibre, GanttProject, Planner)\n"
+    "                       tjp   a TaskJuggler project for tj3\n"
+    "                       json  one JSON document, for scripts\n"
+    "                       html  a page with the Gantt chart, resource histograms\n"
+    "                             and the costs per period\n"
+    "                       svg   the Gantt chart alone\n"
+    "  -o, --output FILE|-  the document into FILE (replaced whole once complete) or\n"
+    "                       to standard output (-, the default)\n"
+    "  --status-date DATE   today for the document: YYYY-MM-DD or YYYY-MM-DDTHH:MM\n"
+    "  -h, --help           show this help and exit\n"
+    "\n"
+    "Examples (in a folder set up with 'kv6c --init'):\n"
+    "  kv6c export B:HOUSE --format xml --output house.xml\n"
+    "  kv6c export B:HOUSE --format html --output house.html\n"
+    "\n"
+    "Exit status:\n"
+    "  0    written\n"
+    "  1    a file missing or unreadable (no CONFIG.KV6: run 'kv6c --init')\n"
+    "  2    usage error\n"
+    "  3    bad data in a file\n"
+    "  4    the output could not be written\n"
+    "  141  standard output was closed by its reader (a broken pipe)\n"
+    "\n"
+    "More in the manual page kv6c-export(1).\n",
+    runExportCommand,
+    true,
+};
 
 namespace {
 

@@ -1,20 +1,58 @@
 // kv6c import FILE.xml --as NAME [--calendar NAME] [--resources NAME] [--force]
 // Makes a new project (and, when asked, a calendar and a resource list) from a Project XML
 // file. Nothing is written unless the whole plan could be read, and then every file at once.
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
-#include "cli/command_line.h"
+#include "cli/commands.h"
 #include "common/calendar_file.h"
 #include "common/resource_file.h"
 #include "exchange/project_model.h"
 #include "exchange/project_xml.h"
 #include "exchange/project_xml_reader.h"
 #include "platform/folderdisk.h"
+#include "platform/output_file.h"
 
 namespace kv6::cli {
+
+const Command kImportCommand{
+    "import",
+    "import FILE.xml --as NAME [--calendar CAL] [--resources RES] [--force]",
+    "makes a new project from a Project XML file",
+    "Makes the project NAME (its definition NAME.KVP and task file NAME.KVT) from the\n"
+    "Project XML file FILE.xml, in the current folder, without a terminal. What the\n"
+    "package cannot hold as it was is listed on stderr, one line each. Nothing is\n"
+    "written unless the whole plan could be read, and then every file at once.\n"
+    "\n"
+    "Options:\n"
+    "  --as NAME        the new project (B:PLAN; without a drive the data drive)\n"
+    "  --calendar CAL   also write the plan's calendar as CAL.KVC and name it in\n"
+    "                   the project (else the project names CALENDAR)\n"
+    "  --resources RES  also write the plan's resources as RES.KVR and name it in\n"
+    "                   the project (else the project names RESOURCE)\n"
+    "  --force          replace files of those names that are there already\n"
+    "  -h, --help       show this help and exit\n"
+    "\n"
+    "Examples (in a folder set up with 'kv6c --init'):\n"
+    "  kv6c import plan.xml --as B:PLAN\n"
+    "  kv6c import plan.xml --as B:PLAN --calendar PLANCAL --resources PLANRES\n"
+    "  kv6c import plan.xml --as B:PLAN --force\n"
+    "\n"
+    "Exit status:\n"
+    "  0    the project was written\n"
+    "  1    FILE.xml or a file of the folder missing or unreadable\n"
+    "  2    usage error\n"
+    "  3    the plan was refused (not Project XML, over 250 tasks, links in a\n"
+    "       circle, larger than 16 MB)\n"
+    "  4    a file of the names given is there (give --force to replace it), or the\n"
+    "       files could not be written\n"
+    "\n"
+    "More in the manual page kv6c-import(1).\n",
+    runImportCommand,
+    true,
+};
 
 namespace {
 
@@ -69,21 +107,15 @@ int runImportCommand(const Invocation& inv) {
   request.resourceName = resources;
 
   // The plan is read whole, and only when it is not too large to be one.
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(file, ec);
-  if (ec || !std::filesystem::is_regular_file(file, ec)) {
-    complain(inv, file + ": cannot be read");
-    return status::fileMissing;
-  }
-  if (size > exchange::kMaxProjectXmlBytes) {
-    complain(inv, file + ": too large for a plan (" + std::to_string(size) + " bytes; at most " +
-                      std::to_string(exchange::kMaxProjectXmlBytes / (1024 * 1024)) + " MB are read)");
-    return status::badData;
-  }
-  std::ifstream in(file, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in && !in.eof()) {
-    complain(inv, file + ": cannot be read");
+  std::string bytes;
+  std::uintmax_t size = 0;
+  if (const int e = readHostFile(file, exchange::kMaxProjectXmlBytes, bytes, size); e != 0) {
+    if (e == EFBIG) {
+      complain(inv, file + ": too large for a plan (" + std::to_string(size) + " bytes; at most " +
+                        std::to_string(exchange::kMaxProjectXmlBytes / (1024 * 1024)) + " MB are read)");
+      return status::badData;
+    }
+    complain(inv, file + ": cannot be read: " + std::strerror(e));
     return status::fileMissing;
   }
 

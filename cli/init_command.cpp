@@ -9,11 +9,41 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/command_line.h"
+#include "cli/commands.h"
 #include "platform/folderdisk.h"
 #include "platform/shared_data.h"
 
 namespace kv6::cli {
+
+const Command kInitCommand{
+    "--init",
+    "--init [FOLDER]",
+    "sets a folder up with the shipped files, replacing none",
+    "Sets FOLDER (default: the current folder; made when it is not there) up for the\n"
+    "package: copies the configuration CONFIG.KV6, the message file MESSAGES.KV6, the\n"
+    "demonstration script and the sample calendar, resources, project, output\n"
+    "profiles and report definition from the shipped files (share/kv6 beside the\n"
+    "program's bin folder). A file that is already there is kept, never replaced;\n"
+    "each file is listed as copied or kept, so running it again only fills in what\n"
+    "is missing.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help  show this help and exit\n"
+    "\n"
+    "Examples:\n"
+    "  mkdir ~/plans && cd ~/plans && kv6c --init && kv6c\n"
+    "  kv6c --init ~/plans\n"
+    "\n"
+    "Exit status:\n"
+    "  0    the folder is set up\n"
+    "  1    the shipped files cannot be found or read\n"
+    "  2    usage error\n"
+    "  4    the folder or a file in it could not be written\n"
+    "\n"
+    "More in the manual page kv6c-init(1).\n",
+    runInitCommand,
+    false,
+};
 
 namespace {
 

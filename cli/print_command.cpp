@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "cli/commands.h"
 #include "cli/output.h"
 #include "common/config_file.h"
 #include "common/datafile.h"
@@ -28,6 +29,39 @@
 #include "reportmenu/profile_screen.h"
 
 namespace kv6::cli {
+
+const Command kPrintCommand{
+    "print",
+    "print PROJECT REPORT [--profile PROFILE] [--output FILE|-]",
+    "prints a stored report definition for a project",
+    "Prints the report definition REPORT for the project PROJECT as the report menu\n"
+    "prints it, without a terminal, on the files of the current folder. Names are the\n"
+    "package's (B:HOUSE, B:OVERVIEW); without a drive the data drive of CONFIG.KV6 is\n"
+    "meant, and the extension may be left out. No data file is written.\n"
+    "\n"
+    "Options:\n"
+    "  --profile PROFILE   the output profile (.KVO) instead of the definition's own\n"
+    "  --output FILE|-     the report into FILE (replaced whole once complete) or to\n"
+    "                      standard output, instead of the profile's device\n"
+    "  --status-date DATE  today for the report: YYYY-MM-DD or YYYY-MM-DDTHH:MM\n"
+    "  -h, --help          show this help and exit\n"
+    "\n"
+    "Examples (in a folder set up with 'kv6c --init'):\n"
+    "  kv6c print B:HOUSE B:OVERVIEW --output -\n"
+    "  kv6c print HOUSE OVERVIEW --profile PRINTER --output house.prn\n"
+    "\n"
+    "Exit status:\n"
+    "  0    printed\n"
+    "  1    a file missing or unreadable (no CONFIG.KV6: run 'kv6c --init')\n"
+    "  2    usage error, or a name that is not a file name of the package\n"
+    "  3    bad data in a file (of another kind, a value the report menu refuses)\n"
+    "  4    the output could not be written\n"
+    "  141  standard output was closed by its reader (a broken pipe)\n"
+    "\n"
+    "More in the manual page kv6c-print(1).\n",
+    runPrintCommand,
+    true,
+};
 
 namespace {
 
@@ -237,19 +271,6 @@ int deliverToDevice(const Invocation& inv, Disk& disk, const PrintOutcome& job) 
   return status::outputFailed;
 }
 
-std::string printHelp() {
-  return "Usage: kv6c [--status-date DATE] print PROJECT REPORT [--profile PROFILE] "
-         "[--output FILE|-]\n"
-         "Prints the report definition REPORT for the project PROJECT as the report menu\n"
-         "prints it, without a terminal. Names are the package's (B:HOUSE, B:OVERVIEW);\n"
-         "without a drive the data drive of CONFIG.KV6 is meant.\n"
-         "  --profile PROFILE  the output profile instead of the definition's own\n"
-         "  --output FILE|-    the report into FILE (replaced whole) or standard output,\n"
-         "                     instead of the profile's device\n"
-         "Exit status: 0 printed, 1 a file missing or unreadable, 2 usage, 3 bad data in a\n"
-         "file, 4 the output could not be written, 141 standard output closed by its reader.\n";
-}
-
 }  // namespace
 
 int runPrintCommand(const Invocation& inv) {
@@ -259,7 +280,6 @@ int runPrintCommand(const Invocation& inv) {
   for (std::size_t i = 0; i < inv.args.size(); ++i) {
     const std::string& a = inv.args[i];
     bool missing = false;
-    if (a == "--help" || a == "-h") return writeResult(inv, "-", printHelp());
     if (takeOption(inv.args, i, "--profile", profile, missing) ||
         takeOption(inv.args, i, "--output", output, missing)) {
       if (missing) return usageError(inv, "option " + a + " needs a value");

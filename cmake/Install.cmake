@@ -1,15 +1,17 @@
 # What `cmake --install` puts where, and the Debian package `cpack -G DEB` makes of it:
-# PREFIX/bin/kv6c and kv6d, their manual page in PREFIX/share/man/man1, the shipped files that
+# PREFIX/bin/kv6c and kv6d, their manual pages in PREFIX/share/man/man1 (kv6c(1), kv6d(1) and
+# one kv6c-COMMAND(1) per command, every docs/*.1), the shipped files that
 # `kv6c --init` copies in PREFIX/share/kv6 (found beside bin/ at run time, so any prefix
 # works), and the guide in PREFIX/share/doc/kv6.
 include(GNUInstallDirs)
 install(TARGETS kv6c kv6d RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/docs/kv6c.1 ${PROJECT_SOURCE_DIR}/docs/kv6d.1
-              ${PROJECT_SOURCE_DIR}/docs/kv6c-print.1
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+file(GLOB KV6_MANUAL_PAGES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.1)
+install(FILES ${KV6_MANUAL_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/ DESTINATION ${CMAKE_INSTALL_DATADIR}/kv6
         PATTERN ".*" EXCLUDE)
+# The guide with the pictures it shows, so that its links work where it is installed.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/GUIDE.md
+              ${PROJECT_SOURCE_DIR}/docs/house-gantt.png ${PROJECT_SOURCE_DIR}/docs/house-page.png
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_PACKAGE_NAME kv6)

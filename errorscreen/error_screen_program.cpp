@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "common/frame.h"
+#include "common/start_up_files.h"
+
 namespace kv6 {
 
 namespace {
@@ -16,6 +19,9 @@ std::string numberText(int value) {
 
 // Shows a missing file or the logged failures, waits for a key, clears the log and returns to
 // the main menu. It draws no footer, so the main menu starts with its title screen again.
+// A missing start-up file (the configuration, the message file) is the exception: the main
+// menu cannot start without it and would bring this screen back for ever, so the key ends the
+// package instead, and the line after it says how to set the folder up.
 class ErrorScreenProgram : public Program {
  public:
   using Program::Program;
@@ -32,10 +38,16 @@ class ErrorScreenProgram : public Program {
     machine().waitKey();
     clearLog();
     script().close();
+    if (folderNotSetUp()) {
+      resetScreen(s);
+      quitToSystem();
+    }
     handOver("KV6C");
   }
 
  private:
+  bool folderNotSetUp() { return isStartUpFile(session().missingFile); }
+
   void drawUnexpectedError() {
     TextScreen& s = screen();
     s.writeAt(1, 1, "*ERROR*  AN UNEXPECTED CONDITION HAS OCCURRED WITHIN ADVANCED VELTRANE 6");
@@ -60,6 +72,11 @@ class ErrorScreenProgram : public Program {
     s.writeAt(12, 10, "        Please Refer To APPENDIX B - NAMING CONVENTIONS ");
     s.writeAt(13, 10, "        To Determine The Type Of File Not Found And Then ");
     s.writeAt(14, 10, "        Correct The File Name And/Or Drive Designator. ");
+    if (folderNotSetUp()) {
+      s.writeAt(16, 10, "        This Folder Is Not Set Up: Run  kv6c --init  In It. ");
+      s.writeAt(18, 15, " Press Any Key To End ");
+      return;
+    }
     s.writeAt(18, 15, " Press Any Key To Return To Menu ");
   }
 

@@ -33,7 +33,7 @@ constexpr std::array<std::string_view, 9> kNotice{{
     "Follow the work on a task list, a time graph and a resource loading",
     "chart, record progress as tasks are finished, and print reports,",
     "cost summaries and export files for other programs.",
-    "Release 2.0",
+    kTitleRelease,
 }};
 
 void text(TextScreen& screen, int row, int col, std::string_view s, int fg, int bg) {

@@ -10,6 +10,11 @@ namespace kv6::menu {
 
 inline constexpr uint8_t kFullBlock = 219;
 
+// The release the title screen names (the last line of its notice): the release of the screens
+// and of the data files, whose release line says "2.0". `kv6c --version` names it beside the
+// program's own version.
+inline constexpr std::string_view kTitleRelease = "Release 2.0";
+
 // The logo, nine lines of up to 74 characters; "#" stands for a full block.
 const std::array<std::string_view, 9>& titleLogo();
 // The notice, nine lines shown from row 15, column 8.

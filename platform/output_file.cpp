@@ -84,4 +84,42 @@ int writeStandardOutput(std::string_view bytes) {
   return writeAllTo(STDOUT_FILENO, bytes);
 }
 
+int readHostFile(const std::string& hostPath, std::uintmax_t maxBytes, std::string& bytes,
+                 std::uintmax_t& size) {
+  const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  struct stat st{};
+  int e = 0;
+  if (::fstat(fd, &st) != 0) e = errno;
+  else if (S_ISDIR(st.st_mode)) e = EISDIR;
+  else if (!S_ISREG(st.st_mode)) e = EINVAL;
+  if (e == 0) {
+    size = static_cast<std::uintmax_t>(st.st_size);
+    if (size > maxBytes) e = EFBIG;
+  }
+  if (e == 0) {
+    bytes.clear();
+    bytes.reserve(static_cast<std::size_t>(size));
+    char buffer[65536];
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        e = errno;
+        break;
+      }
+      if (n == 0) break;
+      bytes.append(buffer, static_cast<std::size_t>(n));
+      // A file that grows while it is read is still held to the bound.
+      if (bytes.size() > maxBytes) {
+        size = bytes.size();
+        e = EFBIG;
+        break;
+      }
+    }
+  }
+  ::close(fd);
+  return e;
+}
+
 }  // namespace kv6

@@ -1,6 +1,7 @@
 #pragma once
 // A finished result written outside the package's drives: to a host file, all or nothing, or
-// to standard output.
+// to standard output; and a whole host file read in (a plan to import).
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,5 +17,12 @@ int writeHostFileWhole(const std::string& hostPath, std::string_view bytes);
 // reader has gone; SIGPIPE is ignored from the first call on, so that this is an answer and
 // not the end of the process).
 int writeStandardOutput(std::string_view bytes);
+
+// Reads the whole of the host file `hostPath` (a path of the system, relative to the current
+// folder) into `bytes`, when it is a regular file of at most `maxBytes` bytes. Returns 0; the
+// errno value of the step that failed (ENOENT, EACCES, EISDIR for a folder, EINVAL for what is
+// not a file); or EFBIG when it is larger, with its size in `size`.
+int readHostFile(const std::string& hostPath, std::uintmax_t maxBytes, std::string& bytes,
+                 std::uintmax_t& size);
 
 }  // namespace kv6

@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build-dev}"
-bash scripts/setup.sh
-[ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+bash scripts/setup.sh test
+[ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV6_TESTS=ON >/dev/null
 cmake --build "$build" -j6 --target test_faults kv6_save_step
 KV6_CRASH_FULL=1 "$build/test_faults" --gtest_filter='CrashSteps.*:SaveTrace.*'

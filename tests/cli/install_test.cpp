@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tests/cli/run_binary.h"
@@ -56,6 +58,27 @@ TEST(Install, PutsProgramsManualAndShippedFilesInTheUsualPlaces) {
   EXPECT_EQ(movedInit.status, 0) << movedInit.err;
   EXPECT_NE(movedInit.out.find("(from " + (moved / "share" / "kv6").string() + ")"), std::string::npos)
       << movedInit.out;
+}
+
+// The README's build (cmake -S . -B build -G Ninja) makes the package only: it configures on a
+// machine without GoogleTest or the benchmark library, and its build has no test in it.
+TEST(Install, TheDefaultBuildNeedsNoTestFramework) {
+  test::TempFolder scratch;
+  const fs::path build = scratch.path() / "build";
+  const test::BinaryRun configure =
+      runBinary(KV6_CMAKE_COMMAND, {"-S", KV6_SOURCE_DIR, "-B", build.string(), "-G", "Ninja",
+                                    "-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON",
+                                    "-DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON"},
+                scratch.path(), {"CXXFLAGS=", "LDFLAGS="});
+  ASSERT_EQ(configure.status, 0) << configure.out << configure.err;
+  // The variables were never used: nothing asked for either library.
+  EXPECT_NE(configure.err.find("CMAKE_DISABLE_FIND_PACKAGE_GTest"), std::string::npos) << configure.err;
+  std::ifstream in(build / "build.ninja");
+  const std::string ninja((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(ninja.find("build kv6c:"), std::string::npos);
+  EXPECT_NE(ninja.find("build kv6d:"), std::string::npos);
+  EXPECT_EQ(ninja.find("test_"), std::string::npos) << "a test is built by default";
+  EXPECT_EQ(ninja.find("gtest"), std::string::npos);
 }
 
 TEST(Install, TheManualPageIsWellFormed) {

@@ -1,7 +1,7 @@
 // What stays in the terminal after the package ends: the visible page as text.
 #include <gtest/gtest.h>
 
-#include "app/programs.h"
+#include "package/programs.h"
 
 namespace kv6 {
 namespace {

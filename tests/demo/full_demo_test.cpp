@@ -10,7 +10,7 @@
 #include <set>
 #include <sstream>
 
-#include "app/programs.h"
+#include "package/programs.h"
 #include "common/demo_playback.h"
 #include "demo/demo_program.h"
 #include "demo/welcome_screens.h"

@@ -78,13 +78,17 @@ const std::vector<std::pair<std::string, std::function<void(test::Harness&)>>>& 
          toScheduler(h);
          h.keys.type("G\r");
        }},
+      {"graph-today", [](test::Harness& h) {
+         toScheduler(h);
+         h.keys.type(",25\r");
+       }},
       {"level", [](test::Harness& h) {
          toScheduler(h);
          h.keys.type("L\r");
        }},
       {"finish-task", [](test::Harness& h) {
          toScheduler(h);
-         h.keys.type("F6\r");
+         h.keys.type("F8\r");
        }},
       {"report-menu", [](test::Harness& h) { h.keys.type("x5\r"); }},
       {"profile-form", [](test::Harness& h) { h.keys.type("x5\r1\rSCREEN\r"); }},

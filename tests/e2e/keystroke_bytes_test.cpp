@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/programs.h"
+#include "package/programs.h"
 #include "platform/folderdisk.h"
 #include "platform/spool_devices.h"
 #include "tests/e2e/terminal_model.h"

@@ -94,7 +94,7 @@ TEST(LeavingThePackage, CtrlCOnTheErrorScreenOfAFolderNotSetUpKeepsItAndSaysWhat
     for (std::size_t r = 0; r < rows.size(); ++r) {
       if (rows[r].find("kv6c: no CONFIG.KV6 in this folder; set it up with 'kv6c --init'.") == 0)
         hint = static_cast<int>(r);
-      if (rows[r].find("Press Any Key To Return To Menu") != std::string::npos) lastOfScreen = static_cast<int>(r);
+      if (rows[r].find("Press Any Key To End") != std::string::npos) lastOfScreen = static_cast<int>(r);
     }
     EXPECT_GE(hint, 0) << "no line saying how to set the folder up:\n" << after;
     if (kind.ownScreen) {
@@ -110,6 +110,30 @@ TEST(LeavingThePackage, CtrlCOnTheErrorScreenOfAFolderNotSetUpKeepsItAndSaysWhat
       EXPECT_EQ(lastOfScreen - firstOfScreen, 8) << after;
       EXPECT_GT(hint, lastOfScreen) << after;
     }
+    expectCleanPromptLine(tmux, after);
+  }
+}
+
+// The error screen of a folder without CONFIG.KV6 cannot go back to the main menu (it needs
+// the file): any key ends the package, and the line after it says what sets the folder up.
+TEST(LeavingThePackage, AnyKeyOnTheErrorScreenOfAFolderNotSetUpEndsItWithTheSetUpLine) {
+  if (!tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  for (const char* key : {"Enter", "Escape", "F10", "q"}) {
+    SCOPED_TRACE(key);
+    pane::Installation at;
+    fs::remove(at.file("CONFIG.KV6"));
+    TmuxSession tmux(at.path(), command("tmux-256color"));
+    ASSERT_TRUE(tmux.started());
+    std::string screen;
+    ASSERT_TRUE(tmux.waitForText("Press Any Key To End", 5000, &screen)) << screen;
+    tmux.sendKeys({key});
+    ASSERT_TRUE(tmux.waitForExit(5000)) << tmux.capture();
+    EXPECT_EQ(tmux.exitStatus(), 0);
+    const std::string after = tmux.capture();
+    EXPECT_NE(after.find("kv6c: no CONFIG.KV6 in this folder; set it up with 'kv6c --init'."),
+              std::string::npos)
+        << after;
+    EXPECT_EQ(after.find("Could Not Be Found"), std::string::npos) << "the user's screen is back:\n" << after;
     expectCleanPromptLine(tmux, after);
   }
 }

@@ -47,6 +47,48 @@ TEST(ErrorScreen, EveryKeyReturnsToTheMainMenu) {
   }
 }
 
+// The main menu cannot start without the configuration or the message file: returning to it
+// would bring this screen back for ever, so for those (on the current drive, in any case)
+// every key ends the package; any other missing file still returns to the menu.
+TEST(ErrorScreen, AMissingStartUpFileIsLeftWithAnyKeyInsteadOfReturningToTheMenu) {
+  struct Case {
+    const char* missing;
+    bool ends;
+  };
+  const Case cases[] = {{"CONFIG.KV6", true},   {"MESSAGES.KV6", true}, {"a:config.kv6", true},
+                        {"A:MESSAGES.KV6", true}, {"B:CONFIG.KV6", false}, {"B:CALENDAR.KVC", false}};
+  for (const Case& c : cases) {
+    for (Key key : {Key::chr('x'), Key::chr(27), Key::chr('q'), Key::ext(scan::F10), Key::chr(13)}) {
+      SCOPED_TRACE(std::string(c.missing) + " key " + std::to_string(key.ch * 1000 + key.scan));
+      test::Harness h;
+      h.session.missingFile = c.missing;
+      h.session.errorNumbers[1] = 53;
+      h.keys.press(key);
+      ErrorScreenThenStop programs;
+      const std::string last = runPrograms(programs.registry(), "KV6E", h.ctx);
+      EXPECT_EQ(h.session.errorNumbers[1], 0);
+      if (!c.ends) {
+        EXPECT_TRUE(programs.menuReached());
+        continue;
+      }
+      EXPECT_EQ(last, "KV6E") << "ended from the error screen";
+      EXPECT_TRUE(programs.reached.empty()) << "the main menu was started again";
+      EXPECT_EQ(h.row(10), std::string(80, ' ')) << "the screen is reset on leaving";
+    }
+  }
+}
+
+TEST(ErrorScreen, AMissingConfigurationSaysHowToSetTheFolderUpAndThatAKeyEnds) {
+  test::Harness h;
+  h.session.missingFile = "CONFIG.KV6";
+  EXPECT_FALSE(h.run("KV6E")) << "waits for a key";
+  EXPECT_EQ(h.row(10).substr(9, 54), " ERROR  File  CONFIG.KV6  Could Not Be Found On Disk. ");
+  EXPECT_EQ(h.row(12).substr(17, 47), "Please Refer To APPENDIX B - NAMING CONVENTIONS");
+  EXPECT_EQ(h.row(16).substr(17, 43), "This Folder Is Not Set Up: Run  kv6c --init");
+  EXPECT_EQ(h.row(18).substr(14, 22), " Press Any Key To End ");
+  EXPECT_EQ(h.row(18).find("Return To Menu"), std::string::npos);
+}
+
 TEST(ErrorScreen, AMissingFileNameOfAnyLengthStaysOnItsRow) {
   test::Harness h;
   h.session.missingFile = "B:" + std::string(3000, 'Q') + ".KVC";

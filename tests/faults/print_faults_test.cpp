@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/programs.h"
+#include "package/programs.h"
 #include "common/output_profile.h"
 #include "common/report_definition.h"
 #include "platform/folderdisk.h"

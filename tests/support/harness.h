@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/programs.h"
+#include "package/programs.h"
 #include "common/program.h"
 #include "platform/folderdisk.h"
 #include "platform/spool_devices.h"

@@ -1,11 +1,11 @@
-#include "app/programs.h"
+#include "package/programs.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "common/config_file.h"
+#include "common/start_up_files.h"
 #include "demo/demo_program.h"
 #include "errorscreen/error_screen_program.h"
 #include "menu/main_menu_program.h"
@@ -43,13 +43,11 @@ int runPackageInTerminal(const char* firstProgram, Clock& clock, const char* com
                  commandName, commandName);
     return 1;
   }
-  // A folder that was never set up shows the error screen that names CONFIG.KV6 over and over
-  // (the main menu cannot run without it); however the package is then ended, Ctrl+C included,
-  // one line afterwards says what sets the folder up.
-  const std::string setUpNote = std::string(commandName) + ": no " + std::string(kConfigFileName) +
-                                " in this folder; set it up with 'kv6c --init'.\n";
-  const bool configured = disk.exists(kConfigFileName) == 0;
-  if (!configured) setPartingNote(setUpNote);
+  // A folder that was never set up shows the error screen that names CONFIG.KV6 (the main menu
+  // cannot run without it); however the package is then ended, any key or Ctrl+C, one line
+  // afterwards says what sets the folder up.
+  const std::string missing = missingStartUpFile(disk);
+  if (!missing.empty()) setPartingNote(setUpNote(commandName, missing));
   Machine machine(*terminal, *terminal, disk, clock, devices);
   machine.display.present(machine.screen);
   SessionState session;
@@ -66,7 +64,8 @@ int runPackageInTerminal(const char* firstProgram, Clock& clock, const char* com
   // A terminal without a screen of its own still shows it.
   if (ownScreen) std::fputs(finalScreenText(machine.screen).c_str(), stdout);
   setPartingNote("");
-  if (disk.exists(kConfigFileName) != 0) std::fputs(setUpNote.c_str(), stdout);
+  if (const std::string stillMissing = missingStartUpFile(disk); !stillMissing.empty())
+    std::fputs(setUpNote(commandName, stillMissing).c_str(), stdout);
   return 0;
 }
 
