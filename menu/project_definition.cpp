@@ -43,6 +43,14 @@ void loadDefinition(Runtime& rt, Form& form) {
   s.newProject = "";
   bool wrongFile = false;
   ProjectDefinition d = parseProjectDefinition(bytes, wrongFile);
+  // A definition that cannot be read says nothing sure about its task file's record length:
+  // beside a task file it is refused as a file that cannot be opened, and the task file is
+  // neither read with a guessed layout nor replaced by a save.
+  if (definitionUnreadable(d, wrongFile) &&
+      rt.machine().disk.exists(taskFileName(s.projectFile)) == 0) {
+    sessionBell(rt.machine(), s)();
+    handOverMissingFile(rt, s.projectFile);
+  }
   if (wrongFile) {
     sessionBell(rt.machine(), s)();
     return;
