@@ -65,6 +65,9 @@ struct Scheduler {
   int taskFileNotice = 0;
   int tasksRead = 0;
   std::string keptName;
+  // This frame's message line says what the load found (53 or the notice above): message 9
+  // waits for the next frame rather than hide it.
+  bool loadNoticeShown = false;
   bool notSavedDue = false;     // the save form was left with ESC after a failed save: 35
   int shownAvailable = 250;     // `available` as last drawn on the status bar
 

@@ -80,6 +80,7 @@ void drawStatusFrame(Scheduler& s) {
     s.put(1, 2, numberText(static_cast<double>(s.rt.ctx.machine.freeMemory)) + numberText(s.capacity) + " ",
           Role::commandLabel);
   }
+  s.loadNoticeShown = s.recordsOutside + s.recordsRepeated > 0 || s.taskFileNotice != 0;
   if (s.recordsOutside + s.recordsRepeated > 0) {
     // Message 48, when also due, follows on the next frame.
     showCountedMessage(s.rt, msg::recordsLeftOut, {s.recordsOutside, s.recordsRepeated});
