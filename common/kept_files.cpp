@@ -75,6 +75,14 @@ KeptPair keepUnsavedProject(Disk& disk, const SessionState& session, const TaskT
   return {err::fileExists, ""};
 }
 
+std::string recoveryPairOf(Disk& disk, char drive, std::string_view name) {
+  for (const std::string& marked : markedNames(name, kRecoveryMark)) {
+    const PairNames pair = pairOf(drive, marked);
+    if (present(disk, pair.definition) && present(disk, pair.tasks)) return pair.shown;
+  }
+  return "";
+}
+
 std::vector<std::string> recoveryPairs(Disk& disk, char drive) {
   std::vector<std::string> names, out;
   if (disk.list(drive, "KVP", names) != 0) return out;

@@ -7,6 +7,8 @@
 #include "common/error_trap.h"
 #include "common/file_chooser.h"
 #include "common/forms.h"
+#include "common/kept_files.h"
+#include "common/messages.h"
 #include "common/frame.h"
 #include "common/project_file.h"
 #include "common/save_recovery.h"
@@ -98,6 +100,11 @@ void runProjectDefinition(Runtime& rt) {
   form.currentField = 1;
   form.drawForm();
   showRecovery(rt, recovered);
+  // Unsaved edits of this project kept at an ending by a signal: said when it is opened.
+  if (recovered.outcome == RecoveryReport::Outcome::nothing) {
+    const std::string pair = recoveryPairOf(rt.machine().disk, drive, choice.name);
+    if (!pair.empty()) showMessageWithNames(rt, msg::editsKept, {pair});
+  }
   if (s.calendarKey.empty()) s.calendarKey = form.value(3) + form.value(4) + form.value(6);
   if (!form.editUntilValid()) return;
 

@@ -132,6 +132,13 @@ TEST_F(RecoveryPairTest, TheNextColdStartNamesThePairAndItOpensFromTheChooser) {
   h.run("KV6C");
   EXPECT_EQ(h.row(24).substr(1, 72),
             "WARNING-063  UNSAVED EDITS OF AN ENDED SESSION KEPT AS PROJECT B:HOUSE$ ");
+  // Opening the project itself says so too.
+  h.keys.clear();
+  h.keys.type("4\rHOUSE\r");
+  h.run("KV6C");
+  EXPECT_EQ(h.row(2).substr(29, 20), " PROJECT DEFINITION ");
+  EXPECT_EQ(h.row(24).substr(1, 72),
+            "WARNING-063  UNSAVED EDITS OF AN ENDED SESSION KEPT AS PROJECT B:HOUSE$ ");
   // The chooser lists it; chosen by its number it opens with the kept task.
   h.keys.clear();
   h.keys.type("4\r");
