@@ -5,8 +5,6 @@
 #include "common/frame.h"
 #include "common/kept_files.h"
 #include "common/messages.h"
-#include "platform/ending.h"
-#include "platform/terminal_restore.h"
 #include "common/project_file.h"
 #include "scheduler/command_line.h"
 #include "scheduler/completion_line.h"
@@ -17,6 +15,8 @@
 #include "scheduler/status_frame.h"
 #include "scheduler/task_form.h"
 #include "scheduler/task_table.h"
+#include "platform/ending.h"
+#include "platform/terminal_restore.h"
 
 namespace kv6 {
 
@@ -107,8 +107,6 @@ void carryOut(Scheduler& s) {
   }
 }
 
-}  // namespace
-
 // At an ending by a signal (or an unexpected error), edits not yet saved are written as a
 // recovery pair beside the project; the user's own files are not touched. The definition
 // forms' unsaved entries are not kept: only what the session and the table hold.
@@ -122,6 +120,8 @@ void keepUnsavedWork(Scheduler& s) {
   if (kept.error == 0)
     setPartingNote("kv6c: unsaved edits kept as project " + kept.name + "\n");
 }
+
+}  // namespace
 
 void runScheduler(Scheduler& s) {
   startUp(s);

@@ -84,6 +84,10 @@ std::vector<TaskFileCase> taskFileCases() {
   std::string release1 = definition;
   release1.replace(release1.find("\"2.0\""), 5, "\"1.0\"");
   std::string afterEnd = tasks + tasks.substr(0, 2 * kRecord);
+  // The sample in the 100-byte layout of release 1.0, beside the release 2.0 definition.
+  std::string oldLayout;
+  for (std::size_t at = 0; at + kRecord <= tasks.size(); at += kRecord)
+    oldLayout += encodeOldTaskRecord(decodeTaskRecord(std::string_view(tasks).substr(at, kRecord), false));
   const std::string cut = "WARNING-059  TASK FILE CUT SHORT, ";
   return {
       {"cut at 0 of 3782 bytes", "", definition, cut + "0 TASKS READ. KEPT AS FOUND IN B:HOUSE!", "", true},
@@ -105,7 +109,10 @@ std::vector<TaskFileCase> taskFileCases() {
        "WARNING-061  IMPOSSIBLE VALUES, 29 TASKS READ. KEPT AS FOUND IN B:HOUSE!", true},
       {"a release 1.0 definition beside the 122-byte file", tasks, release1,
        "WARNING-060  TASKS IN WRONG LAYOUT, 0 READ. KEPT AS FOUND IN B:HOUSE!", "", true},
+      {"a 100-byte file beside a release 2.0 definition", oldLayout, definition,
+       "WARNING-060  TASKS IN WRONG LAYOUT, 0 READ. KEPT AS FOUND IN B:HOUSE!", "", true},
       {"whole records after the end record", afterEnd, definition, "", "", false},
+      {"the 100-byte file beside its release 1.0 definition", oldLayout, release1, "", "", false},
   };
 }
 
@@ -131,8 +138,10 @@ TEST_P(DamagedTaskFile, SaysWhatItFoundAndKeepsItBeforeAnySave) {
   if (c.kept) {
     EXPECT_TRUE(h.readFile("B:HOUSE!.KVT") == c.tasks) << "the file as found";
     EXPECT_EQ(h.readFile("B:HOUSE!.KVP"), c.definition);
-  } else {
+  } else if (c.definition == shipped("HOUSE.KVP")) {
     EXPECT_TRUE(saved == shipped("HOUSE.KVT")) << "a whole file saves back as it was";
+  } else {
+    EXPECT_EQ(saved.size(), 31u * kRecord) << "converted to the 122-byte layout, all 30 tasks";
   }
 }
 
