@@ -121,11 +121,15 @@ void keepUnsavedWork(Scheduler& s) {
     setPartingNote("kv6c: unsaved edits kept as project " + kept.name + "\n");
 }
 
-}  // namespace
+// The error screen for more failures than the log holds ends this run as an unexpected error
+// would: the edits not yet saved are kept as at an ending by a signal (outside the error trap,
+// whose log is full); the next start of the main menu names the pair.
+void keepUnsavedWorkAtTheErrorScreen(Scheduler& s) {
+  if (s.session.definitionChanged != 1 || s.session.demoMode()) return;
+  keepUnsavedProject(s.rt.machine().disk, s.session, *s.table);
+}
 
-void runScheduler(Scheduler& s) {
-  startUp(s);
-  WorkKeeperScope keeper([&s] { keepUnsavedWork(s); });
+void runCommands(Scheduler& s) {
   while (true) {
     s.commandMode = 'H';
     bool again = true;
@@ -156,6 +160,19 @@ void runScheduler(Scheduler& s) {
       }
     }
     carryOut(s);
+  }
+}
+
+}  // namespace
+
+void runScheduler(Scheduler& s) {
+  startUp(s);
+  WorkKeeperScope keeper([&s] { keepUnsavedWork(s); });
+  try {
+    runCommands(s);
+  } catch (const HandOverSignal& next) {
+    if (next.target == "KV6E" && s.session.missingFile.empty()) keepUnsavedWorkAtTheErrorScreen(s);
+    throw;
   }
 }
 

@@ -12,6 +12,7 @@
 #include "common/kept_files.h"
 #include "common/task_file.h"
 #include "platform/ending.h"
+#include "platform/folderdisk.h"
 #include "tests/support/harness.h"
 
 namespace kv6 {
@@ -157,6 +158,25 @@ TEST_F(RecoveryPairTest, TheNextColdStartNamesThePairAndItOpensFromTheChooser) {
   h.run("KV6C");
   EXPECT_EQ(h.running, "KV6S");
   EXPECT_NE(h.screenText().find("Project: B:HOUSE$"), std::string::npos) << h.screenText();
+}
+
+// More failed file operations than the error log holds end the scheduler's run at the error
+// screen of an unexpected condition: the unsaved edits are kept as at an ending by a signal.
+TEST_F(RecoveryPairTest, TheUnexpectedErrorScreenKeepsTheEditsToo) {
+  std::string keys = "x" + kOpenHouse + "A\rDig a pond\t\t3\r";
+  for (int k = 1; k <= 21; ++k) {
+    h.disk.failAt(DiskOp::Write, k, err::badFileName);  // 64: logged, no retry
+    keys += "S\r\r";
+  }
+  h.machine.screen.clear();
+  h.keys.type(keys);
+  test::StandInRegistry stops({"KV6E"});
+  h.run("KV6C", stops.registry());
+  ASSERT_EQ(stops.reached, std::vector<std::string>{"KV6E"});
+  EXPECT_EQ(h.session.missingFile, "") << "the screen of an unexpected condition";
+  EXPECT_TRUE(h.readFile("B:HOUSE.KVT") == shipped("HOUSE.KVT"));
+  ASSERT_TRUE(h.hasFile("B:HOUSE$.KVT"));
+  EXPECT_NE(h.readFile("B:HOUSE$.KVT").find("Dig a pond"), std::string::npos);
 }
 
 // An unexpected error that ends the process through std::terminate keeps the work first.
