@@ -1,5 +1,6 @@
 #include "common/messages.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "common/colours.h"
@@ -134,7 +135,8 @@ void showMessageWithNames(Runtime& rt, int number, const std::vector<std::string
   writeMessageLine(rt, text, messageColours(rt, number, cls == 'E'));
 }
 
-void showCountedMessage(Runtime& rt, int number, std::initializer_list<long> counts) {
+void showCountedMessage(Runtime& rt, int number, std::initializer_list<long> counts,
+                        const std::vector<std::string>& names) {
   char cls = ' ';
   std::string text = messageText(rt, number, "", &cls);
   std::size_t from = 0;
@@ -144,6 +146,12 @@ void showCountedMessage(Runtime& rt, int number, std::initializer_list<long> cou
     const std::string digits = std::to_string(count);
     text.replace(at, 1, digits);
     from = at + digits.size();
+  }
+  if (!names.empty()) {
+    const std::size_t end = text.find_last_not_of(' ');
+    text.erase(end == std::string::npos ? 0 : end + 1);
+    for (const std::string& name : names) text += " " + name;
+    text.resize(std::max(text.size(), static_cast<std::size_t>(kMessageWidth)), ' ');
   }
   writeMessageLine(rt, text.substr(0, kMessageWidth), messageColours(rt, number, cls == 'E'));
 }
@@ -214,6 +222,17 @@ constexpr MessageUse kUses[] = {
     {51, "an interrupted save left files that could not be resolved (kept; names follow)"},
     {52, "a save given up at the disk-error dialogue: not saved, the form keeps the entries"},
     {53, "task records left out at load: counts numbered outside 1-250 and repeated"},
+    {54, "reserved"},
+    {55, "reserved"},
+    {56, "reserved"},
+    {57, "reserved"},
+    {58, "reserved"},
+    {59, "task file cut short at load: tasks read, the name its copy as found is kept under"},
+    {60, "task file not in its definition's layout: tasks read (none), the kept copy's name"},
+    {61, "task file with values no form stores: tasks read, the kept copy's name"},
+    {62, "a calendar, resource or configuration file present but not read (name follows)"},
+    {63, "unsaved edits of a session ended by a signal were kept as a recovery pair (name)"},
+    {64, "after 53: the name the task file as found is kept under"},
 };
 
 }  // namespace

@@ -21,7 +21,7 @@ inline constexpr int kMessageRecordSize = 80;
 inline constexpr int kMessageWidth = 78;   // the text, and the cells of the message line
 inline constexpr int kMessageColumn = 2;   // first cell of the message line on row 24
 inline constexpr int kBoundPosition = 50;  // 1-based position of a range code's two digits
-inline constexpr int kMessageCount = 53;   // the file holds at least this many records
+inline constexpr int kMessageCount = 64;   // the file holds at least this many records
 inline constexpr char kCountMark = '#';      // where showCountedMessage writes a count
 
 // Numbers of the built-in texts.
@@ -36,6 +36,12 @@ inline constexpr int saveUndone = 50;      // an interrupted save was undone at 
 inline constexpr int saveUnresolved = 51;  // leftovers of a save kept as found (names follow)
 inline constexpr int notSavedKept = 52;    // ESC at the disk-error dialogue of a save
 inline constexpr int recordsLeftOut = 53;  // KV6S: task records the load could not keep
+inline constexpr int taskFileCutShort = 59;     // KV6S: tasks read, the name of the kept copy
+inline constexpr int taskFileWrongLayout = 60;  // KV6S: tasks read, the name of the kept copy
+inline constexpr int taskFileBadValues = 61;    // KV6S: tasks read, the name of the kept copy
+inline constexpr int fileNotRead = 62;          // KV6C: a file present but not read (name)
+inline constexpr int editsKept = 63;            // unsaved edits kept at an ending (the pair)
+inline constexpr int taskFileKept = 64;         // KV6S: after 53, the name of the kept copy
 }  // namespace msg
 
 // The built-in text of message 35, 38 or 46 (78 characters); "" for any other number.
@@ -76,7 +82,9 @@ void showMessageWithNames(Runtime& rt, int number, const std::vector<std::string
 
 // Shows message `number` as showMessage does, with the counts written in order over its "#"
 // marks (each count in as many digits as it needs; the text is then cut to the line).
-void showCountedMessage(Runtime& rt, int number, std::initializer_list<long> counts);
+// The names, when given, follow the text as showMessageWithNames puts them.
+void showCountedMessage(Runtime& rt, int number, std::initializer_list<long> counts,
+                        const std::vector<std::string>& names = {});
 
 // Shows built-in text 35, 38 or 46 without opening the message file (bell as showMessage).
 void showBuiltInMessage(Runtime& rt, int number);

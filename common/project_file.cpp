@@ -56,13 +56,19 @@ ProjectDefinition parseProjectDefinition(std::string_view bytes, bool& wrongFile
   d.timeScale = r.next();
   if (d.version == "1.0") {
     d.criticalPath = "Y";  // release "1.0" files end after the time scale
+    d.cutShort = r.ranShort();
     return d;
   }
   d.criticalPath = r.next();
   d.quickPrintReport = r.next();
   d.projectLength = r.next();
   d.percentComplete = r.next();
+  d.cutShort = r.ranShort();
   return d;
+}
+
+bool definitionUnreadable(const ProjectDefinition& d, bool wrongFile) {
+  return wrongFile || d.cutShort || (d.version != "1.0" && d.version != "2.0");
 }
 
 DefinitionRead readProjectDefinition(Disk& disk, std::string_view path, const BellFn& bell,

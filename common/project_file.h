@@ -50,7 +50,13 @@ struct ProjectDefinition {
   std::string quickPrintReport;  // release "1.0": ""
   std::string projectLength;     // release "1.0": ""
   std::string percentComplete;   // release "1.0": ""
+  bool cutShort = false;         // the file ended before the last item of its release
 };
+
+// True when a definition cannot be trusted to name its task file's layout: a first item other
+// than "PROJECT" (an empty file included), a release other than "1.0" and "2.0", or a file
+// that ends before its last item.
+bool definitionUnreadable(const ProjectDefinition& definition, bool wrongFile);
 
 struct DefinitionRead {
   int error = 0;           // 0, or the disk error of reading the file (53 when absent)

@@ -159,6 +159,7 @@ bool TaskRecordReader::next(TaskRecord& out) {
     cutShort_ = true;
     return false;
   }
+  if (record_ >= kMostRecordsRead) return false;
   ++record_;
   TaskRecord r = decodeTaskRecord(bytes_.substr(offset, static_cast<std::size_t>(length_)), old_);
   // Only numbers a task can have count; a damaged record must not push the next new number
@@ -284,6 +285,37 @@ Task taskOfRecord(const TaskRecord& r, const SessionState& session) {
 
 }  // namespace
 
+bool formCouldStore(const TaskRecord& r) {
+  if (r.startDate != 0) {
+    const int month = r.startDate / 1000;
+    const int day = (r.startDate % 1000) / 10;
+    if (r.startDate < 0 || month < 1 || month > 12 || day < 1 || day > 31) return false;
+  }
+  if (!(r.duration >= 0 && r.duration <= 999999)) return false;
+  if (r.offset < -99 || r.offset > 999) return false;
+  if (!(r.cost >= -999999 && r.cost <= 9999999)) return false;
+  for (int k = 1; k <= kResourceSlots; ++k)
+    if (!(r.resourceQuantities[k] >= -99999 && r.resourceQuantities[k] <= 1000)) return false;
+  if (!(r.finishPeriod >= 0)) return false;
+  return r.percentDone >= 0 && r.percentDone <= 100;
+}
+
+namespace {
+
+// True when the bytes read in the given layout end with the end record at a whole record and
+// nothing but whole records after it.
+bool fitsLayout(std::string_view bytes, bool oldLayout) {
+  const std::size_t length = oldLayout ? kOldRecordLength : kRecordLength;
+  if (bytes.empty() || bytes.size() % length != 0) return false;
+  TaskRecordReader reader(bytes, oldLayout);
+  TaskRecord record;
+  while (reader.next(record)) {
+  }
+  return reader.endRecordFound();
+}
+
+}  // namespace
+
 LoadReport loadTasks(Disk& disk, SessionState& session, TaskTable& table, const FileOpRunner& run) {
   LoadReport report;
   table.clear();
@@ -300,7 +332,13 @@ LoadReport loadTasks(Disk& disk, SessionState& session, TaskTable& table, const 
     return report;
   }
 
-  TaskRecordReader reader(bytes, taskRecordLength(session.projectVersion) == kOldRecordLength);
+  const bool oldLayout = taskRecordLength(session.projectVersion) == kOldRecordLength;
+  if (!fitsLayout(bytes, oldLayout) && fitsLayout(bytes, !oldLayout)) {
+    report.state = TaskFileState::wrongLayout;
+    report.endRecordMissing = true;
+    return report;
+  }
+  TaskRecordReader reader(bytes, oldLayout);
   std::array<bool, kTaskSlots + 1> seen{};
   TaskRecord record;
   int count = 0;
@@ -311,6 +349,8 @@ LoadReport loadTasks(Disk& disk, SessionState& session, TaskTable& table, const 
       if (n >= 1 && n <= kMaxTasks) ++report.repeatedRecords;
       continue;
     }
+    // Kept in the table as they are (every screen copes with them); the report says so.
+    if (!formCouldStore(record)) ++report.impossibleRecords;
     seen[n] = true;
     ++count;
     table.displayOrder[count] = static_cast<int16_t>(n);
@@ -327,6 +367,11 @@ LoadReport loadTasks(Disk& disk, SessionState& session, TaskTable& table, const 
   report.endRecordMissing = !reader.endRecordFound();
   report.cutShort = reader.cutShort();
   report.droppedDependencies = repairInvariants(table);
+  const std::size_t length = oldLayout ? kOldRecordLength : kRecordLength;
+  if (report.endRecordMissing || report.cutShort || bytes.size() % length != 0)
+    report.state = TaskFileState::cutShort;
+  else if (report.impossibleRecords > 0 || report.droppedDependencies > 0)
+    report.state = TaskFileState::valuesOutOfRange;
   return report;
 }
 

@@ -192,7 +192,29 @@ inline constexpr int saveProject = 2103;
 inline constexpr int writeDefinition = 2104;
 inline constexpr int writeTasks = 2105;
 inline constexpr int readDefinition = 2106;
+inline constexpr int keepAsFound = 2107;     // the copy of a task file that did not check out
+inline constexpr int keepUnsaved = 2108;     // the recovery pair at an ending by a signal
 }  // namespace fileplace
+
+// True when a record holds only values the task and finish forms can store: a fixed start
+// that is 0 or a date (month 1-12, day 1-31), a duration of 0..999999, an offset of -99..999,
+// a cost of -999999..9999999, quantities of -99999..1000, a finish period of 0 or more and a
+// percent complete of 0..100. Task numbers and dependencies are judged by the loader.
+bool formCouldStore(const TaskRecord& record);
+
+// What a task file was found to be as it was read (the reader's report; the program decides
+// what the user is told).
+enum class TaskFileState {
+  complete,          // whole records up to the end record (records after it are allowed)
+  cutShort,          // no end record, or the file ends inside a record
+  wrongLayout,       // the file fits the other record length, not the one its definition names
+  valuesOutOfRange,  // values no form could have stored (loaded as they are), or dependencies
+                     // no form could have stored (dropped)
+};
+
+// A task file this long without an end record is not read further: no project can have
+// more records (250 tasks, the end record, and what an older, longer file left after it).
+inline constexpr int kMostRecordsRead = 4096;
 
 // What loadTasks met, beyond what it put into the table.
 struct LoadReport {
@@ -203,6 +225,11 @@ struct LoadReport {
   int droppedRecords = 0;        // records with numbers outside 1..250 or repeated
   int repeatedRecords = 0;       // of those, records whose number an earlier record had
   int droppedDependencies = 0;   // dependencies on tasks missing or not standing before
+  int impossibleRecords = 0;     // records with values no form could have stored (loaded)
+  TaskFileState state = TaskFileState::complete;
+  // True when the file did not check out (any state but complete, or records left out): it
+  // must be kept as found before anything can replace it.
+  bool damaged() const { return state != TaskFileState::complete || droppedRecords > 0; }
 };
 
 // Reads the task file of session.projectFile into the table (release by
@@ -211,6 +238,8 @@ struct LoadReport {
 // runner sees the error, and the report carries it; the caller hands over to "kv6e".
 // Link tasks take their values from their projects' definition files (readProjectSummary).
 // Unusable records and dependencies of a damaged file are dropped so the invariants hold.
+// A file in the wrong layout (see TaskFileState) gives no tasks at all: its records would be
+// read across their boundaries.
 LoadReport loadTasks(Disk& disk, SessionState& session, TaskTable& table,
                      const FileOpRunner& run = {});
 

@@ -85,16 +85,20 @@ void runCalendarDefinition(Runtime& rt) {
   const std::vector<FormSpec> specs = calendarFormSpecs();
   form.loadForm(specs);
   std::string bytes;
+  bool notRead = false;  // the file is there but is no calendar: the defaults stand
   if (trapped(rt, place::readCalendar,
               [&] { return rt.machine().disk.readFile(choice.path, bytes); }) == 0) {
     CalendarInput cal = calendarOfForm(form);
     if (parseCalendarFile(bytes, cal, sessionBell(rt.machine(), rt.session()))) fillForm(form, cal);
+    else notRead = true;
   }
 
   drawCalendarScreen(rt, choice.path);
   form.keyMask = "0000000001";
   form.currentField = 1;
   form.drawForm();
+  // Said before a save can write the defaults over the file.
+  if (notRead) showMessageWithNames(rt, msg::fileNotRead, {choice.path});
   bool changed = false;
   for (;;) {
     form.editForm();

@@ -73,7 +73,7 @@ int saveConfiguration(Runtime& rt, const Form& form) {
 
 }  // namespace
 
-void loadConfiguration(Runtime& rt, Form* form) {
+bool loadConfiguration(Runtime& rt, Form* form) {
   SessionState& s = rt.session();
   const std::string driveBefore = s.dataDrive;
   s.dataDrive = "B";
@@ -82,7 +82,8 @@ void loadConfiguration(Runtime& rt, Form* form) {
                       [&] { return rt.machine().disk.readFile(kConfigFileName, bytes); });
   if (error != 0) handOverMissingFile(rt, kConfigFileName);
   ConfigFile read = configOfSession(s);
-  if (parseConfigFile(bytes, read, sessionBell(rt.machine(), s))) {
+  const bool isConfiguration = parseConfigFile(bytes, read, sessionBell(rt.machine(), s));
+  if (isConfiguration) {
     applyConfigFile(read, s);
     if (form) fillForm(*form, s, read);
   }
@@ -90,6 +91,7 @@ void loadConfiguration(Runtime& rt, Form* form) {
   const std::string driveRead = s.dataDrive;
   s.dataDrive = driveBefore;
   setDataDrive(s, driveRead);
+  return isConfiguration;
 }
 
 void applyStartUpSettings(Runtime& rt) {
@@ -119,9 +121,11 @@ void runConfigurationScreen(Runtime& rt) {
   screen.writeAt(22, 7, " Make Any Desired Changes And Press The RETURN Key ");
   setColour(rt, ColourRole::Title);
 
-  loadConfiguration(rt, &form);
+  const bool read = loadConfiguration(rt, &form);
   form.currentField = 1;
   form.drawForm();
+  // Said before a save can write the settings shown over the file.
+  if (!read) showMessageWithNames(rt, msg::fileNotRead, {std::string(kConfigFileName)});
   // A save given up at the disk-error dialogue says so, and the form keeps what was typed so
   // that RETURN saves again.
   for (bool changed = false;;) {

@@ -6,6 +6,7 @@
 #include "common/colours.h"
 #include "common/forms.h"
 #include "common/frame.h"
+#include "common/messages.h"
 #include "common/save_recovery.h"
 #include "menu/calendar_definition.h"
 #include "menu/configuration_screen.h"
@@ -33,7 +34,7 @@ constexpr FormSpec kOptionForm[] = {
 
 // Draws the menu and runs the option form; "" when it was left with ESC.
 // `atStart` is shown on the message line under the menu.
-std::string chooseOption(Runtime& rt, const RecoveryReport& atStart) {
+std::string chooseOption(Runtime& rt, const RecoveryReport& atStart, const StartNotice& notice) {
   TextScreen& screen = rt.screen();
   drawFrame(rt);
   setColour(rt, ColourRole::Title);
@@ -48,15 +49,18 @@ std::string chooseOption(Runtime& rt, const RecoveryReport& atStart) {
   form.currentField = 1;
   form.drawForm();
   showRecovery(rt, atStart);
+  if (atStart.outcome == RecoveryReport::Outcome::nothing && notice.message != 0)
+    showMessageWithNames(rt, notice.message, {notice.name});
   if (!form.editUntilValid()) return "";
   return form.value(1);
 }
 
 }  // namespace
 
-void runMainMenu(Runtime& rt, const RecoveryReport& atStart) {
+void runMainMenu(Runtime& rt, const RecoveryReport& atStart, const StartNotice& notice) {
   for (bool first = true;; first = false) {
-    const std::string option = chooseOption(rt, first ? atStart : RecoveryReport{});
+    const std::string option =
+        chooseOption(rt, first ? atStart : RecoveryReport{}, first ? notice : StartNotice{});
     if (option == "1") runConfigurationScreen(rt);
     if (option == "2") runCalendarDefinition(rt);
     if (option == "3") runResourceDefinition(rt);

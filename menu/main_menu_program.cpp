@@ -1,6 +1,10 @@
 #include "menu/main_menu_program.h"
 
 #include "common/frame.h"
+#include "common/config_file.h"
+#include "common/file_chooser.h"
+#include "common/kept_files.h"
+#include "common/messages.h"
 #include "common/runtime.h"
 #include "common/save_recovery.h"
 #include "menu/configuration_screen.h"
@@ -10,6 +14,17 @@
 namespace kv6 {
 
 namespace {
+
+// The one line of the first menu: a configuration that was not read, else (on a cold start)
+// the first recovery pair an ending by a signal left on the data drive.
+menu::StartNotice startNotice(Runtime& rt, bool configRead, bool coldStart) {
+  if (!configRead) return {msg::fileNotRead, std::string(kConfigFileName)};
+  if (!coldStart) return {};
+  const std::vector<std::string> pairs =
+      recoveryPairs(rt.machine().disk, dataDriveLetter(rt.session()));
+  if (pairs.empty()) return {};
+  return {msg::editsKept, pairs.front()};
+}
 
 class MainMenuProgram : public Program {
  public:
@@ -32,10 +47,10 @@ class MainMenuProgram : public Program {
 
     // Whatever an interrupted save left behind is finished or undone before any file is read.
     const RecoveryReport recovered = recoverInterruptedSaves(rt_);
-    menu::loadConfiguration(rt_);
+    const bool configRead = menu::loadConfiguration(rt_);
     menu::applyStartUpSettings(rt_);
     if (coldStart) menu::showTitleScreen(rt_);
-    menu::runMainMenu(rt_, recovered);
+    menu::runMainMenu(rt_, recovered, startNotice(rt_, configRead, coldStart));
   }
 
  private:

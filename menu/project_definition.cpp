@@ -7,6 +7,8 @@
 #include "common/error_trap.h"
 #include "common/file_chooser.h"
 #include "common/forms.h"
+#include "common/kept_files.h"
+#include "common/messages.h"
 #include "common/frame.h"
 #include "common/project_file.h"
 #include "common/save_recovery.h"
@@ -43,6 +45,14 @@ void loadDefinition(Runtime& rt, Form& form) {
   s.newProject = "";
   bool wrongFile = false;
   ProjectDefinition d = parseProjectDefinition(bytes, wrongFile);
+  // A definition that cannot be read says nothing sure about its task file's record length:
+  // beside a task file it is refused as a file that cannot be opened, and the task file is
+  // neither read with a guessed layout nor replaced by a save.
+  if (definitionUnreadable(d, wrongFile) &&
+      rt.machine().disk.exists(taskFileName(s.projectFile)) == 0) {
+    sessionBell(rt.machine(), s)();
+    handOverMissingFile(rt, s.projectFile);
+  }
   if (wrongFile) {
     sessionBell(rt.machine(), s)();
     return;
@@ -90,6 +100,11 @@ void runProjectDefinition(Runtime& rt) {
   form.currentField = 1;
   form.drawForm();
   showRecovery(rt, recovered);
+  // Unsaved edits of this project kept at an ending by a signal: said when it is opened.
+  if (recovered.outcome == RecoveryReport::Outcome::nothing) {
+    const std::string pair = recoveryPairOf(rt.machine().disk, drive, choice.name);
+    if (!pair.empty()) showMessageWithNames(rt, msg::editsKept, {pair});
+  }
   if (s.calendarKey.empty()) s.calendarKey = form.value(3) + form.value(4) + form.value(6);
   if (!form.editUntilValid()) return;
 

@@ -39,17 +39,20 @@ struct ResourceScreen {
   std::string shown;  // "B:NAME"
   int firstEntry = 1;
   bool changed = false;
+  bool notReadDue = false;  // the file is there but is no resource list: message 62 once
 };
 
-void readResources(Runtime& rt, const std::string& path) {
+// False when the file is there but is not a resource list (the table stays empty).
+bool readResources(Runtime& rt, const std::string& path) {
   SessionState& s = rt.session();
   clearResourceTable(s);
   std::string bytes;
   if (trapped(rt, place::readResources, [&] { return rt.machine().disk.readFile(path, bytes); }))
-    return;  // a new resource list
+    return true;  // a new resource list
   ResourceFileRead read = parseResourceFile(bytes, s, ResourceReading::definition,
                                             sessionBell(rt.machine(), s));
   logFailedEntryReads(rt, read.failedReads, place::resourceEntry);
+  return !read.wrongFile;
 }
 
 // 0, or the error the save was given up with.
@@ -145,6 +148,11 @@ bool listScreen(ResourceScreen& rs) {
   for (;;) {
     form.currentField = 1;
     form.drawForm();
+    if (rs.notReadDue) {
+      // Said before a save can write the empty list over the file.
+      rs.notReadDue = false;
+      showMessageWithNames(rt, msg::fileNotRead, {rs.path});
+    }
     form.editForm();
     if (form.formChanged == 1) rs.changed = true;
     clearMessageLine(rt);
@@ -196,7 +204,7 @@ void runResourceDefinition(Runtime& rt) {
   if (choice.outcome != ChooserOutcome::chosen) return;
 
   ResourceScreen rs{rt, choice.path, std::string{drive, ':'} + choice.name};
-  readResources(rt, rs.path);
+  rs.notReadDue = !readResources(rt, rs.path);
   while (listScreen(rs)) {
   }
 }

@@ -49,7 +49,8 @@ int writeAll(int fd, std::string_view bytes) {
 int writable(const fs::path& path) {
   struct stat st{};
   if (::stat(path.c_str(), &st) != 0) return err::ok;  // absent: it will be created
-  if (S_ISDIR(st.st_mode)) return diskErrorOf(EISDIR);
+  // A folder, a named pipe or a device in the file's place is never replaced by a file.
+  if (!S_ISREG(st.st_mode)) return diskErrorOf(EISDIR);
   if (::access(path.c_str(), W_OK) != 0) return diskErrorOf(errno);
   return err::ok;
 }
@@ -170,12 +171,14 @@ int FolderDisk::readFile(std::string_view path, std::string& bytes) {
   auto host = hostPath(path, false);
   if (!host) return err::badFileName;
   if (int e = step(DiskOp::Read)) return e;
-  int fd = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without waiting, so that a named pipe in the file's place cannot hold the package
+  // in open(); only a regular file is read.
+  int fd = ::open(host->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return diskErrorOf(errno);
   struct stat st{};
-  if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return err::fileNotFound;  // a folder is not a file of the package
+    return err::fileNotFound;  // a folder, a named pipe or a device is not a file of the package
   }
   char buf[65536];
   for (;;) {
@@ -217,8 +220,14 @@ int FolderDisk::appendFile(std::string_view path, std::string_view bytes) {
   if (int e = step(DiskOp::Append)) return e;
   auto host = hostPath(path, true);
   if (!host) return err::badFileName;
-  int fd = ::open(host->c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-  if (fd < 0) return diskErrorOf(errno);
+  // Not waiting in open() for a reader of a named pipe; only a regular file is appended to.
+  int fd = ::open(host->c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd < 0) return errno == ENXIO ? err::deviceIO : diskErrorOf(errno);
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return err::deviceIO;  // like a folder in the file's place: a disk error to put right
+  }
   // A failed append takes back what it managed to write, so that the operation repeated after
   // the disk trouble does not leave half a line in front of the whole one.
   const off_t oldSize = ::lseek(fd, 0, SEEK_END);

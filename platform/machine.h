@@ -7,6 +7,7 @@
 #include "platform/devices.h"
 #include "platform/disk.h"
 #include "platform/display.h"
+#include "platform/ending.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
 
@@ -26,13 +27,20 @@ struct Machine {
 
   // Waiting and non-waiting key reads. Both first show the visible page, so the terminal is
   // brought up to date only when the program waits for or polls a key.
+  // Between keys the package ends when a signal asked it to (platform/ending.h).
   Key waitKey() {
+    endIfAsked();
     display.present(screen);
-    return keys.wait();
+    Key key = keys.wait();
+    endIfAsked();
+    return key;
   }
   std::optional<Key> pollKey() {
+    endIfAsked();
     display.present(screen);
-    return keys.poll();
+    std::optional<Key> key = keys.poll();
+    endIfAsked();
+    return key;
   }
   void bell() { display.bell(); }
 };

@@ -126,6 +126,7 @@ class TtyTerminal : public Terminal {
     disarmEmergencyRestore();
     stopCollectingStderr();
     ::signal(SIGWINCH, SIG_DFL);
+    setEndingWake(nullptr);
     gWakeWrite = -1;
     ::close(wake_[0]);
     ::close(wake_[1]);
@@ -136,6 +137,7 @@ class TtyTerminal : public Terminal {
     ::fcntl(wake_[0], F_SETFL, O_NONBLOCK);
     ::fcntl(wake_[1], F_SETFL, O_NONBLOCK);
     gWakeWrite = wake_[1];
+    setEndingWake(wakeForRedraw);
     send(t_.enterScreen);
     readSize();
     checkSize();
@@ -155,7 +157,10 @@ class TtyTerminal : public Terminal {
   bool monochrome() const override { return t_.codes.caps.colours == 0; }
   bool ownScreen() const override { return !t_.enterScreen.empty() && !t_.leaveScreen.empty(); }
 
+  // Both come back at once when an ending signal waits (platform/ending.h): the caller ends
+  // the package.
   std::optional<Key> poll() override {
+    if (pendingEndingSignal()) return std::nullopt;
     waitWhileTooSmall();
     readInput(0);
     return parser_.next(nowMs());
@@ -163,6 +168,7 @@ class TtyTerminal : public Terminal {
 
   Key wait() override {
     for (;;) {
+      if (pendingEndingSignal()) return Key{};
       waitWhileTooSmall();
       if (auto key = parser_.next(nowMs())) return *key;
       readInput(parser_.waitMs(nowMs()));
@@ -224,7 +230,7 @@ class TtyTerminal : public Terminal {
   // While the window is too small the package stands still; keys typed blind are dropped.
   void waitWhileTooSmall() {
     handleResize();
-    while (tooSmall_) readInput(-1);
+    while (tooSmall_ && !pendingEndingSignal()) readInput(-1);
   }
 
   void handleResize() {

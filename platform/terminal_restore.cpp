@@ -55,9 +55,23 @@ void restoreTerminal() {
   writeAll(gTerminalFd, kTerminalResetString.data(), kTerminalResetString.size());
 }
 
+volatile sig_atomic_t gDeferEnding = 0;
+volatile sig_atomic_t gEndingSignal = 0;
+void (*volatile gEndingWake)() = nullptr;
+
+bool endingSignal(int sig) { return sig == SIGINT || sig == SIGTERM || sig == SIGHUP; }
+
 // Restores the terminal, gives back stderr, then lets the signal take its usual course (the
 // handler that was there before ours, which is the default action or a sanitizer's report).
+// An ending signal while the ending is deferred is only recorded (async-signal-safe).
 void onFatalSignal(int sig) {
+  if (gDeferEnding && gEndingSignal == 0 && endingSignal(sig)) {
+    const int savedErrno = errno;
+    gEndingSignal = sig;
+    if (gEndingWake) gEndingWake();
+    errno = savedErrno;
+    return;
+  }
   if (gArmed) {
     gArmed = 0;
     restoreTerminal();
@@ -185,6 +199,39 @@ void disarmEmergencyRestore() {
   for (std::size_t i = 0; i < kFatalSignals.size(); ++i)
     ::sigaction(kFatalSignals[i], &gPrevious[i], nullptr);
   gTerminalFd = -1;
+}
+
+void deferEndingSignals(bool on) { gDeferEnding = on ? 1 : 0; }
+
+void setEndingWake(void (*wake)()) { gEndingWake = wake; }
+
+int pendingEndingSignal() { return gEndingSignal; }
+
+void clearPendingEndingSignal() { gEndingSignal = 0; }
+
+void recordEndingSignal(int sig) {
+  if (gEndingSignal == 0) gEndingSignal = sig;
+  if (gEndingWake) gEndingWake();
+}
+
+void endForSignal(int sig) {
+  gDeferEnding = 0;
+  if (gArmed) {
+    gArmed = 0;
+    restoreTerminal();
+    flushCollected();
+    writeAll(gTerminalFd, gPartingNote, gPartingNoteSize);
+  }
+  struct sigaction dfl{};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  ::sigaction(sig, &dfl, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(sig);
+  ::_exit(128 + sig);
 }
 
 void setPartingNote(std::string_view note) {

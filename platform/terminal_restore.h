@@ -36,6 +36,21 @@ void disarmSuspend();
 // about. "" removes it.
 void setPartingNote(std::string_view note);
 
+// Deferred ending (see platform/ending.h). While on, SIGINT, SIGTERM and SIGHUP only record the
+// signal and call the wake function (which may only set flags and write to a pipe), so that
+// the main loop can keep the user's work first; a second of them while one waits ends the
+// process at once as before. Off again, a waiting signal stays recorded.
+void deferEndingSignals(bool on);
+void setEndingWake(void (*wake)());
+// The recorded signal, 0 when none.
+int pendingEndingSignal();
+void clearPendingEndingSignal();
+// What the handler does (also for runs without a handler).
+void recordEndingSignal(int signal);
+// Ends the process as `signal` does by default, after restoring the terminal, giving back
+// stderr and writing the parting note as the emergency restore does.
+[[noreturn]] void endForSignal(int signal);
+
 // Sends stderr into a hidden file until stopCollectingStderr, which writes what was collected
 // to the real stderr. False when stderr cannot be redirected (then it stays as it is).
 bool startCollectingStderr();

@@ -39,7 +39,7 @@ bool drawCompletionLine(Scheduler& s) {
   s.put(1, 53 + static_cast<int>(label.size()), length,
         totals.tooLong ? attentionColour(s.useColour()) : roleColour(Role::project, s.useColour()));
 
-  if (totals.tooLong) {
+  if (totals.tooLong && !s.loadNoticeShown) {
     std::string line = " ERROR-009  PROJECT LENGTH IS NOW GREATER THAN" + numberWithBlank(s.session.periodCount) +
                        "PERIODS-MAKE IT SHORTER!   ";
     s.put(24, 1, line, errorLineColour(s.useColour()));

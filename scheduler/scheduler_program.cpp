@@ -3,6 +3,8 @@
 #include "common/calendar.h"
 #include "common/error_trap.h"
 #include "common/frame.h"
+#include "common/kept_files.h"
+#include "common/messages.h"
 #include "common/project_file.h"
 #include "scheduler/command_line.h"
 #include "scheduler/completion_line.h"
@@ -13,6 +15,8 @@
 #include "scheduler/status_frame.h"
 #include "scheduler/task_form.h"
 #include "scheduler/task_table.h"
+#include "platform/ending.h"
+#include "platform/terminal_restore.h"
 
 namespace kv6 {
 
@@ -31,6 +35,25 @@ void splitProjectFile(Scheduler& s) {
   std::size_t nameStart = colon == std::string::npos ? 0 : colon + 1;
   std::size_t nameEnd = dot == std::string::npos ? file.size() : dot;
   s.projectName = nameEnd > nameStart ? file.substr(nameStart, nameEnd - nameStart) : std::string();
+}
+
+// A task file that did not check out is kept as found, with its definition, before anything
+// can replace it; when no copy can be made the project is not opened as if it were whole.
+void keepTaskFileAsFound(Scheduler& s, const LoadReport& report) {
+  KeptPair kept;
+  runFileOp(s.runner, fileplace::keepAsFound, [&] {
+    kept = keepProjectAsFound(s.rt.machine().disk, s.session.projectFile);
+    return kept.error;
+  });
+  if (kept.error != 0) handOverMissingFile(s.rt, taskFileName(s.session.projectFile));
+  s.keptName = kept.name;
+  s.tasksRead = s.table->taskCount;
+  switch (report.state) {
+    case TaskFileState::cutShort: s.taskFileNotice = msg::taskFileCutShort; break;
+    case TaskFileState::wrongLayout: s.taskFileNotice = msg::taskFileWrongLayout; break;
+    case TaskFileState::valuesOutOfRange: s.taskFileNotice = msg::taskFileBadValues; break;
+    case TaskFileState::complete: s.taskFileNotice = msg::taskFileKept; break;
+  }
 }
 
 void startUp(Scheduler& s) {
@@ -57,6 +80,7 @@ void startUp(Scheduler& s) {
   s.linkMessageDue = report.linkFileMissing;
   s.recordsRepeated = report.repeatedRecords;
   s.recordsOutside = report.droppedRecords - report.repeatedRecords;
+  if (report.damaged()) keepTaskFileAsFound(s, report);
 
   showStatusBox(s, "Computing Today's Period");
   s.todayPeriod = todayPeriod(session, s.rt.machine().clock.now());
@@ -83,10 +107,29 @@ void carryOut(Scheduler& s) {
   }
 }
 
-}  // namespace
+// At an ending by a signal (or an unexpected error), edits not yet saved are written as a
+// recovery pair beside the project; the user's own files are not touched. The definition
+// forms' unsaved entries are not kept: only what the session and the table hold.
+void keepUnsavedWork(Scheduler& s) {
+  if (s.session.definitionChanged != 1 || s.session.demoMode()) return;
+  KeptPair kept;
+  runFileOp(s.runner, fileplace::keepUnsaved, [&] {
+    kept = keepUnsavedProject(s.rt.machine().disk, s.session, *s.table);
+    return kept.error;
+  });
+  if (kept.error == 0)
+    setPartingNote("kv6c: unsaved edits kept as project " + kept.name + "\n");
+}
 
-void runScheduler(Scheduler& s) {
-  startUp(s);
+// The error screen for more failures than the log holds ends this run as an unexpected error
+// would: the edits not yet saved are kept as at an ending by a signal (outside the error trap,
+// whose log is full); the next start of the main menu names the pair.
+void keepUnsavedWorkAtTheErrorScreen(Scheduler& s) {
+  if (s.session.definitionChanged != 1 || s.session.demoMode()) return;
+  keepUnsavedProject(s.rt.machine().disk, s.session, *s.table);
+}
+
+void runCommands(Scheduler& s) {
   while (true) {
     s.commandMode = 'H';
     bool again = true;
@@ -117,6 +160,19 @@ void runScheduler(Scheduler& s) {
       }
     }
     carryOut(s);
+  }
+}
+
+}  // namespace
+
+void runScheduler(Scheduler& s) {
+  startUp(s);
+  WorkKeeperScope keeper([&s] { keepUnsavedWork(s); });
+  try {
+    runCommands(s);
+  } catch (const HandOverSignal& next) {
+    if (next.target == "KV6E" && s.session.missingFile.empty()) keepUnsavedWorkAtTheErrorScreen(s);
+    throw;
   }
 }
 

@@ -59,6 +59,15 @@ struct Scheduler {
   // the first frame, before any command can save the table without them.
   int recordsOutside = 0;
   int recordsRepeated = 0;
+  // A task file that did not check out at load: the message that says what was found (59,
+  // 60, 61, or 64 after 53), the tasks read and where the file as found was kept; shown on the
+  // first frame (after 53 when that is due). 0 = none.
+  int taskFileNotice = 0;
+  int tasksRead = 0;
+  std::string keptName;
+  // This frame's message line says what the load found (53 or the notice above): message 9
+  // waits for the next frame rather than hide it.
+  bool loadNoticeShown = false;
   bool notSavedDue = false;     // the save form was left with ESC after a failed save: 35
   int shownAvailable = 250;     // `available` as last drawn on the status bar
 

@@ -206,8 +206,11 @@ TEST(StartUp, ConfigurationOfTheWrongKindKeepsTheSessionsValuesButDriveB) {
   EXPECT_EQ(h.session.companyName, "Kept Ltd");
   EXPECT_EQ(h.session.displayMode, "C");
   EXPECT_EQ(h.session.dataDrive, "B");
-  EXPECT_EQ(h.display.bells(), 1u);
+  // The bell of the wrong file, then the line that names it (a message rings as every one).
+  EXPECT_EQ(h.display.bells(), 2u);
   EXPECT_EQ(h.row(2).substr(33, 11), " MAIN MENU ");
+  EXPECT_EQ(h.row(24).substr(1, 70),
+            "WARNING-062  FILE NOT READ, THE DEFAULTS STAND IN FOR IT: CONFIG.KV6  ");
 }
 
 }  // namespace

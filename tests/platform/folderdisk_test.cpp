@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <csignal>
@@ -265,6 +266,30 @@ TEST_F(FolderDiskTest, AFolderIsNotAFile) {
   EXPECT_FALSE(dir.has("DIR.KVT")) << "nothing of the failed pair is left";
   EXPECT_EQ(diskErrorOf(EISDIR), err::deviceIO);
   EXPECT_EQ(diskErrorOf(EROFS), err::permissionDenied);
+}
+
+// A named pipe or a device under a file's name is not a file of the package: reading it is
+// refused at once (open() does not wait for a writer), and nothing is written into or over it.
+TEST_F(FolderDiskTest, APipeOrADeviceIsNotAFile) {
+  std::filesystem::create_directories(dir.path() / "B");
+  ASSERT_EQ(::mkfifo((dir.path() / "B" / "PIPE.KVT").c_str(), 0600), 0);
+  std::string bytes = "left over";
+  EXPECT_EQ(disk.readFile("B:PIPE.KVT", bytes), err::fileNotFound);
+  EXPECT_EQ(bytes, "");
+  EXPECT_EQ(disk.exists("B:PIPE.KVT"), err::fileNotFound);
+  EXPECT_EQ(disk.appendFile("B:PIPE.KVT", "x"), err::deviceIO);
+  EXPECT_EQ(disk.writeFile("B:PIPE.KVT", "x"), err::deviceIO);
+  EXPECT_EQ(disk.replaceFiles({{"B:PIPE.KVP", "d"}, {"B:PIPE.KVT", "t"}}), err::deviceIO);
+  EXPECT_FALSE(dir.has("B/PIPE.KVP")) << "nothing of the failed pair is left";
+  struct stat st{};
+  ASSERT_EQ(::lstat((dir.path() / "B" / "PIPE.KVT").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe is still there";
+  std::error_code ec;
+  std::filesystem::create_symlink("/dev/zero", dir.path() / "B" / "ZERO.KVT", ec);
+  if (!ec) {
+    EXPECT_EQ(disk.readFile("B:ZERO.KVT", bytes), err::fileNotFound) << "a device, not endless zeros";
+    EXPECT_EQ(disk.writeFile("B:ZERO.KVT", "x"), err::deviceIO);
+  }
 }
 
 // replaceFiles writes one temporary file per target (Write steps 1..n), then moves each into

@@ -123,6 +123,8 @@ TEST(StartUp, LeftOutRecordsComeBeforeTheMissingLinkedProject) {
   rig.run();
   EXPECT_AT(rig, 24, 2, "WARNING-053  LEFT OUT: 0 TASK RECORDS NUMBERED OUTSIDE 1-250, 1 REPEATED.");
   rig.run("T\r");
+  EXPECT_AT(rig, 24, 2, "WARNING-064  THE TASK FILE AS FOUND IS KEPT IN B:TEST! ");
+  rig.run("T\rT\r");  // each run starts the scheduler afresh
   EXPECT_AT(rig, 24, 2, "WARNING-048");
 }
 

@@ -1,0 +1,98 @@
+#include "common/kept_files.h"
+
+#include "common/project_file.h"
+
+namespace kv6 {
+
+namespace {
+
+struct PairNames {
+  std::string shown;       // "B:HOUSE!"
+  std::string definition;  // "B:HOUSE!.KVP"
+  std::string tasks;       // "B:HOUSE!.KVT"
+};
+
+PairNames pairOf(char drive, const std::string& name) {
+  std::string prefix = drive ? std::string{drive, ':'} : std::string();
+  return {prefix + name, prefix + name + ".KVP", prefix + name + ".KVT"};
+}
+
+bool present(Disk& disk, const std::string& path) { return disk.exists(path) == 0; }
+
+}  // namespace
+
+std::vector<std::string> markedNames(std::string_view name, char mark) {
+  std::vector<std::string> out;
+  out.push_back(std::string(name.substr(0, 7)) + mark);
+  for (char digit = '2'; digit <= '9'; ++digit)
+    out.push_back(std::string(name.substr(0, 6)) + mark + digit);
+  return out;
+}
+
+KeptPair keepProjectAsFound(Disk& disk, std::string_view projectFile) {
+  KeptPair kept;
+  auto file = parseFileName(projectFile);
+  if (!file) return {err::badFileName, ""};
+  // Without a definition file (a session made some other way) the task file is kept alone.
+  std::string definition, tasks;
+  const bool withDefinition = disk.readFile(projectFile, definition) == 0;
+  if ((kept.error = disk.readFile(taskFileName(projectFile), tasks)) != 0) return kept;
+  for (const std::string& name : markedNames(file->name, kKeptMark)) {
+    const PairNames pair = pairOf(file->drive, name);
+    const bool hasDefinition = present(disk, pair.definition);
+    const bool hasTasks = present(disk, pair.tasks);
+    if (hasTasks && hasDefinition == withDefinition) {
+      std::string d, t;
+      if (disk.readFile(pair.tasks, t) == 0 && t == tasks &&
+          (!withDefinition || (disk.readFile(pair.definition, d) == 0 && d == definition)))
+        return {0, pair.shown};  // kept already
+      continue;
+    }
+    if (hasDefinition || hasTasks) continue;
+    std::vector<std::pair<std::string, std::string>> files = {{pair.tasks, tasks}};
+    if (withDefinition) files.emplace_back(pair.definition, definition);
+    kept.error = disk.replaceFiles(files);
+    if (kept.error == 0) kept.name = pair.shown;
+    return kept;
+  }
+  return {err::fileExists, ""};
+}
+
+KeptPair keepUnsavedProject(Disk& disk, const SessionState& session, const TaskTable& table) {
+  auto file = parseFileName(session.projectFile);
+  if (!file) return {err::badFileName, ""};
+  SessionState copy = session;
+  computeProjectTotals(table, copy);
+  for (const std::string& name : markedNames(file->name, kRecoveryMark)) {
+    const PairNames pair = pairOf(file->drive, name);
+    if (present(disk, pair.definition) || present(disk, pair.tasks)) continue;
+    KeptPair kept;
+    kept.error = disk.replaceFiles(
+        {{pair.tasks, taskFileBytes(table, copy)}, {pair.definition, projectFileBytes(copy)}});
+    if (kept.error == 0) kept.name = pair.shown;
+    return kept;
+  }
+  return {err::fileExists, ""};
+}
+
+std::string recoveryPairOf(Disk& disk, char drive, std::string_view name) {
+  for (const std::string& marked : markedNames(name, kRecoveryMark)) {
+    const PairNames pair = pairOf(drive, marked);
+    if (present(disk, pair.definition) && present(disk, pair.tasks)) return pair.shown;
+  }
+  return "";
+}
+
+std::vector<std::string> recoveryPairs(Disk& disk, char drive) {
+  std::vector<std::string> names, out;
+  if (disk.list(drive, "KVP", names) != 0) return out;
+  for (const std::string& listed : names) {
+    const std::string name = listed.substr(0, listed.find('.'));
+    if (name.find(kRecoveryMark) == std::string::npos) continue;
+    const PairNames pair = pairOf(drive, name);
+    if (present(disk, pair.tasks)) out.push_back(pair.shown);
+  }
+  return out;
+}
+
+}  // namespace kv6

@@ -1,0 +1,121 @@
+// The real kv6c in a terminal (tmux) with unsaved edits in the scheduler, ended by SIGHUP (the
+// terminal window closed, an ssh connection dropped), SIGTERM and Ctrl+C: each run leaves a
+// recovery pair B:HOUSE$ beside the project that holds exactly the edits, the project's own
+// files as they were, the terminal in its modes; the next start names the pair.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/project_file.h"
+#include "common/task_file.h"
+#include "tests/e2e/package_pane.h"
+
+namespace kv6::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using pane::fileText;
+using pane::Installation;
+using pane::Package;
+
+std::vector<TaskRecord> recordsOf(const std::string& bytes) {
+  TaskRecordReader reader(bytes, false);
+  std::vector<TaskRecord> out;
+  TaskRecord r;
+  while (reader.next(r)) out.push_back(r);
+  return out;
+}
+
+struct EndingCase {
+  const char* what;
+  int signal;       // sent to kv6c with kill
+  const char* key;  // typed instead (Ctrl+C makes the terminal send SIGINT), or nullptr
+};
+
+TEST(RecoveryPair, UnsavedEditsSurviveAnEndingBySignal) {
+  if (!tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  const EndingCase cases[] = {
+      {"SIGHUP", SIGHUP, nullptr},
+      {"SIGTERM", SIGTERM, nullptr},
+      {"Ctrl+C", SIGINT, "C-c"},
+  };
+  for (const EndingCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Installation at;
+    const std::string definition = fileText(at.file("B/HOUSE.KVP"));
+    const std::string tasks = fileText(at.file("B/HOUSE.KVT"));
+    {
+      Package p(at);
+      ASSERT_TRUE(p.started());
+      ASSERT_TRUE(p.step("", {}, "PRESS ANY KEY TO CONTINUE"));
+      ASSERT_TRUE(p.step("x", {}, "MAIN MENU"));
+      ASSERT_TRUE(p.step("4", {"Enter"}, "PROJECT Files"));
+      ASSERT_TRUE(p.step("HOUSE", {"Enter"}, "PROJECT DEFINITION"));
+      ASSERT_TRUE(p.step("", {"Enter"}, "Project: B:HOUSE"));
+      // One task added, one changed: the edits the pair must hold.
+      ASSERT_TRUE(p.step("A", {"Enter"}, "Adding Task 31"));
+      ASSERT_TRUE(p.step("Kept by the signal", {"Tab", "Tab"}, "Kept by the signal"));
+      ASSERT_TRUE(p.step("4", {"Enter"}, "Avail: 219"));
+      // The description is typed over (11 characters over the 11 of "Site survey").
+      ASSERT_TRUE(p.step("C1", {"Enter"}, "Changing Task 1"));
+      ASSERT_TRUE(p.step("Site visits", {"Enter"}, "Command"));
+      ASSERT_TRUE(p.step("T", {"Enter"}, "Site visits"));
+      const int pid = p.programPid();
+      ASSERT_GT(pid, 0);
+      if (c.key) p.tmux().sendKeys({c.key});
+      else ::kill(pid, c.signal);
+      ASSERT_TRUE(p.tmux().waitForExit(5000)) << p.tmux().capture();
+      EXPECT_EQ(p.tmux().exitStatus(), 128 + c.signal) << "ended as the signal ends a program";
+      EXPECT_TRUE(p.tmux().modesRestored()) << "the terminal's modes are back";
+      EXPECT_NE(p.tmux().capture().find("kv6c: unsaved edits kept as project B:HOUSE$"),
+                std::string::npos)
+          << p.tmux().capture();
+    }
+    // The user's own files are as they were.
+    EXPECT_EQ(fileText(at.file("B/HOUSE.KVP")), definition);
+    EXPECT_EQ(fileText(at.file("B/HOUSE.KVT")), tasks);
+    // The pair holds the project with exactly the edits.
+    ASSERT_TRUE(fs::exists(at.file("B/HOUSE$.KVP")));
+    ASSERT_TRUE(fs::exists(at.file("B/HOUSE$.KVT")));
+    const std::vector<TaskRecord> before = recordsOf(tasks);
+    const std::vector<TaskRecord> kept = recordsOf(fileText(at.file("B/HOUSE$.KVT")));
+    ASSERT_EQ(before.size(), 30u);
+    ASSERT_EQ(kept.size(), 31u);
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      SCOPED_TRACE(i + 1);
+      const std::string description = i == 0 ? "Site visits" : before[i].description;
+      EXPECT_EQ(kept[i].taskNumber, before[i].taskNumber);
+      EXPECT_EQ(kept[i].description, description);
+      EXPECT_EQ(kept[i].duration, before[i].duration);
+      EXPECT_EQ(kept[i].dependencies, before[i].dependencies);
+      EXPECT_EQ(kept[i].resourceCodes, before[i].resourceCodes);
+      EXPECT_EQ(kept[i].resourceQuantities, before[i].resourceQuantities);
+      EXPECT_EQ(kept[i].cost, before[i].cost);
+      EXPECT_EQ(kept[i].percentDone, before[i].percentDone);
+    }
+    EXPECT_EQ(kept[30].taskNumber, 31);
+    EXPECT_EQ(kept[30].description, "Kept by the signal");
+    EXPECT_EQ(kept[30].duration, 4);
+    bool wrongFile = true;
+    const ProjectDefinition d = parseProjectDefinition(fileText(at.file("B/HOUSE$.KVP")), wrongFile);
+    EXPECT_FALSE(wrongFile);
+    EXPECT_EQ(d.projectName, "New house at 14 Elm Street");
+    // Nothing of the disk's save unit is left behind.
+    for (const auto& e : fs::directory_iterator(at.file("B")))
+      EXPECT_NE(e.path().filename().string().rfind("~KV6", 0), 0u) << e.path();
+
+    // The next start names the pair.
+    Package next(at);
+    ASSERT_TRUE(next.started());
+    ASSERT_TRUE(next.step("", {}, "PRESS ANY KEY TO CONTINUE"));
+    ASSERT_TRUE(next.step("x", {}, "WARNING-063  UNSAVED EDITS OF AN ENDED SESSION KEPT AS PROJECT B:HOUSE$"));
+    ASSERT_TRUE(next.step("4", {"Enter"}, "HOUSE$"));  // the chooser lists it
+  }
+}
+
+}  // namespace
+}  // namespace kv6::e2e

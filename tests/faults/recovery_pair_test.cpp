@@ -1,0 +1,196 @@
+// Unsaved scheduler edits at an ending by a signal, headless: the real programs from the main
+// menu, a key source that reports the signal once its keys are typed (as the terminal's key wait
+// does when the handler has recorded one), and an ending action that stops the run instead of
+// the process. The recovery pair holds the edits; the project's own files are untouched; the
+// next cold start names the pair, which opens from the chooser like any project.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <fstream>
+#include <string>
+
+#include "common/kept_files.h"
+#include "common/task_file.h"
+#include "platform/ending.h"
+#include "platform/folderdisk.h"
+#include "tests/support/harness.h"
+
+namespace kv6 {
+namespace {
+
+using test::Harness;
+
+struct Ended {
+  int signal;
+};
+
+// Gives its keys, then reports the signal and a null key, as the terminal's wait does.
+class KeysThenSignal : public KeySource {
+ public:
+  KeysThenSignal(std::string_view keys, int signal) : signal_(signal) { keys_.type(keys); }
+  std::optional<Key> poll() override { return std::nullopt; }
+  Key wait() override {
+    if (keys_.remaining() > 0) return keys_.wait();
+    askToEnd(signal_);
+    return Key{};
+  }
+
+ private:
+  ScriptedKeys keys_;
+  int signal_;
+};
+
+std::string shipped(const std::string& name) {
+  std::ifstream in(test::dataFolder() / "B" / name, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class RecoveryPairTest : public ::testing::Test {
+ protected:
+  RecoveryPairTest() {
+    h.install("CONFIG.KV6");
+    h.install("MESSAGES.KV6");
+    for (const char* f : {"CALENDAR.KVC", "RESOURCE.KVR", "HOUSE.KVP", "HOUSE.KVT"})
+      h.install(std::string("B/") + f, std::string("B:") + f);
+    h.machine.screen.putCell(25, 2, 'E', 0x70);
+    h.session.calendarStale = 1;
+    setEndingAction([](int signal) { throw Ended{signal}; });
+  }
+  ~RecoveryPairTest() override { setEndingAction({}); }
+
+  // Runs the package from the main menu with the keys, then the signal; the signal that ended
+  // the run (0 when none did).
+  int runUntilSignal(std::string_view keys, int signal) {
+    KeysThenSignal source(keys, signal);
+    Machine machine(h.display, source, h.disk, h.clock, h.devices);
+    machine.screen.putCell(25, 2, 'E', 0x70);  // a return to the main menu: no title screen
+    Context ctx{h.session, machine, h.script};
+    try {
+      runPrograms(packagePrograms(), "KV6C", ctx);
+    } catch (const Ended& e) {
+      lastScreen = machine.screen.dump();
+      return e.signal;
+    }
+    return 0;
+  }
+
+  Harness h;
+  std::string lastScreen;  // the screen when the signal ended the run
+};
+
+const std::string kOpenHouse = "4\rHOUSE\r\r";
+
+TEST_F(RecoveryPairTest, EachEndingSignalKeepsTheEditsBesideTheProject) {
+  for (int signal : {SIGHUP, SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    h.disk.removeFiles({"B:HOUSE$.KVP", "B:HOUSE$.KVT"});
+    // Task 31 added, task 2 deleted.
+    EXPECT_EQ(runUntilSignal(kOpenHouse + "A\rDig a pond\t\t3\rD2\rY", signal), signal);
+    EXPECT_TRUE(h.readFile("B:HOUSE.KVT") == shipped("HOUSE.KVT"));
+    EXPECT_TRUE(h.readFile("B:HOUSE.KVP") == shipped("HOUSE.KVP"));
+    ASSERT_TRUE(h.hasFile("B:HOUSE$.KVP")) << lastScreen;
+    const std::string kept = h.readFile("B:HOUSE$.KVT");
+    TaskRecordReader reader(kept, false);
+    std::vector<int> numbers;
+    TaskRecord r, last;
+    while (reader.next(r)) {
+      numbers.push_back(r.taskNumber);
+      last = r;
+    }
+    EXPECT_TRUE(reader.endRecordFound());
+    ASSERT_EQ(numbers.size(), 30u);
+    EXPECT_EQ(std::count(numbers.begin(), numbers.end(), 2), 0) << "task 2 deleted";
+    EXPECT_EQ(last.taskNumber, 31);
+    EXPECT_EQ(last.description, "Dig a pond");
+    EXPECT_EQ(last.duration, 3);
+  }
+}
+
+TEST_F(RecoveryPairTest, NoUnsavedEditsNoPair) {
+  EXPECT_EQ(runUntilSignal(kOpenHouse + "T\r", SIGHUP), SIGHUP);
+  EXPECT_FALSE(h.hasFile("B:HOUSE$.KVP"));
+  EXPECT_FALSE(h.hasFile("B:HOUSE$.KVT"));
+  // Saved edits are no longer unsaved.
+  EXPECT_EQ(runUntilSignal(kOpenHouse + "A\rDig\t\t3\rS\r\r", SIGTERM), SIGTERM);
+  EXPECT_FALSE(h.hasFile("B:HOUSE$.KVT"));
+}
+
+TEST_F(RecoveryPairTest, AnOlderPairIsNeverWrittenOver) {
+  h.putFile("B:HOUSE$.KVP", "older");
+  h.putFile("B:HOUSE$.KVT", "older");
+  EXPECT_EQ(runUntilSignal(kOpenHouse + "A\rDig\t\t3\r", SIGTERM), SIGTERM);
+  EXPECT_EQ(h.readFile("B:HOUSE$.KVT"), "older");
+  EXPECT_TRUE(h.hasFile("B:HOUSE$2.KVP"));
+  EXPECT_TRUE(h.hasFile("B:HOUSE$2.KVT"));
+  EXPECT_EQ(markedNames("SCHEDULE", '$').front(), "SCHEDUL$");
+  EXPECT_EQ(markedNames("SCHEDULE", '$')[1], "SCHEDU$2");
+}
+
+TEST_F(RecoveryPairTest, TheNextColdStartNamesThePairAndItOpensFromTheChooser) {
+  ASSERT_EQ(runUntilSignal(kOpenHouse + "A\rDig a pond\t\t3\r", SIGHUP), SIGHUP);
+  h.machine.screen.clear();  // a cold start: no footer on the screen
+  h.keys.type("x");          // past the title screen
+  h.run("KV6C");
+  EXPECT_EQ(h.row(24).substr(1, 72),
+            "WARNING-063  UNSAVED EDITS OF AN ENDED SESSION KEPT AS PROJECT B:HOUSE$ ");
+  // Opening the project itself says so too.
+  h.keys.clear();
+  h.keys.type("4\rHOUSE\r");
+  h.run("KV6C");
+  EXPECT_EQ(h.row(2).substr(29, 20), " PROJECT DEFINITION ");
+  EXPECT_EQ(h.row(24).substr(1, 72),
+            "WARNING-063  UNSAVED EDITS OF AN ENDED SESSION KEPT AS PROJECT B:HOUSE$ ");
+  // The chooser lists it; chosen by its number it opens with the kept task.
+  h.keys.clear();
+  h.keys.type("4\r");
+  h.run("KV6C");
+  const std::string screen = h.screenText();
+  const std::size_t at = screen.find("HOUSE$");
+  ASSERT_NE(at, std::string::npos) << screen;
+  const std::size_t lineStart = screen.rfind('\n', at) + 1;
+  // The number just before the name (a row may list several files).
+  std::string before = screen.substr(lineStart, at - lineStart);
+  before.erase(before.find_last_not_of(' ') + 1);
+  std::string digits = before.substr(before.find_last_of(' ') + 1);
+  ASSERT_FALSE(digits.empty()) << screen;
+  h.keys.clear();
+  h.keys.type("4\r" + digits + "\r\rT\r");
+  h.run("KV6C");
+  EXPECT_EQ(h.running, "KV6S");
+  EXPECT_NE(h.screenText().find("Project: B:HOUSE$"), std::string::npos) << h.screenText();
+}
+
+// More failed file operations than the error log holds end the scheduler's run at the error
+// screen of an unexpected condition: the unsaved edits are kept as at an ending by a signal.
+TEST_F(RecoveryPairTest, TheUnexpectedErrorScreenKeepsTheEditsToo) {
+  std::string keys = "x" + kOpenHouse + "A\rDig a pond\t\t3\r";
+  for (int k = 1; k <= 21; ++k) {
+    h.disk.failAt(DiskOp::Write, k, err::badFileName);  // 64: logged, no retry
+    keys += "S\r\r";
+  }
+  h.machine.screen.clear();
+  h.keys.type(keys);
+  test::StandInRegistry stops({"KV6E"});
+  h.run("KV6C", stops.registry());
+  ASSERT_EQ(stops.reached, std::vector<std::string>{"KV6E"});
+  EXPECT_EQ(h.session.missingFile, "") << "the screen of an unexpected condition";
+  EXPECT_TRUE(h.readFile("B:HOUSE.KVT") == shipped("HOUSE.KVT"));
+  ASSERT_TRUE(h.hasFile("B:HOUSE$.KVT"));
+  EXPECT_NE(h.readFile("B:HOUSE$.KVT").find("Dig a pond"), std::string::npos);
+}
+
+// An unexpected error that ends the process through std::terminate keeps the work first.
+TEST(WorkKeeper, AnUnexpectedErrorRunsTheKeeperBeforeTheAbort) {
+  test::TempFolder folder;
+  const auto marker = folder.path() / "kept";
+  EXPECT_DEATH(
+      {
+        setWorkKeeper([&] { std::ofstream(marker) << "kept"; });
+        std::terminate();
+      },
+      "");
+  EXPECT_TRUE(std::filesystem::exists(marker));
+}
+
+}  // namespace
+}  // namespace kv6
