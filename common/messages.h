@@ -21,8 +21,9 @@ inline constexpr int kMessageRecordSize = 80;
 inline constexpr int kMessageWidth = 78;   // the text, and the cells of the message line
 inline constexpr int kMessageColumn = 2;   // first cell of the message line on row 24
 inline constexpr int kBoundPosition = 50;  // 1-based position of a range code's two digits
-inline constexpr int kMessageCount = 53;   // the file holds at least this many records
+inline constexpr int kMessageCount = 58;   // the file holds at least this many records
 inline constexpr char kCountMark = '#';      // where showCountedMessage writes a count
+inline constexpr char kNameMark = '@';       // where showNamedMessage writes a file's name
 
 // Numbers of the built-in texts.
 namespace msg {
@@ -36,6 +37,11 @@ inline constexpr int saveUndone = 50;      // an interrupted save was undone at 
 inline constexpr int saveUnresolved = 51;  // leftovers of a save kept as found (names follow)
 inline constexpr int notSavedKept = 52;    // ESC at the disk-error dialogue of a save
 inline constexpr int recordsLeftOut = 53;  // KV6S: task records the load could not keep
+inline constexpr int openElsewhere = 54;   // a file open for editing in another copy: read only
+inline constexpr int notSavedOpenElsewhere = 55;  // a save refused: still open in another copy
+inline constexpr int changedOnDisk = 56;   // a file changed on disk since it was read (Y/N)
+inline constexpr int utilityOpenElsewhere = 57;  // rename, delete or copy of a file open elsewhere
+inline constexpr int noFileLocks = 58;     // the folder has no record locks (shown once)
 }  // namespace msg
 
 // The built-in text of message 35, 38 or 46 (78 characters); "" for any other number.
@@ -77,6 +83,9 @@ void showMessageWithNames(Runtime& rt, int number, const std::vector<std::string
 // Shows message `number` as showMessage does, with the counts written in order over its "#"
 // marks (each count in as many digits as it needs; the text is then cut to the line).
 void showCountedMessage(Runtime& rt, int number, std::initializer_list<long> counts);
+
+// Shows message `number` as showMessage does, with `name` ("B:HOUSE") over its "@" mark.
+void showNamedMessage(Runtime& rt, int number, std::string_view name);
 
 // Shows built-in text 35, 38 or 46 without opening the message file (bell as showMessage).
 void showBuiltInMessage(Runtime& rt, int number);

@@ -1,6 +1,7 @@
 #include "scheduler/scheduler_program.h"
 
 #include "common/calendar.h"
+#include "common/edited_file.h"
 #include "common/error_trap.h"
 #include "common/frame.h"
 #include "common/project_file.h"
@@ -52,6 +53,7 @@ void startUp(Scheduler& s) {
   alignStartToScale(session);
 
   showStatusBox(s, "Reading Project Tasks");
+  if (session.openProject) session.openProject->restamp(s.rt.machine().disk, taskFileName(session.projectFile));
   LoadReport report = loadTasks(s.rt.machine().disk, session, *s.table, s.runner);
   if (report.error != 0) handOverMissingFile(s.rt, session.missingFile);
   s.linkMessageDue = report.linkFileMissing;

@@ -14,6 +14,7 @@
 #include "common/task_file.h"
 #include "menu/file_utilities.h"
 #include "menu/file_utility_copy.h"
+#include "platform/file_lock.h"
 #include "common/colours.h"
 #include "tests/menu/menu_fixture.h"
 
@@ -75,7 +76,7 @@ struct AtUtilities : test::MenuHarness {
     std::filesystem::path p = folder.path() / std::string(1, drive);
     if (!std::filesystem::exists(p)) return out;
     for (const auto& e : std::filesystem::directory_iterator(p))
-      out.push_back(e.path().filename().string());
+      if (e.path().filename() != kLockFileName) out.push_back(e.path().filename().string());
     std::sort(out.begin(), out.end());
     return out;
   }
