@@ -32,8 +32,9 @@ FolderLocks::~FolderLocks() {
 bool FolderLocks::open(bool forWriting) {
   if (fd_ >= 0 && (writable_ || !forWriting)) return true;
   const std::filesystem::path file = dir_ / std::string(kLockFileName);
-  // A shared lock needs only a descriptor open for reading, so that a reader in a folder it
-  // may not change still waits for saves; a reader never creates the file.
+  // The file is made by whichever copy needs it first (readers too, so that a save that
+  // starts after a reader cannot miss it). A shared lock needs only a descriptor open for
+  // reading, so that a reader in a folder it may not change still waits for saves.
   int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   bool writable = fd >= 0;
   if (fd < 0 && !forWriting) fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
