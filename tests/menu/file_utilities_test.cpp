@@ -884,3 +884,29 @@ TEST(FileUtilities, FailedRenameOrDeleteReportsTheFailureAndKeepsTheProjectWhole
 
 }  // namespace
 }  // namespace kv6
+
+namespace kv6 {
+namespace {
+
+// Another copy (a second disk on the folder, whose locks conflict as another process's do) has
+// the project open: renaming, deleting or copying it is refused and both files stay.
+TEST(FileUtilities, AProjectOpenInAnotherCopyIsNeitherRenamedDeletedNorCopied) {
+  for (const char* keys : {"3R\rHOUSE\tVILLA\r", "3D\rHOUSE\r", "3C\rHOUSE\tCOPY\r"}) {
+    SCOPED_TRACE(keys);
+    AtUtilities h;
+    putProject(h, "B:HOUSE");
+    const std::string definition = h.readFile("B:HOUSE.KVP");
+    FolderDisk other(h.folder.path());
+    const EditClaim held = other.lockForEditing("B:HOUSE.KVP");
+    ASSERT_EQ(held.access, EditClaim::Access::editing);
+    h.keys.type(keys);
+    EXPECT_FALSE(h.go());
+    EXPECT_EQ(h.message(), "ERROR-057");
+    EXPECT_NE(h.row(24).find("B:HOUSE IS OPEN IN ANOTHER COPY"), std::string::npos);
+    EXPECT_EQ(h.folderOf('B'), (std::vector<std::string>{"HOUSE.KVP", "HOUSE.KVT"}));
+    EXPECT_EQ(h.readFile("B:HOUSE.KVP"), definition);
+  }
+}
+
+}  // namespace
+}  // namespace kv6
