@@ -209,7 +209,8 @@ std::string relativeText(const fs::path& p, const fs::path& root) {
 }  // namespace
 
 std::shared_ptr<FolderLocks> FolderDisk::locksOf(const fs::path& dir) {
-  std::shared_ptr<FolderLocks>& locks = locks_[dir.string()];
+  // One lock file object per folder however its path is spelt: two would be two copies.
+  std::shared_ptr<FolderLocks>& locks = locks_[(dir / "").lexically_normal().string()];
   if (!locks) locks = std::make_shared<FolderLocks>(dir);
   return locks;
 }
