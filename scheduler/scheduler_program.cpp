@@ -57,6 +57,7 @@ void startUp(Scheduler& s) {
   LoadReport report = loadTasks(s.rt.machine().disk, session, *s.table, s.runner);
   if (report.error != 0) handOverMissingFile(s.rt, session.missingFile);
   s.linkMessageDue = report.linkFileMissing;
+  s.readOnlyDue = session.openProject && session.openProject->readOnly();
   s.recordsRepeated = report.repeatedRecords;
   s.recordsOutside = report.droppedRecords - report.repeatedRecords;
 

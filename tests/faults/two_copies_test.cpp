@@ -206,8 +206,10 @@ TEST_F(TwoCopies, ASecondCopyOfAProjectIsReadOnlyAndCannotSaveOverTheFirstCopysC
   Copy b(folder_);
   EXPECT_NE(b.type(kOpenHouse).find("WARNING-054  B:HOUSE IS OPEN IN ANOTHER COPY"),
             std::string::npos);
-  // The second copy may look and edit, but its save over HOUSE is refused while A has it.
-  EXPECT_NE(b.type("\\r" + addTaskAndSave("From copy B")).find("ERROR-055"), std::string::npos);
+  // The second copy may look and edit (the scheduler says again that it is read only), but
+  // its save over HOUSE is refused while A has it.
+  EXPECT_NE(b.type("\\r").find("WARNING-054  B:HOUSE IS OPEN"), std::string::npos);
+  EXPECT_NE(b.type(addTaskAndSave("From copy B")).find("ERROR-055"), std::string::npos);
   a.type(addTaskAndSave("From copy A"));
   std::string tasks = hostFile(file("B/HOUSE.KVT"));
   EXPECT_NE(tasks.find("From copy A"), std::string::npos);
