@@ -95,10 +95,13 @@ int runExportCommand(const Invocation& inv) {
   ReadOnlyDisk disk(folder);
   std::unique_ptr<Clock> clock = inv.makeClock();
   exchange::ProjectModel model;
+  // Every file is read while no other copy's save runs: a project's pair from one save.
+  LockHandle reading = folder.holdSaves();
   if (exchange::LoadFailure f = exchange::loadProjectModel(disk, *clock, project, model); f.failed()) {
     complain(inv, f.message);
     return f.status;
   }
+  reading.reset();
   for (const std::string& notice : model.notices) complain(inv, notice);
   return writeResult(inv, output.value_or("-"), writer->second(model));
 }

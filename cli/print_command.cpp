@@ -295,8 +295,11 @@ int runPrintCommand(const Invocation& inv) {
   FolderDisk disk(std::filesystem::current_path());
   ReadOnlyDisk readOnly(disk);
   std::unique_ptr<Clock> clock = inv.makeClock();
+  // Every file is read while no other copy's save runs: a project's pair from one save.
+  LockHandle reading = disk.holdSaves();
   const PrintOutcome job =
       printHeadless(readOnly, *clock, {names[0], names[1], profile.value_or("")});
+  reading.reset();  // the output may be written to the same folder
   if (job.status == status::usage) return usageError(inv, job.message);
   if (job.status != status::ok) {
     complain(inv, job.message);

@@ -156,6 +156,14 @@ void showCountedMessage(Runtime& rt, int number, std::initializer_list<long> cou
   writeMessageLine(rt, text.substr(0, kMessageWidth), messageColours(rt, number, cls == 'E'));
 }
 
+void showNamedMessage(Runtime& rt, int number, std::string_view name) {
+  char cls = ' ';
+  std::string text = messageText(rt, number, "", &cls);
+  const std::size_t at = text.find(kNameMark);
+  if (at != std::string::npos) text.replace(at, 1, name);
+  writeMessageLine(rt, text.substr(0, kMessageWidth), messageColours(rt, number, cls == 'E'));
+}
+
 void showBuiltInMessage(Runtime& rt, int number) {
   writeMessageLine(rt, builtInMessage(number), messageColours(rt, number, true));
 }
@@ -222,11 +230,11 @@ constexpr MessageUse kUses[] = {
     {51, "an interrupted save left files that could not be resolved (kept; names follow)"},
     {52, "a save given up at the disk-error dialogue: not saved, the form keeps the entries"},
     {53, "task records left out at load: counts numbered outside 1-250 and repeated"},
-    {54, "reserved"},
-    {55, "reserved"},
-    {56, "reserved"},
-    {57, "reserved"},
-    {58, "reserved"},
+    {54, "a file opened that another copy has open for editing: read only here (name at @)"},
+    {55, "a save refused: the file is still open for editing in another copy"},
+    {56, "a file changed on disk since it was read: save over it? (Y/N; name at @)"},
+    {57, "rename, delete or copy refused: the file is open in another copy (name at @)"},
+    {58, "the folder has no record locks: a second copy is not told (shown once)"},
     {59, "task file cut short at load: tasks read, the name its copy as found is kept under"},
     {60, "task file not in its definition's layout: tasks read (none), the kept copy's name"},
     {61, "task file with values no form stores: tasks read, the kept copy's name"},

@@ -23,6 +23,7 @@ inline constexpr int kMessageColumn = 2;   // first cell of the message line on 
 inline constexpr int kBoundPosition = 50;  // 1-based position of a range code's two digits
 inline constexpr int kMessageCount = 64;   // the file holds at least this many records
 inline constexpr char kCountMark = '#';      // where showCountedMessage writes a count
+inline constexpr char kNameMark = '@';       // where showNamedMessage writes a file's name
 
 // Numbers of the built-in texts.
 namespace msg {
@@ -36,6 +37,11 @@ inline constexpr int saveUndone = 50;      // an interrupted save was undone at 
 inline constexpr int saveUnresolved = 51;  // leftovers of a save kept as found (names follow)
 inline constexpr int notSavedKept = 52;    // ESC at the disk-error dialogue of a save
 inline constexpr int recordsLeftOut = 53;  // KV6S: task records the load could not keep
+inline constexpr int openElsewhere = 54;   // a file open for editing in another copy: read only
+inline constexpr int notSavedOpenElsewhere = 55;  // a save refused: still open in another copy
+inline constexpr int changedOnDisk = 56;   // a file changed on disk since it was read (Y/N)
+inline constexpr int utilityOpenElsewhere = 57;  // rename, delete or copy of a file open elsewhere
+inline constexpr int noFileLocks = 58;     // the folder has no record locks (shown once)
 inline constexpr int taskFileCutShort = 59;     // KV6S: tasks read, the name of the kept copy
 inline constexpr int taskFileWrongLayout = 60;  // KV6S: tasks read, the name of the kept copy
 inline constexpr int taskFileBadValues = 61;    // KV6S: tasks read, the name of the kept copy
@@ -85,6 +91,9 @@ void showMessageWithNames(Runtime& rt, int number, const std::vector<std::string
 // The names, when given, follow the text as showMessageWithNames puts them.
 void showCountedMessage(Runtime& rt, int number, std::initializer_list<long> counts,
                         const std::vector<std::string>& names = {});
+
+// Shows message `number` as showMessage does, with `name` ("B:HOUSE") over its "@" mark.
+void showNamedMessage(Runtime& rt, int number, std::string_view name);
 
 // Shows built-in text 35, 38 or 46 without opening the message file (bell as showMessage).
 void showBuiltInMessage(Runtime& rt, int number);

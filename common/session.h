@@ -4,9 +4,12 @@
 // writes what it owns before it hands over.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace kv6 {
+
+class EditedFile;
 
 inline constexpr int kMaxPeriods = 400;
 inline constexpr int kMaxResources = 60;
@@ -43,6 +46,9 @@ struct SessionState {
   std::string projectLength;
   std::string percentComplete;
   int16_t definitionChanged = 0;
+  // The open project's claim on its pair and what the pair held when read
+  // (common/edited_file.h); empty when no project is open.
+  std::shared_ptr<EditedFile> openProject;
 
   // Calendar and resources. Entry [k] of projectCalendar is the date code on which period k
   // begins (index 0 unused).

@@ -6,6 +6,7 @@
 #include "common/calendar.h"
 #include "common/calendar_file.h"
 #include "common/colours.h"
+#include "common/edited_file.h"
 #include "common/error_trap.h"
 #include "common/file_chooser.h"
 #include "common/forms.h"
@@ -84,6 +85,8 @@ void runCalendarDefinition(Runtime& rt) {
 
   const std::vector<FormSpec> specs = calendarFormSpecs();
   form.loadForm(specs);
+  EditedFile edited({choice.path}, shownFileName(choice.path));
+  edited.open(rt.machine().disk);
   std::string bytes;
   bool notRead = false;  // the file is there but is no calendar: the defaults stand
   if (trapped(rt, place::readCalendar,
@@ -99,12 +102,17 @@ void runCalendarDefinition(Runtime& rt) {
   form.drawForm();
   // Said before a save can write the defaults over the file.
   if (notRead) showMessageWithNames(rt, msg::fileNotRead, {choice.path});
+  edited.tell(rt);
   bool changed = false;
   for (;;) {
     form.editForm();
     changed = changed || form.formChanged == 1;
     if (form.escapeHit()) {
       if (!changed || confirmLeaveWithoutSaving(rt)) return;
+      continue;
+    }
+    if (!edited.maySave(rt)) {
+      changed = true;  // said why; the form keeps what was typed
       continue;
     }
     if (writeCalendar(rt, choice.path, calendarOfForm(form)) == 0) return;

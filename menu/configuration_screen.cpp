@@ -5,6 +5,7 @@
 #include "common/calendar.h"
 #include "common/colours.h"
 #include "common/config_file.h"
+#include "common/edited_file.h"
 #include "common/error_trap.h"
 #include "common/frame.h"
 #include "common/messages.h"
@@ -121,13 +122,17 @@ void runConfigurationScreen(Runtime& rt) {
   screen.writeAt(22, 7, " Make Any Desired Changes And Press The RETURN Key ");
   setColour(rt, ColourRole::Title);
 
+  EditedFile edited({std::string(kConfigFileName)}, std::string(kConfigFileName));
+  edited.open(rt.machine().disk);
   const bool read = loadConfiguration(rt, &form);
   form.currentField = 1;
   form.drawForm();
   // Said before a save can write the settings shown over the file.
   if (!read) showMessageWithNames(rt, msg::fileNotRead, {std::string(kConfigFileName)});
-  // A save given up at the disk-error dialogue says so, and the form keeps what was typed so
-  // that RETURN saves again.
+  edited.tell(rt);
+  // A save given up at the disk-error dialogue says so, one refused while another copy is on
+  // this screen or over a change on disk says why (55, 56), and the form keeps what was typed
+  // so that RETURN saves again.
   for (bool changed = false;;) {
     if (!form.editUntilValid()) return;
     changed = changed || form.formChanged == 1;
@@ -136,7 +141,9 @@ void runConfigurationScreen(Runtime& rt) {
     s.companyName = form.value(1);
     s.displayMode = form.value(2);
     setDataDrive(s, form.value(3));
-    if (!changed || saveConfiguration(rt, form) == 0) return;
+    if (!changed) return;
+    if (!edited.maySave(rt)) continue;
+    if (saveConfiguration(rt, form) == 0) return;
     showMessage(rt, msg::notSavedKept);
   }
 }

@@ -9,6 +9,7 @@
 
 #include "common/calendar.h"
 #include "common/colours.h"
+#include "common/edited_file.h"
 #include "common/error_trap.h"
 #include "common/field_check.h"
 #include "common/file_chooser.h"
@@ -314,6 +315,11 @@ Next checkValues(Runtime& rt, const UtilityKind& kind, const FunctionForm& spec,
     form.currentField = kNameField;
     return Next::runFormAgain;
   }
+  // A file another copy has open for editing is its: renaming, deleting or copying it here
+  // would pull it from under that copy, or copy a state that copy is about to replace.
+  if (openInAnotherCopy(rt, target.oldName + "." + std::string(kind.kind.extension),
+                        target.oldName))
+    return Next::runFormAgain;
   if (!spec.hasNewName) return Next::act;
 
   form.currentField = kNewNameField;

@@ -45,6 +45,8 @@ class MainMenuProgram : public Program {
     s.setBorder(colour::black);
     s.clear();
 
+    // The main menu has no project open: another copy may edit it now.
+    session().openProject.reset();
     // Whatever an interrupted save left behind is finished or undone before any file is read.
     const RecoveryReport recovered = recoverInterruptedSaves(rt_);
     const bool configRead = menu::loadConfiguration(rt_);

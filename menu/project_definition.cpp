@@ -4,6 +4,7 @@
 
 #include "common/calendar.h"
 #include "common/colours.h"
+#include "common/edited_file.h"
 #include "common/error_trap.h"
 #include "common/file_chooser.h"
 #include "common/forms.h"
@@ -92,6 +93,10 @@ void runProjectDefinition(Runtime& rt) {
 
   // A save of this project interrupted since the start is finished or undone before it is read.
   const RecoveryReport recovered = recoverInterruptedSaves(rt);
+  s.openProject = std::make_shared<EditedFile>(
+      std::vector<std::string>{s.projectFile, taskFileName(s.projectFile)},
+      shownFileName(s.projectFile));
+  s.openProject->open(rt.machine().disk);
   form.loadForm(kDefinitionForm);
   form.setValue(3, todayText(rt.machine().clock.now()));
   loadDefinition(rt, form);
@@ -105,8 +110,12 @@ void runProjectDefinition(Runtime& rt) {
     const std::string pair = recoveryPairOf(rt.machine().disk, drive, choice.name);
     if (!pair.empty()) showMessageWithNames(rt, msg::editsKept, {pair});
   }
+  s.openProject->tell(rt);
   if (s.calendarKey.empty()) s.calendarKey = form.value(3) + form.value(4) + form.value(6);
-  if (!form.editUntilValid()) return;
+  if (!form.editUntilValid()) {
+    s.openProject.reset();  // back to the menu: the project is closed
+    return;
+  }
 
   s.projectName = form.value(1);
   s.projectLeader = form.value(2);

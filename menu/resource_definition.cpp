@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/colours.h"
+#include "common/edited_file.h"
 #include "common/error_trap.h"
 #include "common/file_chooser.h"
 #include "common/forms.h"
@@ -37,9 +38,11 @@ struct ResourceScreen {
   Runtime& rt;
   std::string path;   // "B:NAME.KVR"
   std::string shown;  // "B:NAME"
+  EditedFile edited;  // the claim on the file and what it held when read
   int firstEntry = 1;
   bool changed = false;
   bool notReadDue = false;  // the file is there but is no resource list: message 62 once
+  bool told = false;  // the claim's message shown over the first list screen
 };
 
 // False when the file is there but is not a resource list (the table stays empty).
@@ -142,6 +145,8 @@ bool listScreen(ResourceScreen& rs) {
   Runtime& rt = rs.rt;
   SessionState& s = rt.session();
   drawListScreen(rs);
+  if (!rs.told) rs.edited.tell(rt);
+  rs.told = true;
   Form form(rt);
   form.loadForm(kCodeForm);
   form.keyMask = "1010000001";
@@ -171,6 +176,7 @@ bool listScreen(ResourceScreen& rs) {
     }
     const std::string code = form.value(1);
     if (code.empty()) {
+      if (!rs.edited.maySave(rt)) continue;  // said why; the list keeps every entry
       if (writeResources(rt, rs.path) == 0) return false;
       // Given up at the disk-error dialogue: said so; the list keeps every entry.
       showMessage(rt, msg::notSavedKept);
@@ -203,7 +209,9 @@ void runResourceDefinition(Runtime& rt) {
   ChooserResult choice = chooseFile(rt, chooser, ChooserLayout::mainMenu(), kResourceKind, drive);
   if (choice.outcome != ChooserOutcome::chosen) return;
 
-  ResourceScreen rs{rt, choice.path, std::string{drive, ':'} + choice.name};
+  ResourceScreen rs{rt, choice.path, std::string{drive, ':'} + choice.name,
+                    EditedFile({choice.path}, std::string{drive, ':'} + choice.name)};
+  rs.edited.open(rt.machine().disk);
   rs.notReadDue = !readResources(rt, rs.path);
   while (listScreen(rs)) {
   }

@@ -2,6 +2,8 @@
 // Files addressed by drive letter, a name of up to 8 characters and an extension of up to 3.
 // Every operation opens, uses and closes its file, and reports failure as the run-time error
 // number the programs know.
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,6 +52,31 @@ struct RecoveryReport {
   std::vector<std::string> files;
 };
 
+// What a file held when it was read, to tell at a save whether anything changed it since.
+struct FileStamp {
+  bool exists = false;
+  std::uint64_t size = 0;
+  std::uint64_t digest = 0;  // FNV-1a of the bytes
+  bool operator==(const FileStamp&) const = default;
+};
+// The stamp of bytes as read (a missing file when `exists` is false).
+FileStamp stampOfBytes(bool exists, std::string_view bytes);
+
+// A lock the disk holds for its owner until the last copy of the handle goes; the kernel
+// drops it when the process ends in any way.
+using LockHandle = std::shared_ptr<void>;
+
+// A claim to edit a file (see Disk::lockForEditing).
+struct EditClaim {
+  enum class Access {
+    editing,        // this copy holds the file's lock: no other copy can edit it
+    openElsewhere,  // another copy has it open for editing
+    unguarded,      // the folder has no record locks: nothing tells another copy
+  };
+  Access access = Access::editing;
+  LockHandle lock;  // held while access is editing (empty on a disk without other copies)
+};
+
 class Disk {
  public:
   virtual ~Disk() = default;
@@ -73,6 +100,16 @@ class Disk {
   // Finishes or undoes whatever an interrupted save of this disk left behind (see
   // RecoveryReport). A disk whose saves cannot be interrupted has nothing to do.
   virtual RecoveryReport recoverUnfinished() { return {}; }
+  // Claims a file ("B:HOUSE.KVP") for editing by this copy of the package, until the claim's
+  // lock goes. A disk that no other copy can reach grants every claim.
+  virtual EditClaim lockForEditing(std::string_view /*path*/) { return {}; }
+  // While the handle lives, no save of several files runs on this disk (in any copy): a
+  // reader that holds it reads every file of a set from the same save. Waits for a save in
+  // progress to end. Empty when the disk has nothing to wait for.
+  virtual LockHandle holdSaves() { return {}; }
+  // The stamp of a file as it is now (see FileStamp); taken before a file is read for
+  // editing and again before it is saved over.
+  virtual FileStamp stampOf(std::string_view path);
   // The letter of the current drive (the working folder).
   virtual char currentDrive() const { return 'A'; }
   // Where a file lives on the host, for handing a finished print job to a host command;

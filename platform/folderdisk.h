@@ -4,6 +4,8 @@
 // are created in upper case.
 #include <array>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +16,12 @@ namespace kv6 {
 
 // The run-time error number for a host errno value.
 int diskErrorOf(int errnoValue);
+
+// Writes all bytes to an open file. 0 or an error number (a write that makes no progress
+// counts as a full disk); the file stays open either way.
+int writeAllBytes(int fd, std::string_view bytes);
+
+class FolderLocks;
 
 // The primitive steps a disk operation is made of, for injecting failures in tests.
 enum class DiskOp { Read, Write, Append, Exists, List, Rename, Remove };
@@ -34,6 +42,11 @@ class FolderDisk : public Disk {
   int removeFiles(const std::vector<std::string>& paths) override;
   RecoveryReport recoverUnfinished() override;
   std::string hostFileName(std::string_view path) override;
+  // Locks on the folder's lock file (platform/file_lock.h): the file's own byte, held alone.
+  EditClaim lockForEditing(std::string_view path) override;
+  // The save byte of every drive folder, held shared (in the one order saves take them).
+  LockHandle holdSaves() override;
+  FileStamp stampOf(std::string_view path) override;
 
   // Test hook: the nth (1-based, counted from now) step of kind op fails with error.
   // With persistent set, that step and every later one of the kind fail.
@@ -49,6 +62,9 @@ class FolderDisk : public Disk {
   // harness's helper program sets it (from KV6_CRASH_AT_STEP); the package never does.
   int savingSteps() const { return savingSteps_; }
   void crashAtStep(int n) { crashAtStep_ = n; }
+  // Test hook for the two-copies tests: the process stops itself (SIGSTOP) just before step N,
+  // in the middle of a save, until it is continued.
+  void pauseAtStep(int n) { pauseAtStep_ = n; }
 
   const std::filesystem::path& root() const { return root_; }
   // The host path a package name resolves to (existing file of any case, else upper case).
@@ -71,7 +87,12 @@ class FolderDisk : public Disk {
   // that follows, every target holds either its old or its new contents, all of them alike.
   int commitChanges(std::vector<Change>& changes);
   void undoChanges(std::vector<Change>& changes, const std::filesystem::path& journal);
-  RecoveryReport recoverFolder(const std::filesystem::path& dir);
+  // `lockHeld`: the caller holds the folder's save lock already (a unit in progress); else
+  // the folder is left alone while another copy holds it.
+  RecoveryReport recoverFolder(const std::filesystem::path& dir, bool lockHeld);
+  std::shared_ptr<FolderLocks> locksOf(const std::filesystem::path& dir);
+  // The save byte of each folder, held alone, waiting for the other copies (sorted order).
+  std::vector<LockHandle> holdFoldersForSaving(std::vector<std::filesystem::path> dirs);
   std::string packageName(const std::filesystem::path& host) const;
 
   // The system steps, counted for the kill harness. Each returns 0 or the error number.
@@ -87,6 +108,8 @@ class FolderDisk : public Disk {
   std::array<int, 7> counts_{};
   int savingSteps_ = 0;
   int crashAtStep_ = 0;  // KV6_CRASH_AT_STEP, 0 when not set
+  int pauseAtStep_ = 0;
+  std::map<std::string, std::shared_ptr<FolderLocks>> locks_;  // by folder
 };
 
 }  // namespace kv6

@@ -8,6 +8,7 @@
 
 #include "common/colours.h"
 #include "common/datafile.h"
+#include "common/edited_file.h"
 #include "common/error_trap.h"
 #include "common/file_chooser.h"
 #include "common/frame.h"
@@ -112,13 +113,15 @@ void takeFromForm(const Form& form, std::span<std::string* const> kept) {
 // ended with ESC (false), its values taken into `kept`.
 bool runDefinitionScreen(ReportMenuState& state, std::span<const FormSpec> spec,
                          std::string_view title, int promptColumn,
-                         std::span<std::string* const> shown, std::span<std::string* const> kept) {
+                         std::span<std::string* const> shown, std::span<std::string* const> kept,
+                         const EditedFile* edited = nullptr) {
   Form& form = state.form;
   drawDefinitionScreen(state, title, promptColumn);
   form.loadForm(spec);
   for (std::size_t i = 1; i < shown.size(); ++i) form.setValue(static_cast<int>(i), *shown[i]);
   form.currentField = 1;
   form.drawForm();
+  if (edited) edited->tell(state.rt);
   form.editForm();
   if (form.escapeHit()) return false;
   takeFromForm(form, kept);
@@ -159,24 +162,31 @@ void maintainReportDefinitions(ReportMenuState& state) {
 
   // The values the screens start from: the file's when it was read, else the defaults.
   ReportDefinition fromFile;
+  EditedFile edited({choice.path}, shownFileName(choice.path));
+  edited.open(state.disk());
   if (loadReportDefinition(state, choice.path, fromFile) == FileRead::unreadable) return;
   ReportDefinition& kept = state.definition;
 
   if (!runDefinitionScreen(state, kScreenOneForm, " REPORT DEFINITION SCREEN 1 ", 5,
-                           screenOneValues(fromFile), screenOneValues(kept)))
+                           screenOneValues(fromFile), screenOneValues(kept), &edited))
     return;
   if (!runDefinitionScreen(state, kScreenTwoForm, " REPORT DEFINITION SCREEN 2 ", 35,
                            screenTwoValues(fromFile), screenTwoValues(kept)))
     return;
   const SessionState& s = state.session();
-  // A save given up at the disk-error dialogue says so (message 52) and screen 2 stays with
+  // A save given up at the disk-error dialogue says so (message 52), one refused while another
+  // copy has the file open or over a change on disk says why (55, 56), and screen 2 stays with
   // what was typed (screen 1's values are kept too): RETURN saves again, ESC leaves without
   // saving.
-  while (trapped(state.rt, reportmenu_location::writeDefinition, [&] {
-           return writeReportDefinition(state.disk(), choice.path, kept, s.formatVersion,
-                                        s.installationText);
-         }) != 0) {
-    showMessage(state.rt, msg::notSavedKept);
+  for (;;) {
+    if (edited.maySave(state.rt)) {
+      if (trapped(state.rt, reportmenu_location::writeDefinition, [&] {
+            return writeReportDefinition(state.disk(), choice.path, kept, s.formatVersion,
+                                         s.installationText);
+          }) == 0)
+        return;
+      showMessage(state.rt, msg::notSavedKept);
+    }
     Form& form = state.form;
     form.editForm();
     if (form.escapeHit()) return;

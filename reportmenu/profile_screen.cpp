@@ -111,13 +111,15 @@ FileRead loadOutputProfile(ReportMenuState& state, std::string_view path, Output
   return FileRead::absent;
 }
 
-bool editOutputProfile(ReportMenuState& state, std::string_view shownName, OutputProfile& profile) {
+bool editOutputProfile(ReportMenuState& state, std::string_view shownName, OutputProfile& profile,
+                       const EditedFile* edited) {
   Form& form = state.form;
   form.loadForm(kProfileForm);
   putIntoForm(form, profile);
   form.currentField = 1;
   drawProfileScreen(state, shownName);
   form.drawForm();
+  if (edited) edited->tell(state.rt);
   form.editForm();
   if (form.escapeHit() || form.formChanged == 0) return false;
   takeFromForm(form, profile);
@@ -131,18 +133,25 @@ void maintainOutputProfiles(ReportMenuState& state) {
   if (choice.outcome != ChooserOutcome::chosen) return;
 
   OutputProfile profile;  // the form's defaults
-  if (loadOutputProfile(state, choice.path, profile) == FileRead::unreadable) return;
   const std::string shownName = std::string(1, drive) + ":" + choice.name;
-  if (!editOutputProfile(state, shownName, profile)) return;
+  EditedFile edited({choice.path}, shownName);
+  edited.open(state.disk());
+  if (loadOutputProfile(state, choice.path, profile) == FileRead::unreadable) return;
+  if (!editOutputProfile(state, shownName, profile, &edited)) return;
   const SessionState& s = state.session();
   Form& form = state.form;
-  // A save given up at the disk-error dialogue says so (message 52) and the screen keeps what
-  // was typed: RETURN saves again, ESC leaves without saving.
-  while (trapped(state.rt, reportmenu_location::writeProfile, [&] {
-           return writeOutputProfile(state.disk(), choice.path, profile, s.formatVersion,
-                                     s.installationText);
-         }) != 0) {
-    showMessage(state.rt, msg::notSavedKept);
+  // A save given up at the disk-error dialogue says so (message 52), one refused while another
+  // copy has the file open or over a change on disk says why (55, 56), and the screen keeps
+  // what was typed: RETURN saves again, ESC leaves without saving.
+  for (;;) {
+    if (edited.maySave(state.rt)) {
+      if (trapped(state.rt, reportmenu_location::writeProfile, [&] {
+            return writeOutputProfile(state.disk(), choice.path, profile, s.formatVersion,
+                                      s.installationText);
+          }) == 0)
+        return;
+      showMessage(state.rt, msg::notSavedKept);
+    }
     form.editForm();
     if (form.escapeHit()) return;
     takeFromForm(form, profile);

@@ -1,6 +1,7 @@
 #include "scheduler/save_and_leave.h"
 
 #include "common/demo_playback.h"
+#include "common/edited_file.h"
 #include "common/forms.h"
 #include "common/frame.h"
 #include "common/keyboard.h"
@@ -11,6 +12,15 @@
 namespace kv6::sched {
 
 namespace {
+
+// Whether the project may be saved at `path`: over its own pair only when no other copy has it
+// open and nothing changed it on disk unasked; under another name only when no other copy has
+// that one open. The refusal is on the message line.
+bool maySaveAt(Scheduler& s, const std::string& path) {
+  EditedFile* open = s.session.openProject.get();
+  if (path == s.session.projectFile) return !open || open->maySave(s.rt);
+  return !openInAnotherCopy(s.rt, path, shownFileName(path));
+}
 
 constexpr FormSpec kSaveForm[] = {
     {"021315CM", " Command ", ""},
@@ -98,9 +108,19 @@ void saveCommand(Scheduler& s) {
   while (editUntilAccepted(form)) {
     s.rt.saveFailed = false;
     const std::string path = form.value(2) + ":" + form.value(3) + ".KVP";
+    if (!maySaveAt(s, path)) {
+      // Refused, not failed: the form stays for another name, or ESC keeps the edits unsaved.
+      s.setRole(Role::normal);
+      form.currentField = 3;
+      continue;
+    }
     const int error = saveProject(s.rt.machine().disk, s.session, *s.table, path, s.runner);
     failed = error != 0 || s.rt.saveFailed;
-    if (!failed) break;
+    if (!failed) {
+      if (path == s.session.projectFile && s.session.openProject)
+        s.session.openProject->saved(s.rt.machine().disk);
+      break;
+    }
     // The trap shows 35 or 38 for disk errors; any other failure (a name the disk refuses)
     // must not pass for a save either.
     if (!s.rt.saveFailed) showBuiltInMessage(s.rt, msg::saveFailed);

@@ -1,6 +1,7 @@
 #include "scheduler/scheduler_program.h"
 
 #include "common/calendar.h"
+#include "common/edited_file.h"
 #include "common/error_trap.h"
 #include "common/frame.h"
 #include "common/kept_files.h"
@@ -75,9 +76,11 @@ void startUp(Scheduler& s) {
   alignStartToScale(session);
 
   showStatusBox(s, "Reading Project Tasks");
+  if (session.openProject) session.openProject->restamp(s.rt.machine().disk, taskFileName(session.projectFile));
   LoadReport report = loadTasks(s.rt.machine().disk, session, *s.table, s.runner);
   if (report.error != 0) handOverMissingFile(s.rt, session.missingFile);
   s.linkMessageDue = report.linkFileMissing;
+  s.readOnlyDue = session.openProject && session.openProject->readOnly();
   s.recordsRepeated = report.repeatedRecords;
   s.recordsOutside = report.droppedRecords - report.repeatedRecords;
   if (report.damaged()) keepTaskFileAsFound(s, report);

@@ -69,6 +69,7 @@ struct Scheduler {
   // waits for the next frame rather than hide it.
   bool loadNoticeShown = false;
   bool notSavedDue = false;     // the save form was left with ESC after a failed save: 35
+  bool readOnlyDue = false;     // the project is open in another copy: message 54 at the start
   int shownAvailable = 250;     // `available` as last drawn on the status bar
 
   TextScreen& screen() { return rt.screen(); }

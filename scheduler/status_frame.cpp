@@ -1,5 +1,6 @@
 #include "scheduler/status_frame.h"
 
+#include "common/edited_file.h"
 #include "common/frame.h"
 #include "common/messages.h"
 #include "common/numbers.h"
@@ -94,6 +95,10 @@ void drawStatusFrame(Scheduler& s) {
   } else if (s.linkMessageDue) {
     s.linkMessageDue = false;
     showMessage(s.rt, 48);
+  } else if (s.readOnlyDue) {
+    // Said on the definition form already; the scheduler's first frame says it again.
+    s.readOnlyDue = false;
+    s.session.openProject->tell(s.rt);
   }
   if (s.notSavedDue) {
     s.notSavedDue = false;

@@ -126,7 +126,9 @@ TEST_P(DamagedTaskFile, SaysWhatItFoundAndKeepsItBeforeAnySave) {
   h.putFile("B:HOUSE.KVP", c.definition);
   EXPECT_EQ(lineAfter(h, kOpenHouse), c.line);
   EXPECT_EQ(h.running, "KV6S");
-  if (!c.secondLine.empty()) EXPECT_EQ(lineAfter(h, kOpenHouse + "T\r"), c.secondLine);
+  if (!c.secondLine.empty()) {
+    EXPECT_EQ(lineAfter(h, kOpenHouse + "T\r"), c.secondLine);
+  }
   EXPECT_EQ(h.hasFile("B:HOUSE!.KVT"), c.kept);
   EXPECT_TRUE(h.readFile("B:HOUSE.KVT") == c.tasks) << "opening changes nothing";
 

@@ -14,6 +14,7 @@
 #include "common/task_file.h"
 #include "menu/file_utilities.h"
 #include "menu/file_utility_copy.h"
+#include "platform/file_lock.h"
 #include "common/colours.h"
 #include "tests/menu/menu_fixture.h"
 
@@ -75,7 +76,7 @@ struct AtUtilities : test::MenuHarness {
     std::filesystem::path p = folder.path() / std::string(1, drive);
     if (!std::filesystem::exists(p)) return out;
     for (const auto& e : std::filesystem::directory_iterator(p))
-      out.push_back(e.path().filename().string());
+      if (e.path().filename() != kLockFileName) out.push_back(e.path().filename().string());
     std::sort(out.begin(), out.end());
     return out;
   }
@@ -878,6 +879,32 @@ TEST(FileUtilities, FailedRenameOrDeleteReportsTheFailureAndKeepsTheProjectWhole
     EXPECT_EQ(h.readFile("B:HOUSE.KVT"), tasks);
     EXPECT_FALSE(h.hasFile("B:VILLA.KVP"));
     EXPECT_FALSE(h.hasFile("B:VILLA.KVT"));
+  }
+}
+
+}  // namespace
+}  // namespace kv6
+
+namespace kv6 {
+namespace {
+
+// Another copy (a second disk on the folder, whose locks conflict as another process's do) has
+// the project open: renaming, deleting or copying it is refused and both files stay.
+TEST(FileUtilities, AProjectOpenInAnotherCopyIsNeitherRenamedDeletedNorCopied) {
+  for (const char* keys : {"3R\rHOUSE\tVILLA\r", "3D\rHOUSE\r", "3C\rHOUSE\tCOPY\r"}) {
+    SCOPED_TRACE(keys);
+    AtUtilities h;
+    putProject(h, "B:HOUSE");
+    const std::string definition = h.readFile("B:HOUSE.KVP");
+    FolderDisk other(h.folder.path());
+    const EditClaim held = other.lockForEditing("B:HOUSE.KVP");
+    ASSERT_EQ(held.access, EditClaim::Access::editing);
+    h.keys.type(keys);
+    EXPECT_FALSE(h.go());
+    EXPECT_EQ(h.message(), "ERROR-057");
+    EXPECT_NE(h.row(24).find("B:HOUSE IS OPEN IN ANOTHER COPY"), std::string::npos);
+    EXPECT_EQ(h.folderOf('B'), (std::vector<std::string>{"HOUSE.KVP", "HOUSE.KVT"}));
+    EXPECT_EQ(h.readFile("B:HOUSE.KVP"), definition);
   }
 }
 

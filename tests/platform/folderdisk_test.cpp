@@ -315,10 +315,7 @@ TEST_F(FolderDiskTest, ReplaceFilesFailureAtEachStepLeavesAllTargetsAsTheyWere) 
     EXPECT_EQ(fresh.get("B/DECK.KVP"), "old definition") << what << " step " << s.nth;
     EXPECT_EQ(fresh.get("B/deck.kvt"), "old tasks") << what << " step " << s.nth;
     EXPECT_FALSE(fresh.has("B/NOTES.TXT")) << what << " step " << s.nth;
-    std::size_t entries = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(fresh.path() / "B"))
-      ++entries;
-    EXPECT_EQ(entries, 2u) << what << " step " << s.nth << ": temporary files left behind";
+    EXPECT_EQ(fresh.names("B").size(), 2u) << what << " step " << s.nth << ": temporary files left behind";
   }
 }
 
@@ -328,10 +325,7 @@ TEST_F(FolderDiskTest, ReplaceFilesReplacesAll) {
   EXPECT_EQ(disk.replaceFiles({{"B:DECK.KVP", "new definition"}, {"B:DECK.KVT", "new tasks"}}), 0);
   EXPECT_EQ(dir.get("B/DECK.KVP"), "new definition");
   EXPECT_EQ(dir.get("B/deck.kvt"), "new tasks");
-  std::vector<std::string> all;
-  for (const auto& e : std::filesystem::directory_iterator(dir.path() / "B"))
-    all.push_back(e.path().filename().string());
-  EXPECT_EQ(all.size(), 2u);
+  EXPECT_EQ(dir.names("B").size(), 2u);
   EXPECT_EQ(disk.count(DiskOp::Write), 2);
   EXPECT_EQ(disk.count(DiskOp::Rename), 2);
 }

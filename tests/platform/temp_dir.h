@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_lock.h"
+
 namespace kv6::testing_platform {
 
 class TempDir {
@@ -37,11 +39,12 @@ class TempDir {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   bool has(const std::string& rel) const { return std::filesystem::exists(path_ / rel); }
-  // The names of the files in a folder (relative to this one), sorted.
+  // The names of the files in a folder (relative to this one), sorted; the folder's lock file,
+  // which the first save makes and no copy ever removes, is passed over.
   std::vector<std::string> names(const std::string& rel = "") const {
     std::vector<std::string> out;
     for (const auto& e : std::filesystem::directory_iterator(path_ / rel))
-      out.push_back(e.path().filename().string());
+      if (e.path().filename() != kLockFileName) out.push_back(e.path().filename().string());
     std::sort(out.begin(), out.end());
     return out;
   }

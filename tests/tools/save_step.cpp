@@ -6,8 +6,9 @@
 // Operations: start (the main menu only), save (the project HOUSE saved from the scheduler with
 // one task added), copy (project HOUSE copied to COPY), rename (HOUSE renamed to VILLA),
 // delete (HOUSE deleted). With KV6_CRASH_AT_STEP=N in the environment the process kills
-// itself just before step N, the way a crash or a power cut stops it; with KV6_FAIL_MOVE=N the
-// Nth move of a file into place fails with an I/O error.
+// itself just before step N, the way a crash or a power cut stops it; with KV6_PAUSE_AT_STEP=N
+// it stops itself there until it is continued (a copy caught in the middle of a save); with
+// KV6_FAIL_MOVE=N the Nth move of a file into place fails with an I/O error.
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -32,6 +33,8 @@ int main(int argc, char** argv) {
   const kv6::test::StandInRegistry registry({"KV6P"});
   // KV6_CRASH_AT_STEP=N: killed just before the Nth step of a save.
   if (const char* n = std::getenv("KV6_CRASH_AT_STEP")) h.disk.crashAtStep(std::atoi(n));
+  // KV6_PAUSE_AT_STEP=N: stopped (SIGSTOP) just before the Nth step, until continued.
+  if (const char* n = std::getenv("KV6_PAUSE_AT_STEP")) h.disk.pauseAtStep(std::atoi(n));
   // KV6_FAIL_MOVE=N: the Nth move of a file into place fails with an I/O error.
   if (const char* n = std::getenv("KV6_FAIL_MOVE"))
     h.disk.failAt(kv6::DiskOp::Rename, std::atoi(n), kv6::err::deviceIO);
