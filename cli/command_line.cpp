@@ -59,6 +59,9 @@ std::string helpText(std::string_view program) {
            "       kv6c import FILE.xml --as NAME [--calendar CAL] [--resources RES]\n"
            "                   [--force]\n"
            "       kv6c --init [FOLDER]\n"
+           "       kv6c baseline PROJECT [--name NAME] [--list] [--delete NAME]\n"
+           "       kv6c variance PROJECT [--baseline NAME] [--format text|csv|json]\n"
+           "                     [--output FILE|-]\n"
            "\n"
            "Without a command the package starts in this terminal, on the files of the\n"
            "current folder (drive A:; drive B: is the folder B inside it). A folder needs\n"
@@ -164,12 +167,15 @@ int runCommandLine(std::string_view program, const std::vector<std::string>& arg
   if (program == "kv6c") {
     inv.args.assign(args.begin() + 1, args.end());
     if (first == "print") return runPrintCommand(inv);  // it has a help text of its own
-    const bool command = first == "export" || first == "import" || first == "--init";
+    const bool command = first == "export" || first == "import" || first == "--init" ||
+                         first == "baseline" || first == "variance";
     if (command && std::any_of(inv.args.begin(), inv.args.end(), isHelp))
       return printOut(helpText(program));
     if (first == "export") return runExportCommand(inv);
     if (first == "import") return runImportCommand(inv);
     if (first == "--init") return runInitCommand(inv);
+    if (first == "baseline") return runBaselineCommand(inv);
+    if (first == "variance") return runVarianceCommand(inv);
   }
   if (!first.empty() && first[0] == '-') return usageError(inv, "unknown option '" + first + "'");
   return usageError(inv, "unknown command '" + first + "'");

@@ -86,6 +86,15 @@ LoadFailure loadProjectModel(Disk& disk, Clock& clock, std::string_view name, Pr
     model.notices.push_back(messageFor(disk, 48, "LINKED PROJECT FILE NOT FOUND", path));
   computeSchedule(*model.tasks, s.periodCount);
 
+  model.baselinePath = baselineFileName(path);
+  if (disk.readFile(model.baselinePath, bytes) == 0) {
+    model.baselineFileFound = true;
+    model.baselineRead = parseBaselineFile(bytes);
+    if (!model.baselineRead.ok())
+      model.notices.push_back(model.baselinePath + ": " + baselineReadText(model.baselineRead) +
+                              "; its baselines are left out");
+  }
+
   model.today = clock.now();
   model.todayPeriod = todayPeriod(s, model.today);
   return {};
