@@ -142,8 +142,8 @@ std::string varianceText(const ProjectVariance& v) {
   for (const std::string& n : v.notices) out += "Note: " + n + "\n";
   out += "\n";
   out += "Schedule (periods; slip = now - baseline)\n";
-  out += "                         ---------- Start ---------  --------- Finish ---------  Dur\n";
-  out += " No Description          Baseline      Now    Slip  Baseline      Now    Slip  Var\n";
+  out += std::string(25, ' ') + "-------- Start ---------  -------- Finish --------  Dur\n";
+  out += " No Description          Baseline      Now   Slip  Baseline      Now   Slip  Var\n";
   for (const TaskVariance& t : v.tasks) {
     std::string line = right(std::to_string(t.number), 3) + " ";
     std::string text = exchange::trimmedRight(described(t).description);
