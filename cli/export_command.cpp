@@ -1,4 +1,4 @@
-// kv6c export PROJECT --format xml|tjp|json|html|svg [--output FILE|-]
+// kv6c export PROJECT --format xml|tjp|json|html|svg [--output FILE|-] [--baseline NAME]
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -28,7 +28,7 @@ const std::map<std::string, Writer>& writers() {
 
 int runExportCommand(const Invocation& inv) {
   std::string project;
-  std::optional<std::string> format, output;
+  std::optional<std::string> format, output, baseline;
   for (std::size_t i = 0; i < inv.args.size(); ++i) {
     const std::string& a = inv.args[i];
     bool missing = false;
@@ -38,6 +38,8 @@ int runExportCommand(const Invocation& inv) {
     } else if (takeOption(inv.args, i, "--output", output, missing) ||
                takeOption(inv.args, i, "-o", output, missing)) {
       if (missing) return usageError(inv, "export: --output needs a file name or -");
+    } else if (takeOption(inv.args, i, "--baseline", baseline, missing)) {
+      if (missing) return usageError(inv, "export: --baseline needs the name of a baseline");
     } else if (!a.empty() && a[0] == '-' && a != "-") {
       return usageError(inv, "export: unknown option '" + a + "'");
     } else if (project.empty()) {
@@ -53,6 +55,9 @@ int runExportCommand(const Invocation& inv) {
   if (writer == writers().end())
     return usageError(inv, "export: unknown format '" + *format + "' (xml, tjp, json, html or svg)");
 
+  if (baseline && *format != "html" && *format != "svg")
+    return usageError(inv, "export: --baseline is for the charts (html or svg)");
+
   // An export only reads: the view refuses any change to the user's files.
   FolderDisk folder(std::filesystem::current_path());
   ReadOnlyDisk disk(folder);
@@ -63,6 +68,13 @@ int runExportCommand(const Invocation& inv) {
     return f.status;
   }
   for (const std::string& notice : model.notices) complain(inv, notice);
+  if (baseline) {
+    if (!model.baselines().find(*baseline)) {
+      complain(inv, model.baselinePath + ": no baseline named " + *baseline);
+      return status::fileMissing;
+    }
+    model.chartBaseline = *baseline;
+  }
   return writeResult(inv, output.value_or("-"), writer->second(model));
 }
 
