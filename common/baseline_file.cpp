@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 
+#include "common/calendar.h"
 #include "common/datafile.h"
 
 namespace kv6 {
@@ -222,6 +223,16 @@ std::string baselineFileText(const BaselineSet& set, const SessionState& session
               numberText(t.resourceCost), t.startDate, t.finishDate});
   }
   return w.bytes();
+}
+
+void setBaselineDates(BaselineTask& t, const SessionState& s) {
+  auto dateOf = [&](double period) -> std::string {
+    const double whole = std::floor(period);
+    if (!(whole >= 1 && whole <= s.periodCount)) return {};
+    return periodDateText(s, static_cast<int>(whole));
+  };
+  t.startDate = dateOf(t.earlyStart);
+  t.finishDate = dateOf(std::max(std::floor(t.earlyStart), std::ceil(t.earlyFinish) - 1));
 }
 
 std::string baselineFileName(std::string_view projectFile) {

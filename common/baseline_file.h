@@ -88,6 +88,11 @@ BaselineRead parseBaselineFile(std::string_view bytes);
 // The file's bytes, with the session's release line ("2.0" and the installation text).
 std::string baselineFileText(const BaselineSet& set, const SessionState& session);
 
+// Sets the task's start and finish dates from its early start and finish on the session's
+// calendar: the first period worked and the last (the one before the early finish; the start
+// period for a milestone); "" for a period outside the calendar.
+void setBaselineDates(BaselineTask& task, const SessionState& session);
+
 // "B:HOUSE.KVP" -> "B:HOUSE.KVB" (the project's drive and name).
 std::string baselineFileName(std::string_view projectFile);
 // The default name of baseline number k: "BASELINE" for 0, "BASELINE1" .. "BASELINE10".

@@ -8,8 +8,10 @@ using namespace kv6::fuzz;
 
 namespace {
 
+// `a` as read, `b` as read back after a write (which turns a stray '"' into "'").
 bool sameTask(const BaselineTask& a, const BaselineTask& b) {
-  return a.number == b.number && a.reference == b.reference && a.description == b.description &&
+  return a.number == b.number && readBack(a.reference) == b.reference &&
+         readBack(a.description) == b.description &&
          a.earlyStart == b.earlyStart && a.earlyFinish == b.earlyFinish && a.duration == b.duration &&
          a.directCost == b.directCost && a.resourceCost == b.resourceCost &&
          a.startDate == b.startDate && a.finishDate == b.finishDate;

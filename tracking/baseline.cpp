@@ -9,17 +9,6 @@
 
 namespace kv6::tracking {
 
-namespace {
-
-// The date of a whole period, "" outside the calendar.
-std::string dateOfPeriod(const SessionState& s, double period) {
-  const double whole = std::floor(period);
-  if (whole < 1 || whole > s.periodCount) return {};
-  return periodDateText(s, static_cast<int>(whole));
-}
-
-}  // namespace
-
 BaselineTask currentFiguresOf(const exchange::ProjectModel& model, int n) {
   const SessionState& s = model.session;
   const Task& t = model.tasks->task(n);
@@ -36,10 +25,7 @@ BaselineTask currentFiguresOf(const exchange::ProjectModel& model, int n) {
   b.earlyFinish = static_cast<double>(t.earlyStart + t.duration);
   b.directCost = costs.totalDirect;
   b.resourceCost = costs.totalResource;
-  b.startDate = dateOfPeriod(s, b.earlyStart);
-  // The last period worked: the one before the early finish, the start period for a milestone.
-  const double last = std::max(std::floor(b.earlyStart), std::ceil(b.earlyFinish) - 1);
-  b.finishDate = dateOfPeriod(s, last);
+  setBaselineDates(b, s);
   return b;
 }
 
