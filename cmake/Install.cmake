@@ -6,6 +6,7 @@ include(GNUInstallDirs)
 install(TARGETS kv6c kv6d RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/docs/kv6c.1 ${PROJECT_SOURCE_DIR}/docs/kv6d.1
               ${PROJECT_SOURCE_DIR}/docs/kv6c-print.1
+              ${PROJECT_SOURCE_DIR}/docs/kv6c-baseline.1 ${PROJECT_SOURCE_DIR}/docs/kv6c-variance.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/ DESTINATION ${CMAKE_INSTALL_DATADIR}/kv6
         PATTERN ".*" EXCLUDE)

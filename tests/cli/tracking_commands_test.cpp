@@ -1,6 +1,7 @@
 // kv6c baseline and kv6c variance run as a script runs them: the real binary on a copy of the
 // sample, at given status dates. What they write, what they say and their exit statuses.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -158,6 +159,42 @@ TEST(TrackingCommands, FailuresGiveTheStatusesOfTheOtherCommands) {
     EXPECT_EQ(r.status, 3);
     EXPECT_NE(r.err.find("B:HOUSE.KVB: cut short"), std::string::npos) << r.err;
     EXPECT_EQ(s.file("B/HOUSE.KVB"), damaged);
+  }
+}
+
+TEST(TrackingCommands, BothAnswerHelpOnStandardOutputWhereverItStands) {
+  Sample s;
+  for (const auto& args : {std::vector<std::string>{"baseline", "--help"},
+                           std::vector<std::string>{"variance", "B:HOUSE", "-h"}}) {
+    test::BinaryRun r = s.kv6c(args);
+    EXPECT_EQ(r.status, 0) << args[0];
+    EXPECT_NE(r.out.find("kv6c " + args[0] + " PROJECT"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "");
+  }
+  EXPECT_FALSE(s.has("B/HOUSE.KVB")) << "help does nothing else";
+}
+
+TEST(TrackingCommands, TheManualPagesAreWellFormed) {
+  if (::access("/usr/bin/man", X_OK) != 0) GTEST_SKIP() << "man is not installed";
+  struct Page {
+    const char* file;
+    std::vector<const char*> sections;
+  };
+  const Page pages[] = {
+      {"kv6c-baseline.1", {"SYNOPSIS", "OPTIONS", "EXIT STATUS", "FILES", "--name", "--list", "--delete", "KVB"}},
+      {"kv6c-variance.1", {"SYNOPSIS", "OPTIONS", "EXIT STATUS", "--baseline", "--format", "BAC", "SPI", "CPI",
+                           "cannot know"}},
+  };
+  for (const Page& p : pages) {
+    SCOPED_TRACE(p.file);
+    const fs::path page = fs::path(KV6_SOURCE_DIR) / "docs" / p.file;
+    // As in the installation test: man without a preloaded library.
+    const test::BinaryRun man =
+        test::runBinary("/usr/bin/env", {"-u", "LD_PRELOAD", "/usr/bin/man", "--warnings", "-l", page.string()},
+                        fs::current_path(), {"MANWIDTH=80", "MANPAGER=cat", "PAGER=cat"});
+    EXPECT_EQ(man.status, 0);
+    EXPECT_EQ(man.err, "") << "warnings from man:\n" << man.err;
+    for (const char* section : p.sections) EXPECT_NE(man.out.find(section), std::string::npos) << section;
   }
 }
 
