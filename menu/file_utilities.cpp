@@ -275,9 +275,11 @@ ResultLine copyFiles(Runtime& rt, const UtilityKind& kind, const std::string& ol
 
 // ---- One utility ----
 
+// A task file, or a project's baseline file, of that name.
 bool taskFileThere(Runtime& rt, const std::string& name) {
   Disk& disk = rt.machine().disk;
-  return trapped(rt, kNewTaskFileLocation, [&] { return disk.exists(name + ".KVT"); }) == 0;
+  if (trapped(rt, kNewTaskFileLocation, [&] { return disk.exists(name + ".KVT"); }) == 0) return true;
+  return trapped(rt, kNewTaskFileLocation, [&] { return disk.exists(name + ".KVB"); }) == 0;
 }
 
 // What the function form's values lead to.
@@ -334,8 +336,8 @@ Next checkValues(Runtime& rt, const UtilityKind& kind, const FunctionForm& spec,
   if (checkField(rt, newText, "NF", form.checks) != 0) return Next::runFormAgain;
   target.newName = newText.find(':') != std::string::npos ? newText
                                                           : std::string{actDrive, ':'} + newText;
-  // A task file left without its definition under the new name would be paired with the
-  // renamed or copied definition (or replaced by the copied task file): refused as well.
+  // A task file (or baseline file) left without its definition under the new name would be
+  // paired with the renamed or copied definition (or replaced by the copied one): refused too.
   if (isProject(kind) && taskFileThere(rt, target.newName)) {
     showMessage(rt, kMessageExists);
     return Next::runFormAgain;

@@ -129,18 +129,27 @@ TEST(FileUtilityBaselines, RenameCopyAndDeleteOfAProjectCarryItsBaselineFile) {
   }
 }
 
-TEST(FileUtilityBaselines, ARenameThatCannotTakeTheBaselinesRenamesNothing) {
-  // A stray baseline file holds the new name: the unit is refused whole, the project keeps its
-  // three files under the old name and the stray file is left as it was.
-  AtUtilities h;
-  h.putFile("B:HOUSE.KVB", baselineBytes());
-  h.putFile("B:VILLA.KVB", "stray");
-  h.go("3R\rHOUSE\tVILLA\r");
-  EXPECT_TRUE(h.hasFile("B:HOUSE.KVP"));
-  EXPECT_TRUE(h.hasFile("B:HOUSE.KVT"));
-  EXPECT_EQ(h.readFile("B:HOUSE.KVB"), baselineBytes());
-  EXPECT_FALSE(h.hasFile("B:VILLA.KVP"));
-  EXPECT_EQ(h.readFile("B:VILLA.KVB"), "stray");
+TEST(FileUtilityBaselines, AStrayBaselineFileUnderTheNewNameIsRefusedWith45) {
+  // A baseline file without its project holds the new name: renamed or copied onto it, the
+  // project would take baselines that are not its own (or replace them). Refused like a stray
+  // task file; nothing is changed.
+  for (const char* function : {"R", "C"}) {
+    for (bool withBaselines : {true, false}) {
+      SCOPED_TRACE(std::string(function) + (withBaselines ? ", with baselines" : ", without"));
+      AtUtilities h;
+      if (withBaselines) h.putFile("B:HOUSE.KVB", baselineBytes());
+      h.putFile("B:VILLA.KVB", "stray");
+      h.keys.type(std::string("3") + function + "\rHOUSE\tVILLA\r");
+      h.run("KV6C", utilitiesOnly());  // the keys run out on the refused form
+      EXPECT_EQ(h.row(24).substr(1, 9), "ERROR-045");
+      EXPECT_TRUE(h.hasFile("B:HOUSE.KVP"));
+      EXPECT_TRUE(h.hasFile("B:HOUSE.KVT"));
+      EXPECT_EQ(h.hasFile("B:HOUSE.KVB"), withBaselines);
+      EXPECT_FALSE(h.hasFile("B:VILLA.KVP"));
+      EXPECT_FALSE(h.hasFile("B:VILLA.KVT"));
+      EXPECT_EQ(h.readFile("B:VILLA.KVB"), "stray");
+    }
+  }
 }
 
 }  // namespace
