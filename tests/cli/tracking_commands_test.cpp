@@ -162,6 +162,38 @@ TEST(TrackingCommands, FailuresGiveTheStatusesOfTheOtherCommands) {
   }
 }
 
+TEST(TrackingCommands, ExportAndImportCarryTheBaselinesIntoTheNewProject) {
+  Sample s;
+  ASSERT_EQ(s.kv6c({"baseline", "B:HOUSE"}, "1986-11-03").status, 0);
+  ASSERT_EQ(s.kv6c({"baseline", "B:HOUSE", "--name", "LATER"}, "1986-11-20").status, 0);
+  test::BinaryRun r = s.kv6c({"export", "B:HOUSE", "--format", "xml", "--output", "house.xml"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  r = s.kv6c({"import", "house.xml", "--as", "B:COPY"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("baselines BASELINE, BASELINE1 were kept in B:COPY.KVB"), std::string::npos) << r.err;
+  const BaselineRead read = parseBaselineFile(s.file("B/COPY.KVB"));
+  ASSERT_TRUE(read.ok());
+  ASSERT_EQ(read.set.baselines.size(), 2u);
+  EXPECT_EQ(read.set.baselines[1].number, 1);
+  EXPECT_EQ(read.set.baselines[1].tasks.size(), 30u);
+  // The copy compares with its imported baseline as the original does with its own.
+  const std::string original = s.kv6c({"variance", "B:HOUSE", "--baseline", "LATER", "--format", "csv"}).out;
+  const std::string copy = s.kv6c({"variance", "B:COPY", "--baseline", "BASELINE1", "--format", "csv"}).out;
+  auto slips = [](const std::string& csv) {
+    std::vector<std::string> out;
+    std::istringstream rows(csv);
+    for (std::string row; std::getline(rows, row);) {
+      std::vector<std::string> f;
+      std::stringstream fields(row);
+      for (std::string x; std::getline(fields, x, ',');) f.push_back(x);
+      if (f.size() > 12 && f[0] == "task") out.push_back(f[1] + ":" + f[7] + ":" + f[12]);
+    }
+    return out;
+  };
+  EXPECT_EQ(slips(copy), slips(original));
+  EXPECT_EQ(slips(copy).size(), 30u);
+}
+
 TEST(TrackingCommands, BothAnswerHelpOnStandardOutputWhereverItStands) {
   Sample s;
   for (const auto& args : {std::vector<std::string>{"baseline", "--help"},

@@ -3,6 +3,9 @@
 // sample and on random networks in each time scale; listed in the JSON export.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <nlohmann/json.hpp>
 
 #include "exchange/formats.h"
@@ -109,6 +112,60 @@ TEST(BaselineExchange, BaselinesSurviveAProjectXmlRoundTrip) {
       expectRoundTrip(m, std::string(scale) + " seed " + std::to_string(seed));
     }
   EXPECT_GE(checked, 15);
+}
+
+// A plan written by another tool (the fixture follows the format's public description): the
+// baselines of the tasks come in by number, the summary task's are passed over, and an entry
+// with a number the format does not have is left out with a line.
+TEST(BaselineExchange, AnotherToolsBaselinesAreReadIntoTheBaselineFile) {
+  std::ifstream in(std::filesystem::path(KV6_SOURCE_DIR) / "tests/exchange/fixtures/baselines.xml");
+  const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  SessionState configuration;
+  configuration.dataDrive = "B";
+  configuration.formatVersion = "2.0";
+  const exchange::ImportResult r =
+      exchange::importProjectXml(xml, {"B:PLAN.KVP", "", ""}, configuration);
+  ASSERT_FALSE(r.failed()) << r.message;
+  std::string bytes;
+  for (const auto& [path, b] : r.files)
+    if (path == "B:PLAN.KVB") bytes = b;
+  const BaselineRead read = parseBaselineFile(bytes);
+  ASSERT_TRUE(read.ok()) << baselineReadText(read);
+  ASSERT_EQ(read.set.baselines.size(), 2u);
+  const Baseline& zero = read.set.baselines[0];
+  const Baseline& two = read.set.baselines[1];
+  EXPECT_EQ(zero.number, 0);
+  EXPECT_EQ(zero.name, "BASELINE");
+  EXPECT_EQ(two.number, 2);
+  EXPECT_EQ(two.name, "BASELINE2");
+  EXPECT_EQ(zero.statusDate, "030586");
+  struct Expected {
+    const Baseline& baseline;
+    int task;
+    double start, finish, duration, cost;
+    const char* startDate;
+    const char* finishDate;
+  };
+  // Dates as the calendar gives them (a month below 10 with a blank).
+  for (const Expected& e : {Expected{zero, 1, 1, 3, 2, 500, " 30386", " 30486"},
+                            Expected{zero, 2, 3, 4, 1, 200, " 30586", " 30586"},
+                            Expected{two, 1, 2, 5, 3, 750.5, " 30486", " 30686"}}) {
+    SCOPED_TRACE("baseline " + std::to_string(e.baseline.number) + ", task " + std::to_string(e.task));
+    const BaselineTask* t = e.baseline.task(e.task);
+    ASSERT_TRUE(t);
+    EXPECT_DOUBLE_EQ(t->earlyStart, e.start);
+    EXPECT_DOUBLE_EQ(t->earlyFinish, e.finish);
+    EXPECT_DOUBLE_EQ(t->duration, e.duration);
+    EXPECT_DOUBLE_EQ(t->cost(), e.cost);
+    EXPECT_EQ(t->startDate, e.startDate);
+    EXPECT_EQ(t->finishDate, e.finishDate);
+  }
+  EXPECT_EQ(two.tasks.size(), 1u);
+  EXPECT_DOUBLE_EQ(zero.projectFinish, 4);
+  EXPECT_DOUBLE_EQ(zero.totalCost, 700);
+  bool told = false;
+  for (const std::string& line : r.reports) told = told || line.find("1 baseline entries") == 0;
+  EXPECT_TRUE(told) << "the entry numbered 11 is named";
 }
 
 TEST(BaselineExchange, APlanWithoutBaselinesImportsWithoutABaselineFile) {
