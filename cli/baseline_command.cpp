@@ -74,6 +74,11 @@ int runBaselineCommand(const Invocation& inv) {
     complain(inv, f.message);
     return f.status;
   }
+  if (model.baselineFileError != 0) {
+    complain(inv, model.baselinePath + ": cannot be read (error " +
+                      std::to_string(model.baselineFileError) + "); nothing was changed");
+    return status::fileMissing;
+  }
   if (!model.baselineRead.ok()) {
     // The file is the user's: never written over while it cannot be read whole.
     complain(inv, model.baselinePath + ": " + baselineReadText(model.baselineRead) +

@@ -48,6 +48,11 @@ int runVarianceCommand(const Invocation& inv) {
     complain(inv, f.message);
     return f.status;
   }
+  if (model.baselineFileError != 0) {
+    complain(inv, model.baselinePath + ": cannot be read (error " +
+                      std::to_string(model.baselineFileError) + ")");
+    return status::fileMissing;
+  }
   if (!model.baselineRead.ok()) {
     complain(inv, model.baselinePath + ": " + baselineReadText(model.baselineRead));
     return status::badData;

@@ -87,7 +87,12 @@ LoadFailure loadProjectModel(Disk& disk, Clock& clock, std::string_view name, Pr
   computeSchedule(*model.tasks, s.periodCount);
 
   model.baselinePath = baselineFileName(path);
-  if (disk.readFile(model.baselinePath, bytes) == 0) {
+  if (const int e = disk.readFile(model.baselinePath, bytes); e != 0 && e != err::fileNotFound) {
+    model.baselineFileFound = true;
+    model.baselineFileError = e;
+    model.notices.push_back(model.baselinePath + ": cannot be read (error " + std::to_string(e) +
+                            "); its baselines are left out");
+  } else if (e == 0) {
     model.baselineFileFound = true;
     model.baselineRead = parseBaselineFile(bytes);
     if (!model.baselineRead.ok())

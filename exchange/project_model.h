@@ -37,6 +37,7 @@ struct ProjectModel {
   // without one has an empty, complete set. A damaged file is named in the notices.
   std::string baselinePath;  // "B:HOUSE.KVB"
   bool baselineFileFound = false;
+  int baselineFileError = 0;  // a read error other than "not there" (the file is kept out)
   BaselineRead baselineRead;
   const BaselineSet& baselines() const { return baselineRead.set; }
   // The baseline the charts draw under the task bars ("" for none); the caller sets it.

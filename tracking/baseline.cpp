@@ -48,7 +48,7 @@ Baseline baselineOf(const exchange::ProjectModel& model, const std::string& name
 
 int statusPeriodOf(const exchange::ProjectModel& model) {
   const std::string today = todayText(model.today);
-  if (model.todayPeriod > 0 && dateAfterCalendar(model.session, today))
+  if (dateAfterCalendar(model.session, today))
     return model.session.periodCount + 1;
   return model.todayPeriod;
 }

@@ -10,11 +10,13 @@
 #include <algorithm>
 #include <map>
 #include <random>
+#include <sstream>
 
 #include "scheduler/critical_path.h"
 #include "tests/exchange/random_plan.h"
 #include "tests/support/harness.h"
 #include "tracking/baseline.h"
+#include "tracking/variance_report.h"
 
 namespace kv6::tracking {
 namespace {
@@ -138,6 +140,25 @@ struct SampleFolder : test::Harness {
   }
 };
 
+TEST(Variance, ABaselineFileThatCannotBeReadIsKeptOutAndNamed) {
+  // Each read of the load fails in turn; the one that is the baseline file's leaves the project
+  // loaded, without baselines, the error kept (so that nothing is written over the file).
+  bool met = false;
+  for (int n = 1; n <= 12 && !met; ++n) {
+    SampleFolder h;
+    h.putFile("B:HOUSE.KVB", "\"BASELINE\"\r\n\"2.0\",\"X\"\r\n\"0\"\r\n");
+    h.disk.failAt(DiskOp::Read, n, err::deviceIO);
+    exchange::ProjectModel m;
+    if (exchange::loadProjectModel(h.disk, h.clock, "B:HOUSE", m).failed() || m.baselineFileError == 0) continue;
+    met = true;
+    EXPECT_EQ(m.baselineFileError, err::deviceIO);
+    EXPECT_TRUE(m.baselines().baselines.empty());
+    ASSERT_FALSE(m.notices.empty());
+    EXPECT_EQ(m.notices.back().rfind("B:HOUSE.KVB: cannot be read (error 57)", 0), 0u) << m.notices.back();
+  }
+  EXPECT_TRUE(met);
+}
+
 TEST(Variance, SlipsOfTheSampleEqualTheDifferencesOfTheScheduleWorkedOutIndependently) {
   for (unsigned seed = 1; seed <= 12; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -184,6 +205,12 @@ TEST(Variance, TasksAddedAndRemovedSinceTheBaselineAreNamedAndCountedApart) {
   EXPECT_EQ(added.value.bac, 0);
   EXPECT_EQ(added.value.ev, 0) << "work without a budget earns nothing";
   EXPECT_EQ(added.value.ac, 250) << "but costs";
+  // The report names both and keeps to 80 columns.
+  const std::string text = varianceText(v);
+  EXPECT_NE(text.find("Tasks added since the baseline: " + std::to_string(fresh) + "\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Tasks removed since the baseline: " + std::to_string(gone) + "\n"), std::string::npos) << text;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
   const TaskVariance& removed = v.tasks.back();
   EXPECT_EQ(removed.kind, TaskVariance::Kind::removed);
   EXPECT_EQ(removed.number, gone);
