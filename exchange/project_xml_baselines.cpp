@@ -69,7 +69,7 @@ void addImportedBaselines(pugi::xml_node project, const std::map<int, int>& numb
                           const SessionState& session, const std::string& projectPath,
                           ImportResult& result) {
   std::map<int, Baseline> byNumber;
-  int unread = 0;
+  int unread = 0, repeated = 0;
   pugi::xml_node tasks = childNamed(project, "Tasks");
   for (pugi::xml_node t = tasks.first_child(); t; t = t.next_sibling()) {
     if (!named(t, "Task")) continue;
@@ -95,12 +95,19 @@ void addImportedBaselines(pugi::xml_node project, const std::map<int, int>& numb
       bt.directCost = singleOf(numericValue(textNamed(e, "Cost")));
       setBaselineDates(bt, session);
       Baseline& b = byNumber[static_cast<int>(k)];
+      if (b.task(bt.number)) {
+        ++repeated;  // a second entry of one number for one task: the first one is kept
+        continue;
+      }
       b.tasks.push_back(bt);
     }
   }
   if (unread > 0)
     result.reports.push_back(std::to_string(unread) +
                              " baseline entries without a number 0-10, a start or a duration were left out");
+  if (repeated > 0)
+    result.reports.push_back(std::to_string(repeated) +
+                             " baseline entries repeated a number a task had already; the first of each was kept");
   if (byNumber.empty()) return;
 
   std::string status = textNamed(project, "StatusDate");

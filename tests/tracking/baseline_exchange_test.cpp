@@ -116,7 +116,8 @@ TEST(BaselineExchange, BaselinesSurviveAProjectXmlRoundTrip) {
 
 // A plan written by another tool (the fixture follows the format's public description): the
 // baselines of the tasks come in by number, the summary task's are passed over, and an entry
-// with a number the format does not have is left out with a line.
+// with a number the format does not have, or a second one of a number for a task, is left out
+// with a line.
 TEST(BaselineExchange, AnotherToolsBaselinesAreReadIntoTheBaselineFile) {
   std::ifstream in(std::filesystem::path(KV6_SOURCE_DIR) / "tests/exchange/fixtures/baselines.xml");
   const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -163,9 +164,13 @@ TEST(BaselineExchange, AnotherToolsBaselinesAreReadIntoTheBaselineFile) {
   EXPECT_EQ(two.tasks.size(), 1u);
   EXPECT_DOUBLE_EQ(zero.projectFinish, 4);
   EXPECT_DOUBLE_EQ(zero.totalCost, 700);
-  bool told = false;
-  for (const std::string& line : r.reports) told = told || line.find("1 baseline entries") == 0;
-  EXPECT_TRUE(told) << "the entry numbered 11 is named";
+  bool toldNumber = false, toldRepeated = false;
+  for (const std::string& line : r.reports) {
+    toldNumber = toldNumber || line.rfind("1 baseline entries without a number 0-10", 0) == 0;
+    toldRepeated = toldRepeated || line.rfind("1 baseline entries repeated a number", 0) == 0;
+  }
+  EXPECT_TRUE(toldNumber) << "the entry numbered 11 is named";
+  EXPECT_TRUE(toldRepeated) << "the second entry 0 of task 2 is named";
 }
 
 TEST(BaselineExchange, APlanWithoutBaselinesImportsWithoutABaselineFile) {
