@@ -199,8 +199,10 @@ BaselineRead parseBaselineFile(std::string_view bytes) {
     const std::string where = "baseline " + std::to_string(k);
     readBaseline(r, where, b);
     if (r.failed()) break;
-    if (!numbers.insert(b.number).second) r.fail(BaselineRead::Outcome::badValue, where + ": number repeated");
-    else if (set.find(b.name)) r.fail(BaselineRead::Outcome::badValue, where + ": name repeated");
+    if (!numbers.insert(b.number).second)
+      r.fail(BaselineRead::Outcome::badValue, where + ": number repeated");
+    else if (set.find(b.name))
+      r.fail(BaselineRead::Outcome::badValue, where + ": name repeated");
     set.baselines.push_back(std::move(b));
   }
   if (!r.failed() && !r.atEnd()) r.fail(BaselineRead::Outcome::extraItems, "after the last task");

@@ -104,10 +104,12 @@ void addImportedBaselines(pugi::xml_node project, const std::map<int, int>& numb
   }
   if (unread > 0)
     result.reports.push_back(std::to_string(unread) +
-                             " baseline entries without a number 0-10, a start or a duration were left out");
+                             " baseline entries without a number 0-10, a start or a duration were "
+                             "left out");
   if (repeated > 0)
     result.reports.push_back(std::to_string(repeated) +
-                             " baseline entries repeated a number a task had already; the first of each was kept");
+                             " baseline entries repeated a number a task had already; the first "
+                             "of each was kept");
   if (byNumber.empty()) return;
 
   std::string status = textNamed(project, "StatusDate");

@@ -22,8 +22,8 @@
 #include "common/task_file.h"
 #include "exchange/exchange_text.h"
 #include "exchange/plan_time.h"
-#include "exchange/project_xml_baselines.h"
 #include "exchange/project_xml.h"
+#include "exchange/project_xml_baselines.h"
 #include "scheduler/critical_path.h"
 
 namespace kv6::exchange {
@@ -722,7 +722,8 @@ ImportResult importProjectXml(std::string_view bytes, const ImportRequest& reque
   result.files.push_back({taskFileName(request.projectPath), taskFileBytes(*table, s)});
   std::map<int, int> numberOfUid;
   for (std::size_t i = 0; i < tasks.size(); ++i) numberOfUid[tasks[i].uid] = numberOf[i];
-  addImportedBaselines(p, numberOfUid, *table, *r.time, r.filePeriodMinutes(), s, request.projectPath, result);
+  addImportedBaselines(p, numberOfUid, *table, *r.time, r.filePeriodMinutes(), s, request.projectPath,
+                       result);
   result.files.push_back({request.projectPath, projectFileBytes(s)});
   return result;
 }

@@ -84,6 +84,11 @@ std::string csvField(const std::string& text) {
   return out + "\"";
 }
 
+// A text of the package as a CSV field: UTF-8, trailing blanks dropped.
+std::string csvText(const std::string& packageText) {
+  return csvField(exchange::utf8OfPackageText(exchange::trimmedRight(packageText)));
+}
+
 ordered_json indexJson(const std::optional<double>& v) {
   if (!v) return nullptr;
   return *v;
@@ -218,8 +223,7 @@ std::string varianceCsv(const ProjectVariance& v) {
     const bool both = hasBase && hasNow;
     const BaselineTask& d = described(t);
     std::vector<std::string> f = {
-        "task", std::to_string(t.number), csvField(exchange::utf8OfPackageText(exchange::trimmedRight(d.reference))),
-        csvField(exchange::utf8OfPackageText(exchange::trimmedRight(d.description))), kindWord(t.kind),
+        "task", std::to_string(t.number), csvText(d.reference), csvText(d.description), kindWord(t.kind),
         hasBase ? number(t.baseline.earlyStart) : "", hasNow ? number(t.now.earlyStart) : "",
         both ? number(t.startSlip()) : "", hasBase ? isoOfDateText(t.baseline.startDate) : "",
         hasNow ? isoOfDateText(t.now.startDate) : "", hasBase ? number(t.baseline.earlyFinish) : "",
@@ -237,7 +241,7 @@ std::string varianceCsv(const ProjectVariance& v) {
   const Baseline& b = *v.baseline;
   const EarnedValue& e = v.value;
   std::vector<std::string> f = {
-      "project", "", "", csvField(exchange::utf8OfPackageText(exchange::trimmedRight(v.projectName))),
+      "project", "", "", csvText(v.projectName),
       "", "", "", "", isoOfDateText(b.projectStart), "", number(b.projectFinish), number(v.finish),
       number(v.finishSlip()), "", "", "", "", "", money(b.totalCost), money(v.cost),
       money(v.costVariance()), "", money(e.bac), money(e.pv), money(e.ev), money(e.ac),
