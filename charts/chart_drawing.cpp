@@ -187,6 +187,52 @@ std::string barTitle(const ChartContext& c, const ChartTask& t) {
   return title;
 }
 
+std::string slipText(double periods) {
+  const std::string n = num(std::fabs(periods));
+  return periods > 0 ? n + " periods late" : n + " periods early";
+}
+
+// The baseline bar in the lower edge of the task's row, under the task's own bar, and from its
+// end to the task's end the slip, "late" or "early".
+void drawBaselineBar(pugi::xml_node g, const ChartContext& c, const ChartTask& t) {
+  const ChartScale& scale = c.scale;
+  const BaselineBar& b = *t.baseline;
+  const double y = baselineBarTop(scale, t.position);
+  const double h = kBaselineBarHeight;
+  const std::string number = std::to_string(t.number);
+  const double x0 = scale.x(b.start);
+  const double x1 = b.end > b.start ? scale.x(b.end) : x0 + 2;
+  pugi::xml_node bar = element(g, "rect",
+                               {{"class", "baseline"},
+                                {"x", num(b.end > b.start ? x0 : x0 - 1)},
+                                {"y", num(y)},
+                                {"width", num(x1 - x0)},
+                                {"height", num(h)},
+                                {"data-task", number},
+                                {"data-start-period", std::to_string(b.start)},
+                                {"data-end-period", std::to_string(b.end)}});
+  const SessionState& s = c.model.session;
+  element(bar, "title", {},
+          "Baseline " + c.plan.baseline->name + ": periods " + std::to_string(b.start) + "-" +
+              std::to_string(std::max(b.start, b.end - 1)) + " (" + periodDate(s, b.start) + " - " +
+              periodDate(s, std::max(b.start, b.end - 1)) + ")");
+  if (t.end == b.end) return;
+  const bool late = t.end > b.end;
+  const double from = scale.x(std::min(t.end, b.end));
+  const double to = scale.x(std::max(t.end, b.end));
+  pugi::xml_node slip = element(g, "rect",
+                                {{"class", late ? "slip late" : "slip early"},
+                                 {"x", num(from)},
+                                 {"y", num(y)},
+                                 {"width", num(to - from)},
+                                 {"height", num(h)},
+                                 {"data-task", number},
+                                 {"data-from-period", std::to_string(b.end)},
+                                 {"data-to-period", std::to_string(t.end)},
+                                 {"data-slip", num(b.finishSlip)}});
+  element(slip, "title", {}, "Finish " + slipText(b.finishSlip));
+}
+
 void drawTaskBar(pugi::xml_node g, const ChartContext& c, const ChartTask& t) {
   const ChartScale& scale = c.scale;
   const bool critical = t.critical && c.plan.criticalPath;
@@ -247,6 +293,7 @@ void drawTaskBar(pugi::xml_node g, const ChartContext& c, const ChartTask& t) {
     element(f, "title", {}, "Fixed start " + periodDate(c.model.session, t.fixedStartPeriod));
   }
   if (t.link) text(g, "link-label", labelAt, mid + 3.5, "\u2192 project " + t.linkedProject);
+  if (t.baseline) drawBaselineBar(g, c, t);
 }
 
 // From the predecessor's end to the successor's start: right, down and right again; when the
@@ -322,6 +369,11 @@ void drawLegend(pugi::xml_node g, const ChartContext& c, double top, double widt
     line(g, "mark", lx + 16, ly - 7, lx + 16, ly + 7);
   });
   item("Status date", [&](double lx, double ly) { line(g, "today", lx + 9, ly - 8, lx + 9, ly + 8); });
+  if (c.plan.baseline) {
+    item("Baseline", [&](double lx, double ly) { rect(g, "baseline", lx, ly - 1.5, 18, kBaselineBarHeight); });
+    item("Finish late", [&](double lx, double ly) { rect(g, "slip late", lx, ly - 1.5, 18, kBaselineBarHeight); });
+    item("Finish early", [&](double lx, double ly) { rect(g, "slip early", lx, ly - 1.5, 18, kBaselineBarHeight); });
+  }
   if (!c.scale.daysOff().empty()) {
     item("Day off", [&](double lx, double ly) { rect(g, "day-off", lx + 4, ly - 8, 10, 16); });
     item("Holiday", [&](double lx, double ly) { rect(g, "day-off holiday", lx + 4, ly - 8, 10, 16); });
@@ -339,6 +391,61 @@ double niceTop(float peak) {
 }  // namespace
 
 std::string statusDateText(const exchange::ProjectModel& model) { return slashedDate(todayText(model.today)); }
+
+double baselineBarTop(const ChartScale& scale, int position) {
+  return scale.rowMiddle(position) + scale.barHeight() / 2 + 0.4;
+}
+
+double earnedValueY(double value, double top) {
+  return kValuePlotTop + kValuePlotHeight - value / top * kValuePlotHeight;
+}
+
+double earnedValueTop(const tracking::ProjectVariance& v) {
+  double peak = 0;
+  for (const tracking::CurvePoint& p : v.curve) peak = std::max({peak, p.pv, p.ev});
+  return niceTop(static_cast<float>(peak));
+}
+
+pugi::xml_node appendEarnedValueCurve(pugi::xml_node parent, const ChartContext& c,
+                                      const tracking::ProjectVariance& v) {
+  const ChartScale& scale = c.scale;
+  const double base = kValuePlotTop + kValuePlotHeight;
+  const double width = chartWidth(scale);
+  pugi::xml_node svg = openSvg(parent, "earned-value", width, base + 40,
+                               "Planned and earned value against baseline " + v.baseline->name);
+  drawTimeBackground(element(svg, "g", {{"class", "background"}}), c, kValuePlotTop, base);
+  pugi::xml_node titles = element(svg, "g", {{"class", "titles"}});
+  text(titles, "title", 8, 18, "Earned value");
+  text(titles, "subtitle", 8, 46, "Baseline " + v.baseline->name);
+
+  const double top = earnedValueTop(v);
+  pugi::xml_node axis = element(svg, "g", {{"class", "axis"}});
+  for (double value : {0.0, top / 2, top}) {
+    const double y = earnedValueY(value, top);
+    line(axis, "grid", scale.left(), y, scale.right(), y);
+    text(axis, "axis-label", scale.left() - 4, y + 3, num(value), "end");
+  }
+  line(axis, "axis", scale.left(), kValuePlotTop, scale.left(), base);
+
+  // Each curve from 0 at the start of period 1 to its value at the end of each period.
+  pugi::xml_node curves = element(svg, "g", {{"class", "curves"}});
+  for (const bool planned : {true, false}) {
+    std::string points = num(scale.x(1)) + "," + num(base);
+    for (const tracking::CurvePoint& p : v.curve)
+      points += " " + num(scale.x(p.period + 1)) + "," + num(earnedValueY(planned ? p.pv : p.ev, top));
+    pugi::xml_node l = element(curves, "polyline",
+                               {{"class", planned ? "pv" : "ev"}, {"points", points},
+                                {"data-periods", std::to_string(v.curve.size())}});
+    element(l, "title", {}, planned ? "Planned value (PV)" : "Earned value (EV)");
+  }
+  pugi::xml_node legend = element(svg, "g", {{"class", "legend"}});
+  line(legend, "pv", 8, base + 28, 26, base + 28);
+  text(legend, "", 30, base + 32, "Planned value (PV)");
+  line(legend, "ev", 160, base + 28, 178, base + 28);
+  text(legend, "", 182, base + 32, "Earned value (EV)");
+  drawToday(element(svg, "g", {{"class", "status"}}), c, kValuePlotTop - 4, base, false);
+  return svg;
+}
 
 pugi::xml_node appendGanttChart(pugi::xml_node parent, const ChartContext& c, bool withStyle) {
   const ChartScale& scale = c.scale;

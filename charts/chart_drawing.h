@@ -6,6 +6,7 @@
 #include "charts/chart_plan.h"
 #include "charts/chart_scale.h"
 #include "exchange/project_model.h"
+#include "tracking/variance.h"
 
 namespace kv6::charts {
 
@@ -26,6 +27,25 @@ pugi::xml_node appendGanttChart(pugi::xml_node parent, const ChartContext& chart
 // columns ("usage", data-period, data-usage) on the Gantt chart's period scale.
 pugi::xml_node appendResourceHistogram(pugi::xml_node parent, const ChartContext& chart,
                                        const ResourceSeries& resource);
+
+// With a baseline shown, the Gantt chart also draws each task's baseline bar ("baseline",
+// data-task, data-start-period, data-end-period) in the lower edge of its row, under the
+// task's bar, and between the two ends the finish slip ("slip late" / "slip early",
+// data-from-period, data-to-period, data-slip).
+inline constexpr double kBaselineBarHeight = 3;
+// The top of a baseline bar in the row of display position `position`.
+double baselineBarTop(const ChartScale& scale, int position);
+
+// <svg class="chart earned-value">: planned value ("pv") and earned value ("ev") as polylines
+// from 0 at the start of period 1 to the curve's value at the end of each period up to the
+// status date, on the Gantt chart's period scale; values on a plot of kValuePlotHeight from
+// kValuePlotTop, whose top is earnedValueTop.
+inline constexpr double kValuePlotTop = 30;
+inline constexpr double kValuePlotHeight = 120;
+double earnedValueTop(const tracking::ProjectVariance& v);
+double earnedValueY(double value, double top);
+pugi::xml_node appendEarnedValueCurve(pugi::xml_node parent, const ChartContext& chart,
+                                      const tracking::ProjectVariance& v);
 
 // The status date as MM/DD/YY.
 std::string statusDateText(const exchange::ProjectModel& model);

@@ -1,6 +1,7 @@
 #include "charts/chart_plan.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "common/project_file.h"
 #include "print/print_job.h"
@@ -55,6 +56,23 @@ ChartTask chartTaskOf(const exchange::ProjectModel& model, int position) {
   return c;
 }
 
+// The baseline's figures drawn by the bar rule of the screens: as a task of the table that
+// starts and lasts where the baseline had it, unfinished.
+BaselineBar baselineBarOf(const BaselineTask& b, const Task& now) {
+  Task planned;
+  planned.earlyStart = static_cast<float>(b.earlyStart);
+  planned.earlyStartWhole = static_cast<int16_t>(std::clamp(std::floor(b.earlyStart), -32768.0, 32767.0));
+  planned.duration = static_cast<float>(b.duration);
+  planned.floatCode = floatcode::noSuccessors;
+  const sched::BarExtent extent = sched::barExtent(sched::barTaskOf(planned));
+  BaselineBar bar;
+  bar.start = std::clamp(extent.start, 1, kMaxPeriods + 1);
+  bar.end = std::clamp(extent.end(), bar.start, kMaxPeriods + 1);
+  bar.startSlip = static_cast<double>(now.earlyStart) - b.earlyStart;
+  bar.finishSlip = static_cast<double>(now.earlyStart + now.duration) - b.earlyFinish;
+  return bar;
+}
+
 bool usesResource(const TaskTable& table, const std::string& code) {
   for (int p = 1; p <= table.taskCount; ++p)
     for (int k = 1; k <= kResourceSlots; ++k)
@@ -69,12 +87,18 @@ ChartPlan chartPlanOf(const exchange::ProjectModel& model) {
   const TaskTable& table = *model.tasks;
   ChartPlan plan;
   plan.criticalPath = s.criticalPath == "Y";
+  if (!model.chartBaseline.empty()) plan.baseline = model.baselines().find(model.chartBaseline);
 
   int last = std::max(1, model.todayPeriod);
   for (int p = 1; p <= table.taskCount; ++p) {
     plan.tasks.push_back(chartTaskOf(model, p));
-    const ChartTask& c = plan.tasks.back();
+    ChartTask& c = plan.tasks.back();
     last = std::max({last, c.start, c.floatEnd - 1});
+    if (!plan.baseline) continue;
+    if (const BaselineTask* b = plan.baseline->task(c.number)) {
+      c.baseline = baselineBarOf(*b, table.task(c.number));
+      last = std::max({last, c.baseline->start, c.baseline->end - 1});
+    }
   }
   plan.lastPeriod = std::min(last, kMaxPeriods);
 

@@ -3,6 +3,7 @@
 // the GRAPH screen draws it (start, end, float, done part, critical for display), its links,
 // each used resource's load per period as the LEVEL screen counts it, and the cost per period
 // of the print program's cost summary. The pictures only place these numbers.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,14 @@ namespace kv6::charts {
 struct ChartLink {
   int predecessor = 0;  // task number
   int offset = 0;       // the successor's offset in periods (added after the predecessor's end)
+};
+
+// A task's bar in the baseline the charts compare with, by the same bar rule as the task's own.
+struct BaselineBar {
+  int start = 1;
+  int end = 1;  // == start for a milestone
+  double startSlip = 0;   // periods, now - baseline (the exact figures of the variance)
+  double finishSlip = 0;
 };
 
 struct ChartTask {
@@ -35,6 +44,7 @@ struct ChartTask {
   std::string linkedProject;  // the project a link task stands for
   bool hasSuccessors = false;
   std::vector<ChartLink> links;  // one per dependency
+  std::optional<BaselineBar> baseline;  // with a baseline shown, when it had the task
 };
 
 struct ResourceSeries {
@@ -51,6 +61,7 @@ struct ChartPlan {
   std::vector<ResourceSeries> resources;  // the resources some task uses, in table order
   print::CostTable costs;
   bool criticalPath = true;  // the project marks its critical path ("Y")
+  const Baseline* baseline = nullptr;  // the model's chartBaseline, when one is shown
 };
 
 ChartPlan chartPlanOf(const exchange::ProjectModel& model);

@@ -10,6 +10,7 @@
 #include "charts/svg_writer.h"
 #include "common/calendar.h"
 #include "common/numbers.h"
+#include "tracking/variance_report.h"
 
 namespace kv6::charts {
 
@@ -105,12 +106,29 @@ std::string chartsPage(const exchange::ProjectModel& model) {
   if (end >= 1)
     facts += "; ends with period " + std::to_string(end - 1) + " (" +
              trimmed(periodReportDate(s, std::clamp(end - 1, 1, kMaxPeriods))) + ")";
+  if (charts.plan.baseline)
+    facts += "; against baseline " + charts.plan.baseline->name + " of " +
+             slashedDate(charts.plan.baseline->statusDate);
   facts += ".";
   element(body, "p", {{"class", "facts"}}, facts);
   for (const std::string& notice : model.notices) element(body, "p", {{"class", "facts notice"}}, notice);
 
   element(body, "h2", {}, "Gantt chart");
   appendGanttChart(element(body, "figure", {{"class", "gantt"}}), charts.context(), false);
+
+  if (charts.plan.baseline) {
+    // The project against the baseline shown: the curves up to the status date and the figures
+    // of kv6c variance.
+    const tracking::ProjectVariance v = tracking::varianceOf(model, *charts.plan.baseline);
+    element(body, "h2", {}, "Earned value against baseline " + v.baseline->name);
+    appendEarnedValueCurve(element(body, "figure", {{"class", "earned-value"}}), charts.context(), v);
+    auto index = [](const std::optional<double>& x) { return x ? tracking::moneyText(*x) : std::string("-"); };
+    element(body, "p", {{"class", "totals earned-value"}},
+            "At the status date: planned value " + money(v.value.pv) + ", earned value " +
+                money(v.value.ev) + ", actual cost at the plan's rates " + money(v.value.ac) +
+                "; SPI " + index(v.value.spi()) + ", CPI " + index(v.value.cpi()) +
+                "; finish " + tracking::periodsText(v.finishSlip()) + " periods after the baseline's.");
+  }
 
   element(body, "h2", {}, "Resource loading");
   if (charts.plan.resources.empty()) element(body, "p", {}, "No task uses a resource.");

@@ -66,6 +66,11 @@ svg.chart .arrow-head.critical { fill: #d55e00; }
 svg.chart .offset { font-size: 9px; fill: #333; }
 svg.chart .today { stroke: #009e73; stroke-width: 2; stroke-dasharray: 6 3; }
 svg.chart .today-label { fill: #006e50; font-size: 10px; font-weight: bold; }
+svg.chart .baseline { fill: #555; stroke: none; }
+svg.chart .slip.late { fill: #cc0000; stroke: none; }
+svg.chart .slip.early { fill: #009e73; stroke: none; }
+svg.chart .pv { fill: none; stroke: #0072b2; stroke-width: 2; }
+svg.chart .ev { fill: none; stroke: #d55e00; stroke-width: 2; stroke-dasharray: 5 2; }
 svg.chart .usage { fill: #0072b2; }
 svg.chart .usage-value { font-size: 9px; text-anchor: middle; }
 svg.chart .axis { stroke: #000; stroke-width: 1; }

@@ -54,8 +54,9 @@ int usageError(const Invocation& inv, std::string_view text) {
 namespace {
 
 // The commands, in the order 'kv6c --help' lists them.
-constexpr std::array<const Command*, 5> kCommands{&kPrintCommand, &kExportCommand, &kImportCommand,
-                                                  &kInitCommand, &kHelpCommand};
+constexpr std::array<const Command*, 7> kCommands{
+    &kPrintCommand,    &kExportCommand,   &kImportCommand, &kInitCommand,
+    &kBaselineCommand, &kVarianceCommand, &kHelpCommand};
 
 constexpr std::string_view kCommonHelp =
     "\n"

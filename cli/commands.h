@@ -30,6 +30,8 @@ extern const Command kPrintCommand;
 extern const Command kExportCommand;
 extern const Command kImportCommand;
 extern const Command kInitCommand;
+extern const Command kBaselineCommand;
+extern const Command kVarianceCommand;
 extern const Command kHelpCommand;
 
 // Every command, in the order the general help lists them.

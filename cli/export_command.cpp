@@ -1,4 +1,4 @@
-// kv6c export PROJECT --format xml|tjp|json|html|svg [--output FILE|-]
+// kv6c export PROJECT --format xml|tjp|json|html|svg [--output FILE|-] [--baseline NAME]
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -29,12 +29,15 @@ const Command kExportCommand{
     "                       svg   the Gantt chart alone\n"
     "  -o, --output FILE|-  the document into FILE (replaced whole once complete) or\n"
     "                       to standard output (-, the default)\n"
+    "  --baseline NAME      html, svg: each task's bar in that baseline under its\n"
+    "                       bar, the slip marked; the page adds the earned value\n"
     "  --status-date DATE   today for the document: YYYY-MM-DD or YYYY-MM-DDTHH:MM\n"
     "  -h, --help           show this help and exit\n"
     "\n"
     "Examples (in a folder set up with 'kv6c --init'):\n"
     "  kv6c export B:HOUSE --format xml --output house.xml\n"
     "  kv6c export B:HOUSE --format html --output house.html\n"
+    "  kv6c export B:HOUSE --format html --baseline BASELINE --output house.html\n"
     "\n"
     "Exit status:\n"
     "  0    written\n"
@@ -65,7 +68,7 @@ const std::map<std::string, Writer>& writers() {
 
 int runExportCommand(const Invocation& inv) {
   std::string project;
-  std::optional<std::string> format, output;
+  std::optional<std::string> format, output, baseline;
   for (std::size_t i = 0; i < inv.args.size(); ++i) {
     const std::string& a = inv.args[i];
     bool missing = false;
@@ -75,6 +78,8 @@ int runExportCommand(const Invocation& inv) {
     } else if (takeOption(inv.args, i, "--output", output, missing) ||
                takeOption(inv.args, i, "-o", output, missing)) {
       if (missing) return usageError(inv, "export: --output needs a file name or -");
+    } else if (takeOption(inv.args, i, "--baseline", baseline, missing)) {
+      if (missing) return usageError(inv, "export: --baseline needs the name of a baseline");
     } else if (!a.empty() && a[0] == '-' && a != "-") {
       return usageError(inv, "export: unknown option '" + a + "'");
     } else if (project.empty()) {
@@ -90,6 +95,9 @@ int runExportCommand(const Invocation& inv) {
   if (writer == writers().end())
     return usageError(inv, "export: unknown format '" + *format + "' (xml, tjp, json, html or svg)");
 
+  if (baseline && *format != "html" && *format != "svg")
+    return usageError(inv, "export: --baseline is for the charts (html or svg)");
+
   // An export only reads: the view refuses any change to the user's files.
   FolderDisk folder(std::filesystem::current_path());
   ReadOnlyDisk disk(folder);
@@ -103,6 +111,13 @@ int runExportCommand(const Invocation& inv) {
   }
   reading.reset();
   for (const std::string& notice : model.notices) complain(inv, notice);
+  if (baseline) {
+    if (!model.baselines().find(*baseline)) {
+      complain(inv, model.baselinePath + ": no baseline named " + *baseline);
+      return status::fileMissing;
+    }
+    model.chartBaseline = *baseline;
+  }
   return writeResult(inv, output.value_or("-"), writer->second(model));
 }
 

@@ -12,6 +12,7 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/ DESTINATION ${CMAKE_INSTALL_DATADI
 # The guide with the pictures it shows, so that its links work where it is installed.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/GUIDE.md
               ${PROJECT_SOURCE_DIR}/docs/house-gantt.png ${PROJECT_SOURCE_DIR}/docs/house-page.png
+              ${PROJECT_SOURCE_DIR}/docs/house-baseline.png
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_PACKAGE_NAME kv6)

@@ -28,6 +28,41 @@ ordered_json dateOrNull(const PlanTime& time, double at, bool asEnd) {
   return isoDate(time.instantOf(at, asEnd));
 }
 
+// "1986-11-03" of a date MMDDYY; null for none.
+ordered_json dateOfText(const std::string& mmddyy) {
+  if (mmddyy.size() != 6) return nullptr;
+  const DateParts d = datePartsOf(mmddyy);
+  return isoDate(DateTime{1980 + d.year % 10, d.month, d.day});
+}
+
+// The project's baselines as its baseline file holds them (periods as the package counts them).
+ordered_json baselinesJson(const ProjectModel& m) {
+  ordered_json out = ordered_json::array();
+  for (const Baseline& b : m.baselines().baselines) {
+    ordered_json j;
+    j["number"] = b.number;
+    j["name"] = b.name;
+    j["statusDate"] = dateOfText(b.statusDate);
+    j["projectStart"] = dateOfText(b.projectStart);
+    j["timeScale"] = scaleName(b.timeScale);
+    j["projectFinish"] = b.projectFinish;
+    j["totalCost"] = b.totalCost;
+    ordered_json tasks = ordered_json::array();
+    for (const BaselineTask& t : b.tasks)
+      tasks.push_back({{"number", t.number},
+                       {"earlyStart", t.earlyStart},
+                       {"earlyFinish", t.earlyFinish},
+                       {"duration", t.duration},
+                       {"directCost", t.directCost},
+                       {"resourceCost", t.resourceCost},
+                       {"startDate", dateOfText(t.startDate)},
+                       {"finishDate", dateOfText(t.finishDate)}});
+    j["tasks"] = tasks;
+    out.push_back(j);
+  }
+  return out;
+}
+
 ordered_json taskJson(const ProjectModel& m, const PlanTime& time, int position) {
   const SessionState& s = m.session;
   const int number = m.tasks->displayOrder[position];
@@ -158,6 +193,7 @@ std::string projectJson(const ProjectModel& m) {
   ordered_json tasks = ordered_json::array();
   for (int pos = 1; pos <= table.taskCount; ++pos) tasks.push_back(taskJson(m, time, pos));
   doc["tasks"] = tasks;
+  doc["baselines"] = baselinesJson(m);
   return doc.dump(2) + "\n";
 }
 

@@ -86,6 +86,20 @@ LoadFailure loadProjectModel(Disk& disk, Clock& clock, std::string_view name, Pr
     model.notices.push_back(messageFor(disk, 48, "LINKED PROJECT FILE NOT FOUND", path));
   computeSchedule(*model.tasks, s.periodCount);
 
+  model.baselinePath = baselineFileName(path);
+  if (const int e = disk.readFile(model.baselinePath, bytes); e != 0 && e != err::fileNotFound) {
+    model.baselineFileFound = true;
+    model.baselineFileError = e;
+    model.notices.push_back(model.baselinePath + ": cannot be read (error " + std::to_string(e) +
+                            "); its baselines are left out");
+  } else if (e == 0) {
+    model.baselineFileFound = true;
+    model.baselineRead = parseBaselineFile(bytes);
+    if (!model.baselineRead.ok())
+      model.notices.push_back(model.baselinePath + ": " + baselineReadText(model.baselineRead) +
+                              "; its baselines are left out");
+  }
+
   model.today = clock.now();
   model.todayPeriod = todayPeriod(s, model.today);
   return {};

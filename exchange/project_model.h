@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/baseline_file.h"
 #include "common/calendar.h"
 #include "common/session.h"
 #include "common/task_file.h"
@@ -32,6 +33,15 @@ struct ProjectModel {
   int todayPeriod = 0;   // 0 when today is not inside the calendar
   // What the load met that a reader should know (a linked project missing, records dropped).
   std::vector<std::string> notices;
+  // The project's baseline file (NAME.KVB beside the pair), as its reader found it: a project
+  // without one has an empty, complete set. A damaged file is named in the notices.
+  std::string baselinePath;  // "B:HOUSE.KVB"
+  bool baselineFileFound = false;
+  int baselineFileError = 0;  // a read error other than "not there" (the file is kept out)
+  BaselineRead baselineRead;
+  const BaselineSet& baselines() const { return baselineRead.set; }
+  // The baseline the charts draw under the task bars ("" for none); the caller sets it.
+  std::string chartBaseline;
 };
 
 // Why a load failed, with the exit status the command line gives for it.

@@ -23,6 +23,7 @@
 #include "exchange/exchange_text.h"
 #include "exchange/plan_time.h"
 #include "exchange/project_xml.h"
+#include "exchange/project_xml_baselines.h"
 #include "scheduler/critical_path.h"
 
 namespace kv6::exchange {
@@ -719,6 +720,10 @@ ImportResult importProjectXml(std::string_view bytes, const ImportRequest& reque
   if (!request.resourceName.empty())
     result.files.push_back({resourcePath(request.resourceName, s), resourceFileText(s)});
   result.files.push_back({taskFileName(request.projectPath), taskFileBytes(*table, s)});
+  std::map<int, int> numberOfUid;
+  for (std::size_t i = 0; i < tasks.size(); ++i) numberOfUid[tasks[i].uid] = numberOf[i];
+  addImportedBaselines(p, numberOfUid, *table, *r.time, r.filePeriodMinutes(), s, request.projectPath,
+                       result);
   result.files.push_back({request.projectPath, projectFileBytes(s)});
   return result;
 }

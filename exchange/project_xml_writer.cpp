@@ -14,6 +14,7 @@
 #include "exchange/formats.h"
 #include "exchange/plan_time.h"
 #include "exchange/project_xml.h"
+#include "exchange/project_xml_baselines.h"
 
 namespace kv6::exchange {
 
@@ -258,6 +259,7 @@ std::string projectXml(const ProjectModel& m) {
       add(link, "LinkLag", tenthsOfMinutes(v, v.task.offset));
       add(link, "LagFormat", std::to_string(format));
     }
+    appendTaskBaselines(t, m, time, number);
   }
 
   pugi::xml_node resources = p.append_child("Resources");

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "common/baseline_file.h"
 #include "common/calendar.h"
 #include "common/calendar_file.h"
 #include "common/config_file.h"
@@ -216,6 +217,40 @@ void scriptSeeds() {
        "^D\r\n");
 }
 
+void baselineSeeds() {
+  SessionState s;
+  s.formatVersion = "2.0";
+  s.installationText = "SEED";
+  BaselineSet set;
+  seed("baseline", "empty", baselineFileText(set, s));
+  for (int k = 0; k < 2; ++k) {
+    Baseline b;
+    b.number = k * 5;
+    b.name = k ? "BEFORE-ROOF" : defaultBaselineName(0);
+    b.statusDate = "111786";
+    b.projectStart = "110386";
+    b.timeScale = k ? "W" : "D";
+    b.projectFinish = 12.5 + k;
+    for (int n = 1; n <= 3; ++n) {
+      BaselineTask t;
+      t.number = n;
+      t.reference = "R" + std::to_string(n);
+      t.description = "Task " + std::to_string(n);
+      t.earlyStart = n;
+      t.duration = n == 3 ? 0 : 2.5;
+      t.earlyFinish = t.earlyStart + t.duration;
+      t.directCost = 100 * n;
+      t.resourceCost = 12.75 * n;
+      t.startDate = " 10386";
+      t.finishDate = n == 2 ? "" : "110586";
+      b.totalCost += t.cost();
+      b.tasks.push_back(t);
+    }
+    set.baselines.push_back(b);
+  }
+  seed("baseline", "two_baselines", baselineFileText(set, s));
+}
+
 void messageSeeds() {
   auto record = [](char cls, const std::string& text) {
     std::string r(1, cls);
@@ -244,5 +279,6 @@ int main(int argc, char** argv) {
   reportSeeds();
   scriptSeeds();
   messageSeeds();
+  baselineSeeds();
   return 0;
 }

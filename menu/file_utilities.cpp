@@ -35,7 +35,8 @@ constexpr int kMessageFunction = 44;  // the function is not R, D or C
 constexpr int kMessageExists = 45;    // a file of the new name is already there
 
 // The five kinds: menu line, the chooser's kind, the existence type applied to the chosen
-// file. A project is the definition (.KVP) with its task file (.KVT).
+// file. A project is the definition (.KVP) with its task file (.KVT) and, when it has
+// baselines, its baseline file (.KVB).
 struct UtilityKind {
   std::string_view menuLine;
   FileKind kind;
@@ -230,6 +231,9 @@ ResultLine renameFiles(Runtime& rt, const UtilityKind& kind, const std::string& 
   const std::string ext = "." + std::string(kind.kind.extension);
   std::vector<std::pair<std::string, std::string>> moves{{oldName + ext, newName + ext}};
   if (isProject(kind)) moves.emplace_back(oldName + ".KVT", newName + ".KVT");
+  // A project's baselines go with it, in the same unit.
+  if (isProject(kind) && disk.exists(oldName + ".KVB") == 0)
+    moves.emplace_back(oldName + ".KVB", newName + ".KVB");
   const int e = trapped(rt, kRenameLocation, [&] { return disk.renameFiles(moves); });
   if (e == 0) return {" " + oldName + " File Renamed To " + newName + " ", column};
   if (isProject(kind) && e == err::fileNotFound && disk.exists(oldName + ext) == 0)
@@ -244,6 +248,7 @@ ResultLine deleteFiles(Runtime& rt, const UtilityKind& kind, const std::string& 
   const std::string ext = "." + std::string(kind.kind.extension);
   std::vector<std::string> paths{oldName + ext};
   if (isProject(kind)) paths.push_back(oldName + ".KVT");
+  if (isProject(kind)) paths.push_back(oldName + ".KVB");  // its baselines, when it has any
   if (trapped(rt, kDeleteLocation, [&] { return disk.removeFiles(paths); }))
     return failure(oldName, " File Not Deleted ", column);
   return {" " + oldName + " File Deleted ", column};
@@ -271,9 +276,11 @@ ResultLine copyFiles(Runtime& rt, const UtilityKind& kind, const std::string& ol
 
 // ---- One utility ----
 
+// A task file, or a project's baseline file, of that name.
 bool taskFileThere(Runtime& rt, const std::string& name) {
   Disk& disk = rt.machine().disk;
-  return trapped(rt, kNewTaskFileLocation, [&] { return disk.exists(name + ".KVT"); }) == 0;
+  if (trapped(rt, kNewTaskFileLocation, [&] { return disk.exists(name + ".KVT"); }) == 0) return true;
+  return trapped(rt, kNewTaskFileLocation, [&] { return disk.exists(name + ".KVB"); }) == 0;
 }
 
 // What the function form's values lead to.
@@ -335,8 +342,8 @@ Next checkValues(Runtime& rt, const UtilityKind& kind, const FunctionForm& spec,
   if (checkField(rt, newText, "NF", form.checks) != 0) return Next::runFormAgain;
   target.newName = newText.find(':') != std::string::npos ? newText
                                                           : std::string{actDrive, ':'} + newText;
-  // A task file left without its definition under the new name would be paired with the
-  // renamed or copied definition (or replaced by the copied task file): refused as well.
+  // A task file (or baseline file) left without its definition under the new name would be
+  // paired with the renamed or copied definition (or replaced by the copied one): refused too.
   if (isProject(kind) && taskFileThere(rt, target.newName)) {
     showMessage(rt, kMessageExists);
     return Next::runFormAgain;

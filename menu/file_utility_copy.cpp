@@ -92,6 +92,13 @@ CopyOutcome copyDataFile(Runtime& rt, const std::string& oldName, const std::str
     if (!records.endRecordFound) return CopyOutcome::noEndRecord;
     // The task file is moved into place first, so a definition never appears without it.
     targets.emplace_back(newName + ".KVT", records.bytes);
+    // The baselines are copied as they are, before the definition that makes the copy a project.
+    std::string baselines;
+    if (rt.machine().disk.exists(oldName + ".KVB") == 0) {
+      if (readTrapped(rt, kReadTaskFileLocation, oldName + ".KVB", baselines) != 0)
+        return CopyOutcome::sourceMissing;
+      targets.emplace_back(newName + ".KVB", baselines);
+    }
   }
   targets.emplace_back(newName + "." + ext, items.bytes);
 

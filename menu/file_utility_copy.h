@@ -43,7 +43,8 @@ enum class CopyOutcome {
 
 // Copies `oldName` + "." + `extension` to `newName` + "." + `extension` (names are drive ":"
 // name); for a project (extension "KVP") also the task files ".KVT", with the record length of
-// the definition's release item. Every disk operation runs under the program's error trap.
+// the definition's release item, and its baseline file ".KVB" as it is, when it has one.
+// Every disk operation runs under the program's error trap.
 CopyOutcome copyDataFile(Runtime& rt, const std::string& oldName, const std::string& newName,
                          std::string_view extension);
 

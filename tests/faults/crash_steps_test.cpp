@@ -8,7 +8,8 @@
 // The short form (in the test suite) kills every step of the project save, of the pair's
 // rename, copy and delete, and of the undo of a save that failed past its commit point (with a
 // second kill at every step of that undo's recovery); KV6_CRASH_FULL=1 adds a second kill at
-// every step of every recovery (scripts/crash-test.sh runs it).
+// every step of every recovery (scripts/crash-test.sh runs it). The rename, copy and delete run
+// again for a project that has a baseline file, which goes with the pair in the same unit.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -23,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "common/baseline_file.h"
 #include "tests/support/harness.h"
 
 namespace kv6 {
@@ -221,6 +223,47 @@ TEST_F(CrashSteps, PairCopyKilledAtEveryStepLeavesNoCopyOrAWholeOne) {
 }
 
 TEST_F(CrashSteps, PairDeleteKilledAtEveryStepLeavesBothFilesOrNeither) {
+  everyStep("delete", full());
+}
+
+// The sample project with two baselines beside its pair.
+class CrashStepsWithBaselines : public CrashSteps {
+ protected:
+  void SetUp() override {
+    CrashSteps::SetUp();
+    if (IsSkipped()) return;
+    BaselineSet set;
+    for (int k = 0; k < 2; ++k) {
+      Baseline b;
+      b.number = k;
+      b.name = defaultBaselineName(k);
+      b.statusDate = "110386";
+      b.projectStart = "110386";
+      b.projectFinish = 20 + k;
+      BaselineTask t;
+      t.number = 1;
+      t.description = "Site survey";
+      t.earlyFinish = 3 + k;
+      t.duration = 2 + k;
+      b.tasks.push_back(t);
+      set.baselines.push_back(b);
+    }
+    SessionState s;
+    s.formatVersion = "2.0";
+    s.installationText = "KV6 STANDARD INSTALLATION";
+    std::ofstream(prepared_ / "B" / "HOUSE.KVB", std::ios::binary) << baselineFileText(set, s);
+  }
+};
+
+TEST_F(CrashStepsWithBaselines, RenameKilledAtEveryStepMovesTheBaselinesWithThePairOrNothing) {
+  everyStep("rename", full());
+}
+
+TEST_F(CrashStepsWithBaselines, CopyKilledAtEveryStepCopiesTheBaselinesWithThePairOrNothing) {
+  everyStep("copy", full());
+}
+
+TEST_F(CrashStepsWithBaselines, DeleteKilledAtEveryStepDeletesTheBaselinesWithThePairOrNothing) {
   everyStep("delete", full());
 }
 

@@ -1,0 +1,173 @@
+// kv6c baseline PROJECT [--name NAME] [--list] [--delete NAME]
+// Records the project as it is scheduled now as a named baseline in its baseline file
+// (NAME.KVB beside the pair), lists the baselines or deletes one. The file is replaced as a
+// whole through the disk's journaled unit, so a failure or a crash leaves the old file.
+#include <filesystem>
+#include <optional>
+
+#include "cli/command_line.h"
+#include "cli/commands.h"
+#include "cli/output.h"
+#include "common/calendar.h"
+#include "platform/folderdisk.h"
+#include "tracking/baseline.h"
+#include "tracking/variance_report.h"
+
+namespace kv6::cli {
+
+const Command kBaselineCommand{
+    "baseline",
+    "baseline PROJECT [--name NAME | --list | --delete NAME]",
+    "records, lists or deletes the baselines of a project",
+    "Records the project PROJECT (B:HOUSE) as it is scheduled now as a named\n"
+    "baseline: for every task its early start and finish, duration, direct and\n"
+    "resource cost; the project's finish, total cost and the status date. The\n"
+    "baselines are kept in the project's baseline file beside it (B:HOUSE.KVB), up\n"
+    "to 11 of them, replaced as a whole through the same crash-safe unit as a save.\n"
+    "The project's own files are only read.\n"
+    "\n"
+    "Options:\n"
+    "  --name NAME          the baseline's name (1-16 letters, digits, - or _);\n"
+    "                       without it the first free number names it: BASELINE,\n"
+    "                       BASELINE1 ... One of that name is replaced (stderr\n"
+    "                       says so)\n"
+    "  --list               lists the baselines: number, name, status date, tasks,\n"
+    "                       finish period and total cost\n"
+    "  --delete NAME        deletes that baseline (the last one takes the file along)\n"
+    "  --status-date DATE   today for the baseline: YYYY-MM-DD or YYYY-MM-DDTHH:MM\n"
+    "  -h, --help           show this help and exit\n"
+    "\n"
+    "Examples (in a folder set up with 'kv6c --init'):\n"
+    "  kv6c --status-date 1986-11-03 baseline B:HOUSE\n"
+    "  kv6c baseline B:HOUSE --name BEFORE-ROOF\n"
+    "  kv6c baseline B:HOUSE --list\n"
+    "\n"
+    "Exit status:\n"
+    "  0    done\n"
+    "  1    a file missing or unreadable; no baseline of the name given to --delete\n"
+    "  2    usage error\n"
+    "  3    bad data in a file, among them a damaged baseline file (never written\n"
+    "       over)\n"
+    "  4    the baseline file could not be written, or it holds 11 baselines already\n"
+    "\n"
+    "More in the manual page kv6c-baseline(1).\n",
+    runBaselineCommand,
+    true,
+};
+
+namespace {
+
+std::string countText(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+int writeSet(const Invocation& inv, Disk& disk, const exchange::ProjectModel& model,
+             const BaselineSet& set) {
+  int error = 0;
+  if (set.baselines.empty())
+    error = disk.removeFiles({model.baselinePath});
+  else
+    error = disk.replaceFiles({{model.baselinePath, baselineFileText(set, model.session)}});
+  if (error == 0 || (set.baselines.empty() && error == err::fileNotFound)) return status::ok;
+  complain(inv, model.baselinePath + ": could not be written (error " + std::to_string(error) +
+                    "); the baselines are as they were");
+  return status::outputFailed;
+}
+
+}  // namespace
+
+int runBaselineCommand(const Invocation& inv) {
+  std::string project;
+  std::optional<std::string> name, remove;
+  bool list = false;
+  for (std::size_t i = 0; i < inv.args.size(); ++i) {
+    const std::string& a = inv.args[i];
+    bool missing = false;
+    if (takeOption(inv.args, i, "--name", name, missing)) {
+      if (missing) return usageError(inv, "baseline: --name needs a name");
+    } else if (takeOption(inv.args, i, "--delete", remove, missing)) {
+      if (missing) return usageError(inv, "baseline: --delete needs the name of a baseline");
+    } else if (a == "--list") {
+      list = true;
+    } else if (!a.empty() && a[0] == '-') {
+      return usageError(inv, "baseline: unknown option '" + a + "'");
+    } else if (project.empty()) {
+      project = a;
+    } else {
+      return usageError(inv, "baseline: one project only ('" + a + "')");
+    }
+  }
+  if (project.empty()) return usageError(inv, "baseline: which project? (kv6c baseline B:HOUSE)");
+  if ((list ? 1 : 0) + (remove ? 1 : 0) + (name ? 1 : 0) > 1)
+    return usageError(inv, "baseline: give one of --name, --list and --delete");
+  std::optional<std::string> checked;
+  if (name || remove) {
+    checked = baselineNameOf(name ? *name : *remove);
+    if (!checked)
+      return usageError(inv, "baseline: '" + (name ? *name : *remove) +
+                                 "' is not a baseline name (1-16 letters, digits, - or _)");
+  }
+
+  FolderDisk disk(std::filesystem::current_path());
+  std::unique_ptr<Clock> clock = inv.makeClock();
+  exchange::ProjectModel model;
+  if (exchange::LoadFailure f = exchange::loadProjectModel(disk, *clock, project, model); f.failed()) {
+    complain(inv, f.message);
+    return f.status;
+  }
+  if (model.baselineFileError != 0) {
+    complain(inv, model.baselinePath + ": cannot be read (error " +
+                      std::to_string(model.baselineFileError) + "); nothing was changed");
+    return status::fileMissing;
+  }
+  if (!model.baselineRead.ok()) {
+    // The file is the user's: never written over while it cannot be read whole.
+    complain(inv, model.baselinePath + ": " + baselineReadText(model.baselineRead) +
+                      "; nothing was changed");
+    return status::badData;
+  }
+  for (const std::string& notice : model.notices) complain(inv, notice);
+  BaselineSet set = model.baselines();
+
+  if (list) {
+    if (set.baselines.empty()) {
+      complain(inv, model.baselinePath + ": no baselines (take one with 'kv6c baseline " + project + "')");
+      return status::ok;
+    }
+    return writeResult(inv, "-", tracking::baselineListText(set));
+  }
+  if (remove) {
+    if (!tracking::dropBaseline(set, *checked)) {
+      complain(inv, model.baselinePath + ": no baseline named " + *checked);
+      return status::fileMissing;
+    }
+    const int s = writeSet(inv, disk, model, set);
+    if (s != status::ok) return s;
+    return writeResult(inv, "-", "Baseline " + *checked + " of " + model.session.projectFile +
+                                     " deleted (" +
+                                     countText(set.baselines.size(), "baseline", "baselines") +
+                                     " left)\n");
+  }
+
+  const std::string chosen = checked ? *checked : defaultBaselineName(set.freeNumber().value_or(0));
+  Baseline taken = tracking::baselineOf(model, chosen, 0);
+  const tracking::Keeping kept = tracking::keepBaseline(set, std::move(taken));
+  if (kept.outcome == tracking::Keeping::Outcome::full) {
+    complain(inv, model.baselinePath + ": already holds " + std::to_string(kMaxBaselines) +
+                      " baselines, the most a project keeps; delete one first (--delete NAME)");
+    return status::outputFailed;
+  }
+  if (const int s = writeSet(inv, disk, model, set); s != status::ok) return s;
+  const Baseline& b = set.baselines.back();
+  if (kept.outcome == tracking::Keeping::Outcome::replaced)
+    complain(inv, "baseline " + b.name + " of " + slashedDate(kept.previous.statusDate) +
+                      " replaced by the schedule of " + slashedDate(b.statusDate));
+  return writeResult(inv, "-",
+                     "Baseline " + b.name + " (number " + std::to_string(b.number) + ") of " +
+                         model.session.projectFile + " taken at " + slashedDate(b.statusDate) +
+                         ": " + countText(b.tasks.size(), "task", "tasks") + ", finish period " +
+                         tracking::periodsText(b.projectFinish) + ", cost " +
+                         tracking::moneyText(b.totalCost) + "\n");
+}
+
+}  // namespace kv6::cli

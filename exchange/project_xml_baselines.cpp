@@ -1,0 +1,147 @@
+#include "exchange/project_xml_baselines.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/baseline_file.h"
+#include "common/numbers.h"
+#include "exchange/exchange_text.h"
+#include "exchange/project_xml.h"
+
+namespace kv6::exchange {
+
+namespace {
+
+bool named(pugi::xml_node n, std::string_view name) {
+  if (n.type() != pugi::node_element) return false;
+  std::string_view full = n.name();
+  const std::size_t colon = full.find(':');
+  return (colon == std::string_view::npos ? full : full.substr(colon + 1)) == name;
+}
+
+pugi::xml_node childNamed(pugi::xml_node parent, std::string_view name) {
+  for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling())
+    if (named(c, name)) return c;
+  return {};
+}
+
+std::string textNamed(pugi::xml_node parent, std::string_view name) {
+  pugi::xml_node c = childNamed(parent, name);
+  return c ? std::string(c.text().get()) : std::string();
+}
+
+void add(pugi::xml_node parent, const char* element, const std::string& text) {
+  parent.append_child(element).text().set(text.c_str());
+}
+
+// A point of the schedule of a date and time of the file, folded into the package's decade.
+bool pointOfText(const PlanTime& time, const std::string& text, double& point) {
+  DateTime t;
+  if (!parseIsoDateTime(text, t)) return false;
+  if (t.year < 1980 || t.year > 1989) t = packageDate(t);
+  point = time.pointOf(t);
+  return true;
+}
+
+}  // namespace
+
+void appendTaskBaselines(pugi::xml_node task, const ProjectModel& m, const PlanTime& time, int number) {
+  const double secondsPerPeriod = time.periodMinutes() * 60;
+  for (int k = 0; k < kMaxBaselines; ++k) {  // in the order of their numbers
+    for (const Baseline& b : m.baselines().baselines) {
+      if (b.number != k) continue;
+      const BaselineTask* t = b.task(number);
+      if (!t) continue;
+      pugi::xml_node e = task.append_child("Baseline");
+      add(e, "Number", std::to_string(b.number));
+      add(e, "Start", isoDateTime(time.instantOf(t->earlyStart, false)));
+      add(e, "Finish", isoDateTime(t->duration > 0 ? time.instantOf(t->earlyFinish, true)
+                                                   : time.instantOf(t->earlyStart, false)));
+      add(e, "Duration", durationText(std::round(t->duration * secondsPerPeriod)));
+      add(e, "DurationFormat", std::to_string(durationFormatOfScale(m.session.timeScale)));
+      add(e, "Cost", decimalText(t->cost()));
+    }
+  }
+}
+
+void addImportedBaselines(pugi::xml_node project, const std::map<int, int>& numberOfUid,
+                          const TaskTable& table, const PlanTime& time, double minutesPerPeriod,
+                          const SessionState& session, const std::string& projectPath,
+                          ImportResult& result) {
+  std::map<int, Baseline> byNumber;
+  int unread = 0, repeated = 0;
+  pugi::xml_node tasks = childNamed(project, "Tasks");
+  for (pugi::xml_node t = tasks.first_child(); t; t = t.next_sibling()) {
+    if (!named(t, "Task")) continue;
+    const auto number = numberOfUid.find(static_cast<int>(std::lround(numericValue(textNamed(t, "UID")))));
+    if (number == numberOfUid.end()) continue;  // a summary or a task the import left out
+    for (pugi::xml_node e = t.first_child(); e; e = e.next_sibling()) {
+      if (!named(e, "Baseline")) continue;
+      const double k = numericValue(textNamed(e, "Number"));
+      BaselineTask bt;
+      double seconds = 0;
+      const bool whole = k >= 0 && k < kMaxBaselines && k == std::floor(k);
+      if (!whole || !pointOfText(time, textNamed(e, "Start"), bt.earlyStart) ||
+          !parseDuration(textNamed(e, "Duration"), seconds)) {
+        ++unread;
+        continue;
+      }
+      const Task& task = table.task(number->second);
+      bt.number = number->second;
+      bt.reference = task.reference;
+      bt.description = task.description;
+      bt.duration = std::max(0.0, seconds / 60 / minutesPerPeriod);
+      bt.earlyFinish = bt.earlyStart + bt.duration;
+      bt.directCost = singleOf(numericValue(textNamed(e, "Cost")));
+      setBaselineDates(bt, session);
+      Baseline& b = byNumber[static_cast<int>(k)];
+      if (b.task(bt.number)) {
+        ++repeated;  // a second entry of one number for one task: the first one is kept
+        continue;
+      }
+      b.tasks.push_back(bt);
+    }
+  }
+  if (unread > 0)
+    result.reports.push_back(std::to_string(unread) +
+                             " baseline entries without a number 0-10, a start or a duration were "
+                             "left out");
+  if (repeated > 0)
+    result.reports.push_back(std::to_string(repeated) +
+                             " baseline entries repeated a number a task had already; the first "
+                             "of each was kept");
+  if (byNumber.empty()) return;
+
+  std::string status = textNamed(project, "StatusDate");
+  DateTime taken;
+  std::string statusDate = session.startDate;
+  if (parseIsoDateTime(status, taken)) statusDate = todayText(packageDate(taken));
+  BaselineSet set;
+  for (auto& [k, b] : byNumber) {
+    b.number = k;
+    b.name = defaultBaselineName(k);
+    b.statusDate = statusDate;
+    b.projectStart = session.startDate;
+    b.timeScale = session.timeScale == "W" || session.timeScale == "M" ? session.timeScale : "D";
+    // In the plan's display order.
+    std::vector<BaselineTask> ordered;
+    for (int p = 1; p <= table.taskCount; ++p)
+      for (const BaselineTask& t : b.tasks)
+        if (t.number == table.displayOrder[p]) ordered.push_back(t);
+    b.tasks = std::move(ordered);
+    for (const BaselineTask& t : b.tasks) {
+      b.projectFinish = std::max(b.projectFinish, t.earlyFinish);
+      b.totalCost += t.cost();
+    }
+    set.baselines.push_back(std::move(b));
+  }
+  result.files.push_back({baselineFileName(projectPath), baselineFileText(set, session)});
+  result.reports.push_back("baselines " + [&] {
+    std::string names;
+    for (const Baseline& b : set.baselines) names += (names.empty() ? "" : ", ") + b.name;
+    return names;
+  }() + " were kept in " + baselineFileName(projectPath) +
+                           " (the format gives them no names: they are named by their numbers)");
+}
+
+}  // namespace kv6::exchange

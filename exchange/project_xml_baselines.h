@@ -1,0 +1,31 @@
+#pragma once
+// A project's baselines in Project XML: each task's <Baseline> elements (Number, Start, Finish,
+// Duration, DurationFormat, Cost), written after its links, and read back into a baseline
+// file. The format numbers a task's baselines 0-10 and gives them no name, no status date and
+// no project-level element: an imported baseline is named by its number (BASELINE,
+// BASELINE1 ...), takes the file's status date, and its project finish and total cost are
+// those of its tasks; its cost is one amount (the direct cost, none of it resource cost).
+#include <map>
+#include <pugixml.hpp>
+
+#include "exchange/plan_time.h"
+#include "exchange/project_model.h"
+#include "exchange/project_xml_reader.h"
+
+namespace kv6::exchange {
+
+// The <Baseline> elements of task `number`, one for each baseline that has the task.
+void appendTaskBaselines(pugi::xml_node task, const ProjectModel& model, const PlanTime& time,
+                         int number);
+
+// What an import found of the baselines of the plan `project` (its <Project> element).
+// `numberOfUid` maps a task's UID to its task number; `table` is the imported task table,
+// scheduled; `minutesPerPeriod` is the file's working time in one period. Adds the baseline
+// file to `result.files` (before the definition) when any task has a baseline, and a report
+// line for whatever it left out.
+void addImportedBaselines(pugi::xml_node project, const std::map<int, int>& numberOfUid,
+                          const TaskTable& table, const PlanTime& time, double minutesPerPeriod,
+                          const SessionState& session, const std::string& projectPath,
+                          ImportResult& result);
+
+}  // namespace kv6::exchange

@@ -1,0 +1,234 @@
+// kv6c baseline and kv6c variance run as a script runs them: the real binary on a copy of the
+// sample, at given status dates. What they write, what they say and their exit statuses.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "common/baseline_file.h"
+#include "tests/cli/run_binary.h"
+#include "tests/support/harness.h"
+
+namespace kv6 {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Sample {
+  Sample() {
+    for (const char* f : {"CONFIG.KV6", "MESSAGES.KV6"}) fs::copy_file(test::dataFolder() / f, folder.path() / f);
+    fs::create_directories(folder.path() / "B");
+    for (const char* f : {"CALENDAR.KVC", "RESOURCE.KVR", "HOUSE.KVP", "HOUSE.KVT"})
+      fs::copy_file(test::dataFolder() / "B" / f, folder.path() / "B" / f);
+  }
+  test::BinaryRun kv6c(std::vector<std::string> args, const std::string& date = "1986-11-20") {
+    args.insert(args.begin(), {"--status-date", date});
+    return test::runBinary(test::builtProgram("kv6c"), args, folder.path());
+  }
+  std::string file(const std::string& name) const {
+    std::ifstream in(folder.path() / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  bool has(const std::string& name) const { return fs::exists(folder.path() / name); }
+  test::TempFolder folder;
+};
+
+int lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+TEST(TrackingCommands, BaselinesAreTakenListedReplacedAndDeleted) {
+  Sample s;
+  test::BinaryRun r = s.kv6c({"baseline", "B:HOUSE"}, "1986-11-03");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("Baseline BASELINE (number 0) of B:HOUSE.KVP taken at 11/03/86: 30 tasks", 0), 0u) << r.out;
+  ASSERT_TRUE(s.has("B/HOUSE.KVB"));
+  r = s.kv6c({"baseline", "house", "--name", "before-roof"}, "1986-11-10");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+
+  // Taken again under a name it has: replaced, and said so in one line.
+  r = s.kv6c({"baseline", "B:HOUSE", "--name=BEFORE-ROOF"}, "1986-11-12");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "kv6c: baseline BEFORE-ROOF of 11/10/86 replaced by the schedule of 11/12/86\n");
+
+  r = s.kv6c({"baseline", "B:HOUSE", "--list"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(lines(r.out), 3) << r.out;
+  EXPECT_NE(r.out.find("  0 BASELINE          11/03/86      30"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  1 BEFORE-ROOF       11/12/86      30"), std::string::npos) << r.out;
+
+  r = s.kv6c({"baseline", "B:HOUSE", "--delete", "baseline"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const BaselineRead read = parseBaselineFile(s.file("B/HOUSE.KVB"));
+  ASSERT_TRUE(read.ok());
+  ASSERT_EQ(read.set.baselines.size(), 1u);
+  EXPECT_EQ(read.set.baselines[0].name, "BEFORE-ROOF");
+  r = s.kv6c({"baseline", "B:HOUSE", "--delete", "BEFORE-ROOF"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(s.has("B/HOUSE.KVB")) << "the last one deleted takes the file with it";
+}
+
+TEST(TrackingCommands, ElevenBaselinesFitAndATwelfthIsRefusedWithStatus4) {
+  Sample s;
+  for (int k = 0; k < kMaxBaselines; ++k) ASSERT_EQ(s.kv6c({"baseline", "B:HOUSE"}).status, 0) << k;
+  const std::string before = s.file("B/HOUSE.KVB");
+  const BaselineRead read = parseBaselineFile(before);
+  ASSERT_TRUE(read.ok());
+  ASSERT_EQ(read.set.baselines.size(), 11u);
+  EXPECT_EQ(read.set.baselines.back().name, "BASELINE10");
+  test::BinaryRun r = s.kv6c({"baseline", "B:HOUSE", "--name", "ONE-MORE"});
+  EXPECT_EQ(r.status, 4);
+  EXPECT_EQ(lines(r.err), 1) << r.err;
+  EXPECT_EQ(s.file("B/HOUSE.KVB"), before);
+}
+
+TEST(TrackingCommands, TheVarianceReportInItsThreeFormats) {
+  Sample s;
+  ASSERT_EQ(s.kv6c({"baseline", "B:HOUSE"}, "1986-11-03").status, 0);
+  for (const char* date : {"1986-11-03", "1986-11-20", "1987-02-02"}) {
+    SCOPED_TRACE(date);
+    test::BinaryRun text = s.kv6c({"variance", "B:HOUSE"}, date);
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.err, "");
+    std::istringstream in(text.out);
+    for (std::string line; std::getline(in, line);) EXPECT_LE(line.size(), 80u) << line;
+    EXPECT_NE(text.out.find("SPI  schedule performance index"), std::string::npos);
+
+    test::BinaryRun csv = s.kv6c({"variance", "B:HOUSE", "--format", "csv"}, date);
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    EXPECT_EQ(lines(csv.out), 1 + 30 + 1) << "a heading, the tasks, the project";
+    const std::size_t fields = std::count(csv.out.begin(), csv.out.begin() + csv.out.find('\n'), ',');
+    std::istringstream rows(csv.out);
+    for (std::string row; std::getline(rows, row);)
+      EXPECT_EQ(static_cast<std::size_t>(std::count(row.begin(), row.end(), ',')), fields) << row;
+
+    test::BinaryRun json = s.kv6c({"variance", "B:HOUSE", "-f", "json"}, date);
+    ASSERT_EQ(json.status, 0) << json.err;
+    const nlohmann::json j = nlohmann::json::parse(json.out);
+    EXPECT_EQ(j["baseline"]["name"], "BASELINE");
+    EXPECT_EQ(j["tasks"].size(), 30u);
+    const auto& ev = j["totals"]["earned_value"];
+    EXPECT_DOUBLE_EQ(ev["sv"].get<double>(), ev["ev"].get<double>() - ev["pv"].get<double>());
+    EXPECT_EQ(j["curve"].size(), static_cast<std::size_t>(std::max(0, j["status_period"].get<int>() - 1)));
+  }
+}
+
+TEST(TrackingCommands, FailuresGiveTheStatusesOfTheOtherCommands) {
+  Sample s;
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    int status;
+    const char* said;
+  };
+  const Case before[] = {
+      {"no baselines yet", {"variance", "B:HOUSE"}, 1, "kv6c: B:HOUSE.KVB: no baselines"},
+      {"no such project", {"baseline", "B:NONE"}, 1, "kv6c: "},
+      {"no project named", {"variance"}, 2, "kv6c: variance: which project?"},
+      {"a format it has not", {"variance", "B:HOUSE", "--format", "pdf"}, 2, "kv6c: variance: unknown format 'pdf'"},
+      {"a name it cannot keep", {"baseline", "B:HOUSE", "--name", "two words"}, 2, "kv6c: baseline: 'two words' is not a baseline name"},
+      {"two things at once", {"baseline", "B:HOUSE", "--list", "--delete", "X"}, 2, "kv6c: baseline: give one of"},
+  };
+  for (const Case& c : before) {
+    SCOPED_TRACE(c.what);
+    test::BinaryRun r = s.kv6c(c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(r.err.rfind(c.said, 0), 0u) << r.err;
+    EXPECT_EQ(lines(r.err), 1) << r.err;
+  }
+  ASSERT_EQ(s.kv6c({"baseline", "B:HOUSE"}).status, 0);
+  test::BinaryRun r = s.kv6c({"variance", "B:HOUSE", "--baseline", "OTHER"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "kv6c: B:HOUSE.KVB: no baseline named OTHER\n");
+  r = s.kv6c({"baseline", "B:HOUSE", "--delete", "OTHER"});
+  EXPECT_EQ(r.status, 1);
+
+  // A damaged baseline file is the user's: reported with status 3 and never written over.
+  std::string damaged = s.file("B/HOUSE.KVB");
+  damaged.resize(damaged.size() / 2);
+  std::ofstream(s.folder.path() / "B" / "HOUSE.KVB", std::ios::binary) << damaged;
+  for (const auto& args : {std::vector<std::string>{"variance", "B:HOUSE"},
+                           std::vector<std::string>{"baseline", "B:HOUSE"},
+                           std::vector<std::string>{"baseline", "B:HOUSE", "--delete", "BASELINE"}}) {
+    SCOPED_TRACE(args.back());
+    r = s.kv6c(args);
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.err.find("B:HOUSE.KVB: cut short"), std::string::npos) << r.err;
+    EXPECT_EQ(s.file("B/HOUSE.KVB"), damaged);
+  }
+}
+
+TEST(TrackingCommands, ExportAndImportCarryTheBaselinesIntoTheNewProject) {
+  Sample s;
+  ASSERT_EQ(s.kv6c({"baseline", "B:HOUSE"}, "1986-11-03").status, 0);
+  ASSERT_EQ(s.kv6c({"baseline", "B:HOUSE", "--name", "LATER"}, "1986-11-20").status, 0);
+  test::BinaryRun r = s.kv6c({"export", "B:HOUSE", "--format", "xml", "--output", "house.xml"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  r = s.kv6c({"import", "house.xml", "--as", "B:COPY"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("baselines BASELINE, BASELINE1 were kept in B:COPY.KVB"), std::string::npos) << r.err;
+  const BaselineRead read = parseBaselineFile(s.file("B/COPY.KVB"));
+  ASSERT_TRUE(read.ok());
+  ASSERT_EQ(read.set.baselines.size(), 2u);
+  EXPECT_EQ(read.set.baselines[1].number, 1);
+  EXPECT_EQ(read.set.baselines[1].tasks.size(), 30u);
+  // The copy compares with its imported baseline as the original does with its own.
+  const std::string original = s.kv6c({"variance", "B:HOUSE", "--baseline", "LATER", "--format", "csv"}).out;
+  const std::string copy = s.kv6c({"variance", "B:COPY", "--baseline", "BASELINE1", "--format", "csv"}).out;
+  auto slips = [](const std::string& csv) {
+    std::vector<std::string> out;
+    std::istringstream rows(csv);
+    for (std::string row; std::getline(rows, row);) {
+      std::vector<std::string> f;
+      std::stringstream fields(row);
+      for (std::string x; std::getline(fields, x, ',');) f.push_back(x);
+      if (f.size() > 12 && f[0] == "task") out.push_back(f[1] + ":" + f[7] + ":" + f[12]);
+    }
+    return out;
+  };
+  EXPECT_EQ(slips(copy), slips(original));
+  EXPECT_EQ(slips(copy).size(), 30u);
+}
+
+TEST(TrackingCommands, BothAnswerHelpOnStandardOutputWhereverItStands) {
+  Sample s;
+  for (const auto& args : {std::vector<std::string>{"baseline", "--help"},
+                           std::vector<std::string>{"variance", "B:HOUSE", "-h"}}) {
+    test::BinaryRun r = s.kv6c(args);
+    EXPECT_EQ(r.status, 0) << args[0];
+    EXPECT_NE(r.out.find(" " + args[0] + " PROJECT"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "");
+  }
+  EXPECT_FALSE(s.has("B/HOUSE.KVB")) << "help does nothing else";
+}
+
+TEST(TrackingCommands, TheManualPagesAreWellFormed) {
+  if (::access("/usr/bin/man", X_OK) != 0) GTEST_SKIP() << "man is not installed";
+  struct Page {
+    const char* file;
+    std::vector<const char*> sections;
+  };
+  const Page pages[] = {
+      {"kv6c-baseline.1", {"SYNOPSIS", "OPTIONS", "EXIT STATUS", "FILES", "--name", "--list", "--delete", "KVB"}},
+      {"kv6c-variance.1", {"SYNOPSIS", "OPTIONS", "EXIT STATUS", "--baseline", "--format", "BAC", "SPI", "CPI",
+                           "cannot know"}},
+  };
+  for (const Page& p : pages) {
+    SCOPED_TRACE(p.file);
+    const fs::path page = fs::path(KV6_SOURCE_DIR) / "docs" / p.file;
+    // As in the installation test: man without a preloaded library.
+    const test::BinaryRun man =
+        test::runBinary("/usr/bin/env", {"-u", "LD_PRELOAD", "/usr/bin/man", "--warnings", "-l", page.string()},
+                        fs::current_path(), {"MANWIDTH=80", "MANPAGER=cat", "PAGER=cat"});
+    EXPECT_EQ(man.status, 0);
+    EXPECT_EQ(man.err, "") << "warnings from man:\n" << man.err;
+    for (const char* section : p.sections) EXPECT_NE(man.out.find(section), std::string::npos) << section;
+  }
+}
+
+}  // namespace
+}  // namespace kv6

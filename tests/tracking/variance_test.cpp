@@ -1,0 +1,349 @@
+// Variance against a baseline. The slips are checked against a schedule the test works out
+// itself (a longest path over the network by relaxation, which leans on nothing of the
+// package's critical path computation), on the sample project and on random networks, after
+// the plan changed in the three ways plans do: a duration, a new predecessor, progress with a
+// late finish. Earned value is checked on a small case worked out by hand.
+#include "tracking/variance.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <sstream>
+
+#include "scheduler/critical_path.h"
+#include "tests/exchange/random_plan.h"
+#include "tests/support/harness.h"
+#include "tracking/baseline.h"
+#include "tracking/variance_report.h"
+
+namespace kv6::tracking {
+namespace {
+
+struct Span {
+  double start = 1;
+  double finish = 1;
+};
+
+// Early start and finish of every task: a finished task lies where its finish puts it; any
+// other starts after the latest finish of its predecessors, not before period 1 nor before its
+// fixed start, and then its offset later. Relaxed until nothing moves, in reverse display
+// order so that no order of the table is relied on.
+std::map<int, Span> expectedSchedule(const TaskTable& table) {
+  std::map<int, Span> s;
+  for (int p = 1; p <= table.taskCount; ++p) s[table.displayOrder[p]] = {};
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (int p = table.taskCount; p >= 1; --p) {
+      const int n = table.displayOrder[p];
+      const Task& t = table.task(n);
+      double start = 1;
+      if (t.finished()) {
+        start = t.finishPeriod - t.duration;
+      } else {
+        for (int k = 1; k <= kDependencySlots && t.dependencies[k] != 0; ++k)
+          start = std::max(start, s[t.dependencies[k]].finish);
+        if (t.startPeriod > start) start = t.startPeriod;
+        start += t.offset;
+      }
+      const Span span{start, start + t.duration};
+      if (span.start != s[n].start || span.finish != s[n].finish) {
+        s[n] = span;
+        moved = true;
+      }
+    }
+  }
+  return s;
+}
+
+double latestFinish(const std::map<int, Span>& s) {
+  double f = 0;
+  for (const auto& [n, span] : s) f = std::max(f, span.finish);
+  return f;
+}
+
+// The three changes, at places chosen by `rng`: one task takes longer, one gets a predecessor
+// standing before it that it did not have, one unfinished task is finished late.
+void changePlan(exchange::ProjectModel& m, std::mt19937& rng) {
+  TaskTable& t = *m.tasks;
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  ASSERT_GE(t.taskCount, 4);
+  t.at(pick(1, t.taskCount)).duration += static_cast<float>(pick(1, 8)) / 2;
+
+  for (int tries = 0; tries < 50; ++tries) {
+    const int p = pick(2, t.taskCount);
+    Task& task = t.at(p);
+    const int q = t.displayOrder[pick(1, p - 1)];
+    if (task.dependencies[kDependencySlots] != 0) continue;
+    if (std::find(task.dependencies.begin() + 1, task.dependencies.end(), q) != task.dependencies.end())
+      continue;
+    for (int k = 1; k <= kDependencySlots; ++k)
+      if (task.dependencies[k] == 0) {
+        task.dependencies[k] = static_cast<int16_t>(q);
+        break;
+      }
+    normaliseDependencies(task);
+    break;
+  }
+
+  std::vector<int> open;
+  for (int p = 1; p <= t.taskCount; ++p)
+    if (!t.at(p).finished()) open.push_back(p);
+  ASSERT_FALSE(open.empty());
+  Task& late = t.at(open[static_cast<std::size_t>(pick(0, static_cast<int>(open.size()) - 1))]);
+  late.finishPeriod = late.earlyStart + late.duration + static_cast<float>(pick(1, 6));
+  late.percentDone = 100;
+  ASSERT_TRUE(invariantsHold(t));
+  computeSchedule(t, m.session.periodCount);
+}
+
+// Takes a baseline, changes the plan and checks every slip against the schedules worked out
+// independently before and after.
+void checkSlips(exchange::ProjectModel& m, unsigned seed) {
+  const std::map<int, Span> before = expectedSchedule(*m.tasks);
+  const Baseline baseline = baselineOf(m, "BEFORE", 0);
+  for (const BaselineTask& b : baseline.tasks) {
+    EXPECT_NEAR(b.earlyStart, before.at(b.number).start, 1e-4) << "task " << b.number;
+    EXPECT_NEAR(b.earlyFinish, before.at(b.number).finish, 1e-4) << "task " << b.number;
+  }
+  EXPECT_NEAR(baseline.projectFinish, latestFinish(before), 1e-4);
+
+  std::mt19937 rng(seed);
+  changePlan(m, rng);
+  const std::map<int, Span> after = expectedSchedule(*m.tasks);
+  const ProjectVariance v = varianceOf(m, baseline);
+  ASSERT_EQ(v.tasks.size(), static_cast<std::size_t>(m.tasks->taskCount));
+  int moved = 0;
+  for (const TaskVariance& t : v.tasks) {
+    SCOPED_TRACE("task " + std::to_string(t.number));
+    ASSERT_EQ(t.kind, TaskVariance::Kind::kept);
+    const double startSlip = after.at(t.number).start - before.at(t.number).start;
+    const double finishSlip = after.at(t.number).finish - before.at(t.number).finish;
+    EXPECT_NEAR(t.startSlip(), startSlip, 1e-4);
+    EXPECT_NEAR(t.finishSlip(), finishSlip, 1e-4);
+    moved += finishSlip != 0;
+  }
+  EXPECT_GT(moved, 0) << "the changes moved no task";
+  EXPECT_NEAR(v.finishSlip(), latestFinish(after) - latestFinish(before), 1e-4);
+  EXPECT_TRUE(v.added.empty());
+  EXPECT_TRUE(v.removed.empty());
+}
+
+struct SampleFolder : test::Harness {
+  SampleFolder() {
+    install("CONFIG.KV6");
+    install("MESSAGES.KV6");
+    for (const char* f : {"CALENDAR.KVC", "RESOURCE.KVR", "HOUSE.KVP", "HOUSE.KVT"})
+      install(std::string("B/") + f, std::string("B:") + f);
+    clock.set(DateTime{1986, 11, 20, 9, 0, 0});
+  }
+};
+
+TEST(Variance, ABaselineFileThatCannotBeReadIsKeptOutAndNamed) {
+  // Each read of the load fails in turn; the one that is the baseline file's leaves the project
+  // loaded, without baselines, the error kept (so that nothing is written over the file).
+  bool met = false;
+  for (int n = 1; n <= 12 && !met; ++n) {
+    SampleFolder h;
+    h.putFile("B:HOUSE.KVB", "\"BASELINE\"\r\n\"2.0\",\"X\"\r\n\"0\"\r\n");
+    h.disk.failAt(DiskOp::Read, n, err::deviceIO);
+    exchange::ProjectModel m;
+    if (exchange::loadProjectModel(h.disk, h.clock, "B:HOUSE", m).failed() || m.baselineFileError == 0) continue;
+    met = true;
+    EXPECT_EQ(m.baselineFileError, err::deviceIO);
+    EXPECT_TRUE(m.baselines().baselines.empty());
+    ASSERT_FALSE(m.notices.empty());
+    EXPECT_EQ(m.notices.back().rfind("B:HOUSE.KVB: cannot be read (error 57)", 0), 0u) << m.notices.back();
+  }
+  EXPECT_TRUE(met);
+}
+
+TEST(Variance, SlipsOfTheSampleEqualTheDifferencesOfTheScheduleWorkedOutIndependently) {
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    SampleFolder h;
+    exchange::ProjectModel m;
+    ASSERT_FALSE(exchange::loadProjectModel(h.disk, h.clock, "B:HOUSE", m).failed());
+    checkSlips(m, seed);
+  }
+}
+
+TEST(Variance, SlipsOfRandomNetworksEqualTheDifferencesOfTheScheduleWorkedOutIndependently) {
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    exchange::plans::PlanShape shape;
+    shape.tasks = 10 + static_cast<int>(seed % 4) * 20;
+    shape.timeScale = seed % 5 == 0 ? "W" : "D";
+    exchange::ProjectModel m;
+    exchange::plans::makeRandomPlan(seed, shape, m);
+    checkSlips(m, seed * 31);
+  }
+}
+
+TEST(Variance, TasksAddedAndRemovedSinceTheBaselineAreNamedAndCountedApart) {
+  exchange::ProjectModel m;
+  exchange::plans::makeRandomPlan(7, {}, m);
+  const Baseline baseline = baselineOf(m, "BEFORE", 0);
+  TaskTable& t = *m.tasks;
+  // The last task is deleted; a new one (a number the baseline had not) is added at the end.
+  const int gone = t.displayOrder[t.taskCount];
+  const int fresh = t.highestTask + 1;
+  t.task(fresh) = Task{};
+  t.task(fresh).duration = 2;
+  t.task(fresh).cost = 500;
+  t.task(fresh).percentDone = 50;
+  for (int k = 1; k <= kResourceSlots; ++k) t.task(fresh).resourceCodes[k] = "    ";
+  t.displayOrder[t.taskCount] = static_cast<int16_t>(fresh);
+  t.highestTask = fresh;
+  computeSchedule(t, m.session.periodCount);
+  const ProjectVariance v = varianceOf(m, baseline);
+  EXPECT_EQ(v.added, std::vector<int>{fresh});
+  EXPECT_EQ(v.removed, std::vector<int>{gone});
+  const TaskVariance& added = v.tasks[static_cast<std::size_t>(t.taskCount - 1)];
+  EXPECT_EQ(added.kind, TaskVariance::Kind::added);
+  EXPECT_EQ(added.value.bac, 0);
+  EXPECT_EQ(added.value.ev, 0) << "work without a budget earns nothing";
+  EXPECT_EQ(added.value.ac, 250) << "but costs";
+  // The report names both and keeps to 80 columns.
+  const std::string text = varianceText(v);
+  EXPECT_NE(text.find("Tasks added since the baseline: " + std::to_string(fresh) + "\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Tasks removed since the baseline: " + std::to_string(gone) + "\n"), std::string::npos) << text;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+  const TaskVariance& removed = v.tasks.back();
+  EXPECT_EQ(removed.kind, TaskVariance::Kind::removed);
+  EXPECT_EQ(removed.number, gone);
+  EXPECT_EQ(removed.value.bac, baseline.task(gone)->cost());
+}
+
+// ---- Earned value worked out by hand ----
+
+// A day-scale project from Monday 11/03/86 on a Monday-Friday week without holidays:
+//   task 1  4 periods, direct cost 400
+//   task 2  2 periods after 1, resource LAB (1 x 100 a period)
+//   task 3  4 periods after 1, direct cost 800
+// Scheduled: 1 in periods 1-4, 2 in 5-6, 3 in 5-8; finish 9; cost 400 + 200 + 800 = 1400.
+void handCase(exchange::ProjectModel& m) {
+  SessionState& s = m.session;
+  s.dataDrive = "B";
+  s.projectFile = "B:HAND.KVP";
+  s.projectName = "Worked by hand";
+  s.startDate = "110386";
+  s.timeScale = "D";
+  s.criticalPath = "Y";
+  for (int d = 1; d <= 7; ++d) m.calendar.workDayFlags[d] = d <= 5 ? "W" : "N";
+  CalendarInput consumed = m.calendar;
+  rebuildProjectCalendar(s, consumed);
+  s.resourceCodes[1] = "LAB";
+  s.resourceDescriptions[1] = "Labour";
+  s.resourceCosts[1] = "100";
+  TaskTable& t = *m.tasks;
+  t.clear();
+  const float durations[] = {4, 2, 4};
+  const float costs[] = {400, 0, 800};
+  for (int n = 1; n <= 3; ++n) {
+    Task& task = t.task(n);
+    task = Task{};
+    task.description = "Task " + std::to_string(n);
+    task.duration = durations[n - 1];
+    task.cost = costs[n - 1];
+    for (int k = 1; k <= kResourceSlots; ++k) task.resourceCodes[k] = "    ";
+    if (n > 1) task.dependencies[1] = 1;
+    t.displayOrder[n] = static_cast<int16_t>(n);
+  }
+  t.task(2).resourceCodes[1] = "LAB ";
+  t.task(2).resourceQuantities[1] = 1;
+  t.taskCount = t.highestTask = 3;
+  computeSchedule(t, s.periodCount);
+}
+
+TEST(Variance, EarnedValueOfASmallCaseEqualsTheHandComputation) {
+  exchange::ProjectModel m;
+  handCase(m);
+  m.today = DateTime{1986, 11, 3, 9, 0, 0};
+  m.todayPeriod = todayPeriod(m.session, m.today);
+  const Baseline baseline = baselineOf(m, "PLAN", 0);
+  EXPECT_EQ(baseline.projectFinish, 9);
+  EXPECT_EQ(baseline.totalCost, 1400);
+  EXPECT_EQ(baseline.task(2)->resourceCost, 200);
+  EXPECT_EQ(baseline.task(3)->startDate, "110786");
+  EXPECT_EQ(baseline.task(3)->finishDate, "111286");
+
+  // Then: task 1 finished late (period 7 instead of 5), task 2 takes 3 periods (cost 300) and
+  // is half done, task 3 a quarter done. Status date Wednesday 11/12/86: period 8.
+  TaskTable& t = *m.tasks;
+  t.task(1).finishPeriod = 7;
+  t.task(2).duration = 3;
+  t.task(2).percentDone = 50;
+  t.task(3).percentDone = 25;
+  computeSchedule(t, m.session.periodCount);
+  m.today = DateTime{1986, 11, 12, 9, 0, 0};
+  m.todayPeriod = todayPeriod(m.session, m.today);
+  ASSERT_EQ(m.todayPeriod, 8);
+
+  const ProjectVariance v = varianceOf(m, baseline);
+  ASSERT_EQ(v.tasks.size(), 3u);
+  struct Expected {
+    double startSlip, finishSlip, durationVariance, costVariance, pv, ev, ac;
+  };
+  // 1: now 3-7 (start 7 - 4), done: PV 400, EV 400, AC 400.
+  // 2: now 7-10: PV 200 (its periods 5-6 lie before 8), EV 50% of 200, AC 50% of 300.
+  // 3: now 7-11: PV 3/4 of 800 (periods 5-7 of 5-8), EV 25% of 800, AC the same.
+  const Expected expected[] = {
+      {2, 2, 0, 0, 400, 400, 400},
+      {2, 3, 1, 100, 200, 100, 150},
+      {2, 2, 0, 0, 600, 200, 200},
+  };
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE("task " + std::to_string(i + 1));
+    const TaskVariance& tv = v.tasks[static_cast<std::size_t>(i)];
+    const Expected& e = expected[i];
+    EXPECT_DOUBLE_EQ(tv.startSlip(), e.startSlip);
+    EXPECT_DOUBLE_EQ(tv.finishSlip(), e.finishSlip);
+    EXPECT_DOUBLE_EQ(tv.durationVariance(), e.durationVariance);
+    EXPECT_DOUBLE_EQ(tv.costVariance(), e.costVariance);
+    EXPECT_DOUBLE_EQ(tv.value.pv, e.pv);
+    EXPECT_DOUBLE_EQ(tv.value.ev, e.ev);
+    EXPECT_DOUBLE_EQ(tv.value.ac, e.ac);
+  }
+  EXPECT_DOUBLE_EQ(v.finishSlip(), 2);  // 11 against 9
+  EXPECT_DOUBLE_EQ(v.costVariance(), 100);
+  EXPECT_DOUBLE_EQ(v.value.bac, 1400);
+  EXPECT_DOUBLE_EQ(v.value.pv, 1200);
+  EXPECT_DOUBLE_EQ(v.value.ev, 700);
+  EXPECT_DOUBLE_EQ(v.value.ac, 750);
+  EXPECT_DOUBLE_EQ(v.value.sv(), -500);
+  EXPECT_DOUBLE_EQ(v.value.cv(), -50);
+  EXPECT_DOUBLE_EQ(*v.value.spi(), 700.0 / 1200);
+  EXPECT_DOUBLE_EQ(*v.value.cpi(), 700.0 / 750);
+
+  // The curve, at the end of periods 1..7. PV: task 1 earns 100 a period in 1-4, tasks 2 and 3
+  // 100 and 200 a period from period 5. EV: task 1's work spread over 3-6, task 2's and 3's
+  // all in period 7 (they start at the status period's eve).
+  const double pv[] = {100, 200, 300, 400, 700, 1000, 1200};
+  const double ev[] = {0, 0, 100, 200, 300, 400, 700};
+  ASSERT_EQ(v.curve.size(), 7u);
+  for (int p = 0; p < 7; ++p) {
+    SCOPED_TRACE("end of period " + std::to_string(p + 1));
+    EXPECT_EQ(v.curve[static_cast<std::size_t>(p)].period, p + 1);
+    EXPECT_DOUBLE_EQ(v.curve[static_cast<std::size_t>(p)].pv, pv[p]);
+    EXPECT_DOUBLE_EQ(v.curve[static_cast<std::size_t>(p)].ev, ev[p]);
+  }
+}
+
+TEST(Variance, IndicesAreLeftOutWhereTheyWouldDivideByZero) {
+  exchange::ProjectModel m;
+  handCase(m);
+  m.today = DateTime{1986, 11, 3, 9, 0, 0};  // period 1: nothing planned or done before it
+  m.todayPeriod = todayPeriod(m.session, m.today);
+  const ProjectVariance v = varianceOf(m, baselineOf(m, "PLAN", 0));
+  EXPECT_EQ(v.value.pv, 0);
+  EXPECT_EQ(v.value.ac, 0);
+  EXPECT_FALSE(v.value.spi());
+  EXPECT_FALSE(v.value.cpi());
+  EXPECT_TRUE(v.curve.empty());
+}
+
+}  // namespace
+}  // namespace kv6::tracking

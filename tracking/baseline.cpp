@@ -1,0 +1,85 @@
+#include "tracking/baseline.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/calendar.h"
+#include "print/print_job.h"
+#include "print/summaries.h"
+
+namespace kv6::tracking {
+
+BaselineTask currentFiguresOf(const exchange::ProjectModel& model, int n) {
+  const SessionState& s = model.session;
+  const Task& t = model.tasks->task(n);
+  print::PrintTask task = print::printTaskOf(taskRecordOf(t, n, s), s);
+  print::CostTable costs;
+  print::addTaskCosts(s, task, costs);
+
+  BaselineTask b;
+  b.number = n;
+  b.reference = t.reference;
+  b.description = t.description;
+  b.earlyStart = t.earlyStart;
+  b.duration = t.duration;
+  b.earlyFinish = static_cast<double>(t.earlyStart + t.duration);
+  b.directCost = costs.totalDirect;
+  b.resourceCost = costs.totalResource;
+  setBaselineDates(b, s);
+  return b;
+}
+
+Baseline baselineOf(const exchange::ProjectModel& model, const std::string& name, int number) {
+  const SessionState& s = model.session;
+  const TaskTable& table = *model.tasks;
+  Baseline b;
+  b.number = number;
+  b.name = name;
+  b.statusDate = todayText(model.today);
+  b.projectStart = s.startDate;
+  b.timeScale = s.timeScale == "W" || s.timeScale == "M" ? s.timeScale : "D";
+  b.projectFinish = table.schedule.latestFinish;
+  for (int p = 1; p <= table.taskCount; ++p) {
+    b.tasks.push_back(currentFiguresOf(model, table.displayOrder[p]));
+    b.totalCost += b.tasks.back().cost();
+  }
+  return b;
+}
+
+int statusPeriodOf(const exchange::ProjectModel& model) {
+  const std::string today = todayText(model.today);
+  if (dateAfterCalendar(model.session, today))
+    return model.session.periodCount + 1;
+  return model.todayPeriod;
+}
+
+Keeping keepBaseline(BaselineSet& set, Baseline baseline) {
+  Keeping k;
+  auto same = std::find_if(set.baselines.begin(), set.baselines.end(), [&](const Baseline& b) {
+    return set.find(baseline.name) == &b;
+  });
+  if (same != set.baselines.end()) {
+    k.outcome = Keeping::Outcome::replaced;
+    k.previous = *same;
+    baseline.number = same->number;
+    set.baselines.erase(same);
+  } else {
+    std::optional<int> free = set.freeNumber();
+    if (!free) {
+      k.outcome = Keeping::Outcome::full;
+      return k;
+    }
+    baseline.number = *free;
+  }
+  set.baselines.push_back(std::move(baseline));
+  return k;
+}
+
+bool dropBaseline(BaselineSet& set, const std::string& name) {
+  const Baseline* b = set.find(name);
+  if (!b) return false;
+  set.baselines.erase(set.baselines.begin() + (b - set.baselines.data()));
+  return true;
+}
+
+}  // namespace kv6::tracking

@@ -1,0 +1,118 @@
+#include "tracking/variance.h"
+
+#include <algorithm>
+
+#include "common/calendar.h"
+#include "tracking/baseline.h"
+
+namespace kv6::tracking {
+
+namespace {
+
+double percentOf(const Task& t) {
+  if (t.finished()) return 100;
+  return std::clamp<double>(t.percentDone, 0, 100);
+}
+
+// The part of the work recorded as done that lies before the point `at`. The package keeps no
+// history of progress: the work done is taken as spread evenly from the task's start to the
+// status date (or its finish, when that comes first), so the curve ends on the EV of today.
+double earnedPart(const BaselineTask& now, double at, int statusPeriod) {
+  if (at >= statusPeriod) return 1;
+  if (now.earlyStart >= statusPeriod) return 0;
+  const double end = std::min<double>(now.earlyFinish, statusPeriod);
+  return partBefore(now.earlyStart, end - now.earlyStart, at);
+}
+
+std::optional<double> ratio(double a, double b) {
+  if (b == 0) return std::nullopt;
+  return a / b;
+}
+
+}  // namespace
+
+std::optional<double> EarnedValue::spi() const { return ratio(ev, pv); }
+std::optional<double> EarnedValue::cpi() const { return ratio(ev, ac); }
+
+void EarnedValue::add(const EarnedValue& o) {
+  bac += o.bac;
+  pv += o.pv;
+  ev += o.ev;
+  ac += o.ac;
+}
+
+double partBefore(double start, double duration, double at) {
+  if (duration <= 0) return at >= start ? 1 : 0;
+  return std::clamp((at - start) / duration, 0.0, 1.0);
+}
+
+ProjectVariance varianceOf(const exchange::ProjectModel& model, const Baseline& baseline) {
+  const SessionState& s = model.session;
+  const TaskTable& table = *model.tasks;
+  ProjectVariance v;
+  v.projectFile = s.projectFile;
+  v.projectName = s.projectName;
+  v.baseline = &baseline;
+  v.statusDate = todayText(model.today);
+  v.statusPeriod = statusPeriodOf(model);
+  v.finish = table.schedule.latestFinish;
+  const double at = v.statusPeriod;
+
+  std::vector<bool> inPlan(kTaskSlots + 1, false);
+  for (int p = 1; p <= table.taskCount; ++p) {
+    const int n = table.displayOrder[p];
+    inPlan[static_cast<std::size_t>(n)] = true;
+    TaskVariance t;
+    t.number = n;
+    t.now = currentFiguresOf(model, n);
+    t.percentComplete = percentOf(table.task(n));
+    v.cost += t.now.cost();
+    if (const BaselineTask* b = baseline.task(n)) {
+      t.baseline = *b;
+      t.value.bac = b->cost();
+      t.value.pv = b->cost() * partBefore(b->earlyStart, b->duration, at);
+      t.value.ev = b->cost() * t.percentComplete / 100;
+    } else {
+      t.kind = TaskVariance::Kind::added;
+      t.baseline = BaselineTask{};
+      t.baseline.number = n;
+      v.added.push_back(n);
+    }
+    t.value.ac = t.now.cost() * t.percentComplete / 100;
+    v.value.add(t.value);
+    v.tasks.push_back(std::move(t));
+  }
+  for (const BaselineTask& b : baseline.tasks) {
+    if (b.number <= kTaskSlots && inPlan[static_cast<std::size_t>(b.number)]) continue;
+    TaskVariance t;
+    t.kind = TaskVariance::Kind::removed;
+    t.number = b.number;
+    t.baseline = b;
+    t.now.number = b.number;
+    t.value.bac = b.cost();
+    t.value.pv = b.cost() * partBefore(b.earlyStart, b.duration, at);
+    v.value.add(t.value);
+    v.removed.push_back(b.number);
+    v.tasks.push_back(std::move(t));
+  }
+
+  for (int p = 1; p + 1 <= v.statusPeriod && p <= kMaxPeriods; ++p) {
+    CurvePoint point;
+    point.period = p;
+    point.date = p <= s.periodCount ? periodDateText(s, p) : "";
+    for (const TaskVariance& t : v.tasks) {
+      point.pv += t.value.bac * partBefore(t.baseline.earlyStart, t.baseline.duration, p + 1);
+      if (t.kind == TaskVariance::Kind::kept)
+        point.ev += t.value.bac * t.percentComplete / 100 * earnedPart(t.now, p + 1, v.statusPeriod);
+    }
+    v.curve.push_back(point);
+  }
+
+  if (baseline.projectStart != s.startDate || baseline.timeScale != s.timeScale)
+    v.notices.push_back("the project's start date or time scale is not the baseline's (" +
+                        slashedDate(baseline.projectStart) + ", " + baseline.timeScale +
+                        "): its periods count from another day");
+  return v;
+}
+
+}  // namespace kv6::tracking
