@@ -111,10 +111,14 @@ int runBaselineCommand(const Invocation& inv) {
   FolderDisk disk(std::filesystem::current_path());
   std::unique_ptr<Clock> clock = inv.makeClock();
   exchange::ProjectModel model;
+  // The project is read while no other copy's save runs (a pair from one save); the lock is
+  // let go before the baseline file is written, which takes the folder's save lock itself.
+  LockHandle reading = disk.holdSaves();
   if (exchange::LoadFailure f = exchange::loadProjectModel(disk, *clock, project, model); f.failed()) {
     complain(inv, f.message);
     return f.status;
   }
+  reading.reset();
   if (model.baselineFileError != 0) {
     complain(inv, model.baselinePath + ": cannot be read (error " +
                       std::to_string(model.baselineFileError) + "); nothing was changed");

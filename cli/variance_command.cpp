@@ -86,10 +86,13 @@ int runVarianceCommand(const Invocation& inv) {
   ReadOnlyDisk disk(folder);
   std::unique_ptr<Clock> clock = inv.makeClock();
   exchange::ProjectModel model;
+  // Every file is read while no other copy's save runs: the pair and baselines of one save.
+  LockHandle reading = folder.holdSaves();
   if (exchange::LoadFailure f = exchange::loadProjectModel(disk, *clock, project, model); f.failed()) {
     complain(inv, f.message);
     return f.status;
   }
+  reading.reset();
   if (model.baselineFileError != 0) {
     complain(inv, model.baselinePath + ": cannot be read (error " +
                       std::to_string(model.baselineFileError) + ")");
