@@ -25,7 +25,7 @@ std::string scaleName(std::string_view scale) {
 }
 
 ordered_json dateOrNull(const PlanTime& time, double at, bool asEnd) {
-  return isoDate(time.instantOf(at, asEnd));
+  return isoDate(time.outward(time.instantOf(at, asEnd)));
 }
 
 ordered_json taskJson(const ProjectModel& m, const PlanTime& time, int position) {
@@ -94,7 +94,7 @@ ordered_json taskJson(const ProjectModel& m, const PlanTime& time, int position)
 std::string projectJson(const ProjectModel& m) {
   const SessionState& s = m.session;
   const TaskTable& table = *m.tasks;
-  PlanTime time(s, m.calendar);
+  PlanTime time(s, m.calendar, m.outwardDays);
 
   ordered_json doc;
   doc["format"] = "kv6-project";
@@ -106,14 +106,14 @@ std::string projectJson(const ProjectModel& m) {
   project["file"] = fileName;
   project["name"] = utf8OfPackageText(s.projectName);
   project["leader"] = utf8OfPackageText(s.projectLeader);
-  project["startDate"] = isoDate(DateTime{1980 + start.year % 10, start.month, start.day});
+  project["startDate"] = isoDate(time.outward(DateTime{time.yearOfDigit(start.year % 10), start.month, start.day}));
   project["timeScale"] = scaleName(s.timeScale);
   project["criticalPath"] = s.criticalPath == "Y";
   project["calendarFile"] = s.calendarFile;
   project["resourceFile"] = s.resourceFile;
   project["quickPrintReport"] = s.quickPrintReport;
   project["periodCount"] = s.periodCount;
-  project["today"] = isoDate(m.today);
+  project["today"] = isoDate(time.outward(m.today));
   project["todayPeriod"] = m.todayPeriod;
   project["projectEnd"] = table.schedule.projectEnd;
   project["endPeriod"] = table.schedule.endPeriod;
@@ -136,11 +136,11 @@ std::string projectJson(const ProjectModel& m) {
     const std::string& text = m.calendar.holidays[h];
     if (text.rfind("99", 0) == 0 || text.size() < 6) continue;
     DateParts d = datePartsOf(text);
-    holidays.push_back(isoDate(DateTime{1980 + d.year % 10, d.month, d.day}));
+    holidays.push_back(isoDate(time.outward(DateTime{time.yearOfDigit(d.year % 10), d.month, d.day})));
   }
   calendar["holidays"] = holidays;
   ordered_json periods = ordered_json::array();
-  for (int p = 1; p <= s.periodCount; ++p) periods.push_back(isoDate(time.dateOfPeriod(p)));
+  for (int p = 1; p <= s.periodCount; ++p) periods.push_back(isoDate(time.outward(time.dateOfPeriod(p))));
   calendar["periodStarts"] = periods;
   doc["calendar"] = calendar;
 

@@ -72,8 +72,63 @@ void timeAfterWork(double minutes, DateTime& t) {
   t.second = static_cast<int>(seconds % 60);
 }
 
-PlanTime::PlanTime(const SessionState& session, const CalendarInput& calendar)
-    : session_(session), periodCount_(session.periodCount), scale_(session.timeScale) {
+DateTime movedByDays(const DateTime& t, long long days) {
+  if (days == 0) return t;
+  DateTime out = civilDate(civilDayNumber(t) + days);
+  out.hour = t.hour;
+  out.minute = t.minute;
+  out.second = t.second;
+  return out;
+}
+
+long long daysBetween(const DateTime& a, const DateTime& b) { return civilDayNumber(b) - civilDayNumber(a); }
+
+namespace {
+
+bool leapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+int lastDigit(int year) { return ((year % 10) + 10) % 10; }
+
+// Nearest multiple of 7 to d (d is never exactly between two: 7 is odd).
+long long wholeWeeks(long long d) {
+  const long long q = d >= 0 ? (d + 3) / 7 : -((-d + 3) / 7);
+  return q * 7;
+}
+
+}  // namespace
+
+long long weeksMoveDays(const DateTime& from, int toYear) {
+  DateTime same{toYear, from.month, from.day, 0, 0, 0};
+  if (same.month == 2 && same.day == 29 && !leapYear(toYear)) same.day = 28;
+  return wholeWeeks(daysBetween(from, same));
+}
+
+long long importMoveDays(const DateTime& fileStart) {
+  if (fileStart.year >= 1980 && fileStart.year <= 1989) return 0;
+  const long long rule = weeksMoveDays(fileStart, 1980 + lastDigit(fileStart.year));
+  // A file the package wrote at real dates: the move whose export gives this start back, so
+  // that a plan goes out and comes in on the same days (the rule alone can differ by a week
+  // where a start near 29 February or a year's end makes the two roundings disagree).
+  const int decade = fileStart.year - lastDigit(fileStart.year);
+  for (long long move : {rule, rule - 7, rule + 7}) {
+    const DateTime p = movedByDays(fileStart, move);
+    if (p.year < 1980 || p.year > 1989) continue;
+    for (int d : {0, -10, 10})
+      if (weeksMoveDays(p, decade + d + lastDigit(p.year)) == -move) return move;
+  }
+  return rule;
+}
+
+long long exportMoveDays(const DateTime& packageStart, const DateTime& realToday) {
+  const int year = realToday.year - lastDigit(realToday.year) + lastDigit(packageStart.year);
+  return weeksMoveDays(packageStart, year);
+}
+
+std::string weeksText(long long days) {
+  return (days >= 0 ? "+" : "") + std::to_string(days / 7) + " weeks";
+}
+
+PlanTime::PlanTime(const SessionState& session, const CalendarInput& calendar, long long outwardDays)
+    : outwardDays_(outwardDays), session_(session), periodCount_(session.periodCount), scale_(session.timeScale) {
   for (int d = 1; d <= 7; ++d) {
     workDay_[d] = calendar.workDayFlags[d] == "W";
     daysPerWeek_ += workDay_[d] ? 1 : 0;
@@ -161,9 +216,24 @@ DateTime PlanTime::instantOf(double at, bool asEnd) const {
   return day;
 }
 
-double PlanTime::pointOf(const DateTime& when) const {
-  DateTime t = when;
-  t.year = 1980 + ((t.year % 10) + 10) % 10;
+int PlanTime::yearOfDigit(int digit) const {
+  int year = periodCount_ > 0 ? years_[1] : 1980 + datePartsOf(session_.startDate).year % 10;
+  while (lastDigit(year) != lastDigit(digit)) ++year;
+  return year;
+}
+
+DateTime PlanTime::lastDay() const {
+  const DateTime first = dateOfPeriod(periodCount_);
+  if (scale_ == "W") return movedByDays(first, 6);
+  if (scale_ != "M") return first;
+  DateTime next = first;
+  next.day = 1;
+  next.month = first.month % 12 + 1;
+  next.year = first.year + (first.month == 12 ? 1 : 0);
+  return movedByDays(next, -1);
+}
+
+double PlanTime::pointOf(const DateTime& t) const {
   const long key = dateKey(t);
   int k = 0;
   for (int p = 1; p <= periodCount_; ++p) {

@@ -1,6 +1,8 @@
 // Project XML out. One table says, element by element, where each task's value comes from;
 // the project header, the calendar, the resources and the assignments follow it in the order
 // the format's schema lists them.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -56,8 +58,23 @@ struct TaskView {
 };
 
 std::string when(const PlanTime& time, double at, bool asEnd) {
-  return isoDateTime(time.instantOf(at, asEnd));
+  return isoDateTime(time.outward(time.instantOf(at, asEnd)));
 }
+
+bool hasPredecessors(const Task& t) { return t.dependencies[1] != 0; }
+
+// The start-no-earlier-than point of a task. The package starts a task at the later of its
+// predecessors' finish and its fixed start, plus its offset; the format at the later of each
+// predecessor's finish plus the link's lag and the constraint date. So the lag is the offset and
+// the constraint date the fixed start plus the offset; a task without predecessors, whose
+// offset no link can carry, has the constraint at period 1 plus its offset. 0: none.
+double constraintPoint(const Task& t) {
+  if (t.startPeriod > 0) return t.startPeriod + t.offset;
+  if (!hasPredecessors(t) && t.offset != 0) return 1 + t.offset;
+  return 0;
+}
+
+
 
 std::string startOf(const TaskView& v) { return when(v.time, v.start(), false); }
 std::string finishOf(const TaskView& v) {
@@ -88,6 +105,15 @@ float resourceCost(const TaskView& v) {
       sum += v.task.resourceQuantities[k] * static_cast<float>(rateOf(v.model, e)) * v.task.duration;
   return sum;
 }
+// Work in periods of one person: the quantities assigned times the duration, or the duration
+// alone for a task without resources.
+double taskWork(const TaskView& v) {
+  double units = 0;
+  bool assigned = false;
+  for (int k = 1; k <= kResourceSlots; ++k)
+    if (entryOf(v, k) != 0) units += v.task.resourceQuantities[k], assigned = true;
+  return (assigned ? units : 1.0) * v.task.duration;
+}
 std::string linkedProject(const TaskView& v) {
   if (!v.task.linkTask()) return "";
   std::string name = v.task.description.substr(1);
@@ -112,12 +138,14 @@ const std::vector<TaskElement>& taskElements() {
       {"Type", [](const TaskView&) { return std::string("1"); }},  // fixed duration
       {"IsNull", [](const TaskView&) { return std::string("0"); }},
       {"WBS", [](const TaskView& v) { return utf8OfPackageText(trimmedRight(v.task.reference)); }},
+      {"OutlineNumber", [](const TaskView& v) { return std::to_string(v.number); }},
       {"OutlineLevel", [](const TaskView&) { return std::string("1"); }},
       {"Start", startOf},
       {"Finish", finishOf},
       {"Duration", [](const TaskView& v) { return periodsAsDuration(v, v.task.duration); }},
       {"DurationFormat",
        [](const TaskView& v) { return std::to_string(durationFormatOfScale(v.model.session.timeScale)); }},
+      {"Work", [](const TaskView& v) { return periodsAsDuration(v, taskWork(v)); }},
       {"Milestone", [](const TaskView& v) { return std::string(v.task.duration == 0 ? "1" : "0"); }},
       {"Summary", [](const TaskView&) { return std::string("0"); }},
       {"Critical", [](const TaskView& v) { return std::string(v.critical() ? "1" : "0"); }},
@@ -144,12 +172,13 @@ const std::vector<TaskElement>& taskElements() {
        }},
       {"ConstraintType",
        [](const TaskView& v) {
-         return std::to_string(v.task.startPeriod > 0 ? constrainttype::startNoEarlierThan
-                                                      : constrainttype::asSoonAsPossible);
+         return std::to_string(constraintPoint(v.task) >= 1 ? constrainttype::startNoEarlierThan
+                                                            : constrainttype::asSoonAsPossible);
        }},
       {"ConstraintDate",
        [](const TaskView& v) {
-         return v.task.startPeriod > 0 ? when(v.time, v.task.startPeriod, false) : std::string();
+         const double at = constraintPoint(v.task);
+         return at >= 1 ? when(v.time, at, false) : std::string();
        }},
       {"Notes", linkedProject},
   };
@@ -160,7 +189,7 @@ void add(pugi::xml_node parent, const char* element, const std::string& text) {
   parent.append_child(element).text().set(text.c_str());
 }
 
-void writeCalendar(pugi::xml_node calendars, const ProjectModel& m) {
+void writeCalendar(pugi::xml_node calendars, const ProjectModel& m, const PlanTime& time) {
   pugi::xml_node c = calendars.append_child("Calendar");
   add(c, "UID", "1");
   add(c, "Name", utf8OfPackageText(m.session.calendarFile));
@@ -188,7 +217,7 @@ void writeCalendar(pugi::xml_node calendars, const ProjectModel& m) {
     if (text.empty()) break;
     if (text.rfind("99", 0) == 0 || text.size() < 6) continue;
     DateParts parts = datePartsOf(text);
-    DateTime day{1980 + parts.year % 10, parts.month, parts.day, 0, 0, 0};
+    DateTime day = time.outward(DateTime{time.yearOfDigit(parts.year % 10), parts.month, parts.day, 0, 0, 0});
     pugi::xml_node d = days.append_child("WeekDay");
     add(d, "DayType", "0");
     add(d, "DayWorking", "0");
@@ -205,7 +234,7 @@ void writeCalendar(pugi::xml_node calendars, const ProjectModel& m) {
 std::string projectXml(const ProjectModel& m) {
   const SessionState& s = m.session;
   const TaskTable& table = *m.tasks;
-  PlanTime time(s, m.calendar);
+  PlanTime time(s, m.calendar, m.outwardDays);
   const int format = durationFormatOfScale(s.timeScale);
   const double hoursPerPeriod = time.periodMinutes() / 60;
 
@@ -220,15 +249,15 @@ std::string projectXml(const ProjectModel& m) {
   std::string fileName = s.projectFile.substr(s.projectFile.find(':') + 1);
   fileName = fileName.substr(0, fileName.find('.'));
   DateParts start = datePartsOf(s.startDate);
-  DateTime startDay{1980 + start.year % 10, start.month, start.day, 8, 0, 0};
-  DateTime today = m.today;
+  const DateTime startDay = time.outward(DateTime{time.yearOfDigit(start.year % 10), start.month, start.day, 8, 0, 0});
+  const DateTime today = time.outward(m.today);
   add(p, "SaveVersion", "14");
   add(p, "Name", fileName);
   add(p, "Title", utf8OfPackageText(s.projectName));
   add(p, "Manager", utf8OfPackageText(s.projectLeader));
   add(p, "ScheduleFromStart", "1");
   add(p, "StartDate", isoDateTime(startDay));
-  add(p, "FinishDate", isoDateTime(time.instantOf(table.schedule.projectEnd, true)));
+  add(p, "FinishDate", when(time, table.schedule.projectEnd, true));
   add(p, "CalendarUID", "1");
   add(p, "DefaultStartTime", "08:00:00");
   add(p, "DefaultFinishTime", "17:00:00");
@@ -239,7 +268,7 @@ std::string projectXml(const ProjectModel& m) {
   add(p, "CurrentDate", isoDateTime(today));
   add(p, "StatusDate", isoDateTime(today));
 
-  writeCalendar(p.append_child("Calendars"), m);
+  writeCalendar(p.append_child("Calendars"), m, time);
 
   pugi::xml_node tasks = p.append_child("Tasks");
   for (int pos = 1; pos <= table.taskCount; ++pos) {
@@ -260,6 +289,14 @@ std::string projectXml(const ProjectModel& m) {
     }
   }
 
+  // A resource's most units: the largest quantity any task gives it, at least 1.
+  std::array<float, kMaxResources + 1> maxUnits;
+  maxUnits.fill(1);
+  for (int pos = 1; pos <= table.taskCount; ++pos) {
+    const Task& t = table.task(table.displayOrder[pos]);
+    for (int k = 1; k <= kResourceSlots; ++k)
+      if (int e = resourceEntryOfCode(s, t.resourceCodes[k]); e != 0) maxUnits[e] = std::max(maxUnits[e], t.resourceQuantities[k]);
+  }
   pugi::xml_node resources = p.append_child("Resources");
   for (int r = 1; r <= kMaxResources; ++r) {
     const std::string code = trimmedRight(s.resourceCodes[r]);
@@ -272,6 +309,7 @@ std::string projectXml(const ProjectModel& m) {
     add(res, "Type", "1");  // work
     add(res, "Initials", utf8OfPackageText(code));
     add(res, "Code", utf8OfPackageText(code));
+    add(res, "MaxUnits", decimalText(maxUnits[r]));
     add(res, "StandardRate", decimalText(rateOf(m, r) / hoursPerPeriod));
     add(res, "StandardRateFormat", format == durationformat::weeks    ? "4"
                                    : format == durationformat::months ? "5"
@@ -288,14 +326,15 @@ std::string projectXml(const ProjectModel& m) {
       if (entry == 0) continue;
       const float q = v.task.resourceQuantities[k];
       pugi::xml_node a = assignments.append_child("Assignment");
+      // In the schema's order.
       add(a, "UID", std::to_string(++uid));
       add(a, "TaskUID", std::to_string(number));
       add(a, "ResourceUID", std::to_string(entry));
+      add(a, "Cost", decimalText(q * static_cast<float>(rateOf(m, entry)) * v.task.duration));
+      add(a, "Finish", finishOf(v));
+      add(a, "Start", startOf(v));
       add(a, "Units", decimalText(q));
       add(a, "Work", periodsAsDuration(v, static_cast<double>(q) * v.task.duration));
-      add(a, "Cost", decimalText(q * static_cast<float>(rateOf(m, entry)) * v.task.duration));
-      add(a, "Start", startOf(v));
-      add(a, "Finish", finishOf(v));
     }
   }
 

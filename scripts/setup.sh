@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++ libncurses-dev libgtest-dev libbenchmark-dev tmux clang libclang-rt-14-dev
   faketime tzdata strace
   libpugixml-dev nlohmann-json3-dev librsvg2-bin tj3
+  planner xsltproc libxml2-utils
 )
 for pkg in "${packages[@]}"; do
   have "$pkg" || need+=("$pkg")

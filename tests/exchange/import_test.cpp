@@ -56,19 +56,21 @@ TEST(Import, AFileWithEverythingOutsideTheMappingComesInWithOneLineEach) {
             0)
       << h.errors;
   for (const char* said : {
-           "blank (null) tasks were dropped",
-           "summary task 2 'Phase one' flattened: its 2 tasks stand on their own and take its links",
+           "blank (null) tasks left out: 1",
+           "summary tasks flattened (their tasks stand on their own and take their links): 1 (task 2 'Phase one')",
            "the project's summary task (task 0) was left out",
            "'Bodenplatte': elapsed duration converted",
            "'Painting after half of the slab': a lag of 50 percent converted",
            "'Start with the slab': a start-to-start link from task 4 became finish-to-start",
            "name: cut to 30 characters",
-           "constraint 'must finish on' is not held",
+           "constraints 'must finish on' left out (not held): 1 (task 9 'A task whose",
            "'Fixed start': a lag in other units converted to 2 periods",
-           "dates outside 1980-1989 were taken into that decade",
+           "the plan's dates were moved by -2087 weeks into the package's years, so every weekday stays "
+           "(2024-01-08 is now 1984-01-09)",
            "code 'ELECTRIC' cut to four characters",
-           "an assignment to summary task 2 was left out",
-           "'Abnahme ",  // a character the PC set does not have
+           "assignments to summary tasks left out: 1 (task 2 'Phase one')",
+           // a character the PC set does not have
+           "characters the package does not have, stored as '?': 2 (project name, task 6 'Abnahme",
        })
     EXPECT_NE(h.errors.find(said), std::string::npos) << "missing: " << said << "\n" << h.errors;
 
@@ -77,11 +79,11 @@ TEST(Import, AFileWithEverythingOutsideTheMappingComesInWithOneLineEach) {
   const SessionState& s = m.session;
   EXPECT_EQ(s.projectName, "Neubau M\x81ller ? K\x81" "che");
   EXPECT_EQ(s.projectLeader, "Ana M\x81ller");
-  EXPECT_EQ(s.startDate, "010884");  // 2024 taken into the 1980s by its last digit
+  EXPECT_EQ(s.startDate, "010984");  // Monday 2024-01-08: 2087 weeks earlier, a Monday too
   EXPECT_EQ(s.calendarFile, "FEATCAL");
   EXPECT_EQ(m.calendar.workDayFlags[5], "W");  // day types count from Sunday
   EXPECT_EQ(m.calendar.workDayFlags[6], "N");
-  EXPECT_EQ(m.calendar.holidays[1], "012684");
+  EXPECT_EQ(m.calendar.holidays[1], "012784");  // Friday 2024-01-26, moved with the plan
   EXPECT_EQ(s.resourceCodes[1], "ZJ");
   EXPECT_EQ(s.resourceDescriptions[1], "Zimmermann J\x81rgen");
   EXPECT_EQ(s.resourceCosts[1], "320");  // 40 an hour, 8 hours a day
@@ -117,8 +119,10 @@ TEST(Import, AFileWithEverythingOutsideTheMappingComesInWithOneLineEach) {
   ASSERT_NE(fixed, nullptr);
   EXPECT_EQ(fixed->offset, 2);
   EXPECT_EQ(fixed->percentDone, 40);
-  EXPECT_GT(fixed->startPeriod, 0);
-  EXPECT_EQ(periodDateText(s, fixed->startPeriod), " 20684");  // Sunday 5 Feb 1984: the Monday
+  // Start no earlier than Monday 2024-02-05 (period 20 once moved) with a lag of 2 days: the
+  // fixed start is the date less the offset, so the task starts on the date, as in the file.
+  EXPECT_EQ(periodDateText(s, fixed->startPeriod), " 20284");  // period 18
+  EXPECT_EQ(fixed->earlyStart, 20);
 }
 
 TEST(Import, TwelvePredecessorsKeepTheTenThatFinishLast) {
