@@ -59,15 +59,23 @@ bool controlCharacter(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F);
 Utf8Check checkUtf8(std::string_view bytes, std::string* repaired) {
   Utf8Check check;
   if (repaired) repaired->clear();
+  const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::size_t copied = 0;  // bytes up to here are in `repaired`
   for (std::size_t i = 0; i < bytes.size();) {
-    const std::size_t at = i;
-    if (nextCharacter(bytes, i) != kBad) {
-      if (repaired) repaired->append(bytes.substr(at, i - at));
+    if (data[i] < 0x80) {  // the common case, without a call
+      ++i;
       continue;
     }
+    const std::size_t at = i;
+    if (nextCharacter(bytes, i) != kBad) continue;
     if (check.bad++ == 0) check.firstBad = at;
-    if (repaired) repaired->append("\xEF\xBF\xBD");
+    if (repaired) {
+      repaired->append(bytes.data() + copied, at - copied);
+      repaired->append("\xEF\xBF\xBD");
+      copied = i;
+    }
   }
+  if (repaired) repaired->append(bytes.data() + copied, bytes.size() - copied);
   return check;
 }
 

@@ -261,7 +261,7 @@ std::string cut(Reader& r, const std::string& utf8, std::size_t width, const std
 double heldWithin(Reader& r, double value, double lo, double hi, const std::string& what) {
   if (value >= lo && value <= hi) return value;
   const double stored = value < lo ? lo : hi;
-  r.report(what + " of " + decimalText(static_cast<float>(value)) + " is outside " + decimalText(lo) + " to " +
+  r.report(what + " of " + plainNumberText(value, Precision::double_) + " is outside " + decimalText(lo) + " to " +
            decimalText(hi) + ": " + decimalText(stored) + " was stored");
   return stored;
 }
@@ -382,11 +382,11 @@ void readCalendar(Reader& r, pugi::xml_node p, const PlanSpan& span) {
   // Days of an exception in real dates, then moved with the plan. A yearly one gives its day in
   // each year the plan covers; other days count when they lie in the ten years from the start of
   // the plan's first year (a stored holiday keeps only the last digit of its year).
-  const int firstYear = span.start.year, lastYear = std::max(span.finish.year, firstYear);
+  const int firstYear = span.start.year, lastYear = std::clamp(span.finish.year, firstYear, firstYear + 9);
   const DateTime windowFrom{firstYear, 1, 1, 0, 0, 0}, windowTo{firstYear + 9, 12, 31, 0, 0, 0};
   auto holidaysFrom = [&](pugi::xml_node e, pugi::xml_node period) {
     DateTime from, to;
-    if (!parseIsoDateTime(textOf(period, "FromDate"), from)) return;
+    if (full || !parseIsoDateTime(textOf(period, "FromDate"), from)) return;
     if (!parseIsoDateTime(textOf(period, "ToDate"), to)) to = from;
     const int type = e ? intOf(e, "Type", 1) : 1;
     const int step = std::max(1, e ? intOf(e, "Period", 1) : 1);
@@ -815,7 +815,10 @@ ImportResult importChecked(std::string_view original, const ImportRequest& reque
   if (original.size() > kMaxProjectXmlBytes)
     return refuse("too large for a plan (" + std::to_string(original.size()) + " bytes; at most " +
                   std::to_string(kMaxProjectXmlBytes / (1024 * 1024)) + " MB are read)");
-  const std::size_t marks = static_cast<std::size_t>(std::count(original.begin(), original.end(), '<'));
+  std::size_t marks = 0;
+  for (const char* at = original.data(), *end = at + original.size();
+       (at = static_cast<const char*>(std::memchr(at, '<', static_cast<std::size_t>(end - at)))) != nullptr; ++at)
+    ++marks;
   if (marks > kMaxElements)
     return refuse("about " + std::to_string(marks) + " elements: at most " + std::to_string(kMaxElements) +
                   " are read, far more than any plan of 250 tasks has");
@@ -848,7 +851,8 @@ ImportResult importChecked(std::string_view original, const ImportRequest& reque
     } else if (!declared.empty() && declared != "utf-8" && declared != "utf8" && declared != "us-ascii" &&
                declared != "ascii") {
       return refuse("the file's encoding '" + declared + "' is not read; save the plan as UTF-8");
-    } else if (Utf8Check check = checkUtf8(bytes, &repaired); check.bad > 0) {
+    } else if (Utf8Check check = checkUtf8(bytes); check.bad > 0) {
+      checkUtf8(bytes, &repaired);
       early.push_back(std::to_string(check.bad) + " byte sequences that are not UTF-8 (the first at byte " +
                       std::to_string(check.firstBad) +
                       ") were each replaced by the replacement character, stored as '?'");
@@ -958,7 +962,7 @@ ImportResult importChecked(std::string_view original, const ImportRequest& reque
     }
     Incoming& in = tasks[task->second];
     double units = numberOf(a, "Units", 1);
-    units = heldWithin(r, units, 0, kMaxQuantity, in.label + ": assignment units");
+    units = heldWithin(r, units, 0, kMaxQuantity, in.label + ": an assignment's units");
     in.assignments.push_back({resource->second, singleOf(units)});
     in.materialUnits.push_back(r.materialEntries.count(resource->second) ? units : -1);
     forChildren(a, "ExtendedAttribute", [&](pugi::xml_node) { r.tally("custom field values (ExtendedAttribute) left out", in.label); });
@@ -1010,7 +1014,7 @@ ImportResult importChecked(std::string_view original, const ImportRequest& reque
       if (differ)
         r.report(in.label + ": its links have different lags; the task takes the largest, " +
                  decimalText(static_cast<float>(whole)) + " periods, as its offset");
-      else if (std::fabs(whole - offset) > 1e-6)
+      else if (std::fabs(whole - offset) > 1e-6 && whole >= kMinOffset && whole <= kMaxOffset)
         r.report(in.label + ": an offset of " + decimalText(static_cast<float>(offset)) + " periods rounded to " +
                  decimalText(static_cast<float>(whole)));
       whole = heldWithin(r, whole, kMinOffset, kMaxOffset, in.label + ": an offset");
