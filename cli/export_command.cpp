@@ -81,6 +81,12 @@ int runExportCommand(const Invocation& inv) {
     complain(inv, "dates moved by " + exchange::weeksText(model.outwardDays) + " to real dates (" +
                       exchange::isoDate(start) + " is " +
                       exchange::isoDate(exchange::movedByDays(start, model.outwardDays)) + ")");
+    const DateTime real = exchange::movedByDays(start, model.outwardDays);
+    if (exchange::importMoveDays(real) != -model.outwardDays)
+      complain(inv, "the start lies where two moves meet (near New Year of a decade or near 29 February): an "
+                    "import of this file moves it to " +
+                        exchange::isoDate(exchange::movedByDays(real, exchange::importMoveDays(real))) + ", a week from " +
+                        exchange::isoDate(start));
   }
   return writeResult(inv, output.value_or("-"), writer->second(model));
 }

@@ -120,7 +120,13 @@ long long importMoveDays(const DateTime& fileStart) {
 
 long long exportMoveDays(const DateTime& packageStart, const DateTime& realToday) {
   const int year = realToday.year - lastDigit(realToday.year) + lastDigit(packageStart.year);
-  return weeksMoveDays(packageStart, year);
+  long long move = weeksMoveDays(packageStart, year);
+  // A start near the New Year of a decade stays in its decade, so that the import takes it back
+  // to its own year, not one ten years away.
+  const int landed = movedByDays(packageStart, move).year;
+  if (landed / 10 < year / 10) move += 7;
+  if (landed / 10 > year / 10) move -= 7;
+  return move;
 }
 
 std::string weeksText(long long days) {
