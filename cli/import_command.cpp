@@ -3,7 +3,6 @@
 // file. Nothing is written unless the whole plan could be read, and then every file at once.
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "cli/command_line.h"
@@ -81,8 +80,10 @@ int runImportCommand(const Invocation& inv) {
     return status::badData;
   }
   std::ifstream in(file, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in && !in.eof()) {
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  if (in.bad()) {
     complain(inv, file + ": cannot be read");
     return status::fileMissing;
   }

@@ -1,6 +1,8 @@
 #include "exchange/exchange_text.h"
 
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <optional>
 
@@ -62,7 +64,16 @@ Utf8Check checkUtf8(std::string_view bytes, std::string* repaired) {
   const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes.data());
   std::size_t copied = 0;  // bytes up to here are in `repaired`
   for (std::size_t i = 0; i < bytes.size();) {
-    if (data[i] < 0x80) {  // the common case, without a call
+    // The common case, eight plain ASCII bytes at a time.
+    if (i + 8 <= bytes.size()) {
+      std::uint64_t word;
+      std::memcpy(&word, data + i, 8);
+      if ((word & 0x8080808080808080ull) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    if (data[i] < 0x80) {
       ++i;
       continue;
     }

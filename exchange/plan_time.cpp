@@ -14,16 +14,30 @@ long dateKey(const DateTime& t) { return t.year * 10000L + t.month * 100L + t.da
 
 }  // namespace
 
+namespace {
+
+// Writes `value` (0 <= value < 10^width) in `width` digits at `at`.
+void digitsAt(char* at, int value, int width) {
+  for (int i = width - 1; i >= 0; --i, value /= 10) at[i] = static_cast<char>('0' + value % 10);
+}
+
+}  // namespace
+
+// Made in place: the writers ask for several of these for every task.
 std::string isoDate(const DateTime& t) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", t.year % 10000, t.month % 100, t.day % 100);
+  std::string text = "0000-00-00";
+  digitsAt(&text[0], ((t.year % 10000) + 10000) % 10000, 4);
+  digitsAt(&text[5], ((t.month % 100) + 100) % 100, 2);
+  digitsAt(&text[8], ((t.day % 100) + 100) % 100, 2);
   return text;
 }
 
 std::string isoDateTime(const DateTime& t) {
-  char text[16];
-  std::snprintf(text, sizeof text, "T%02d:%02d:%02d", t.hour % 100, t.minute % 100, t.second % 100);
-  return isoDate(t) + text;
+  std::string text = isoDate(t) + "T00:00:00";
+  digitsAt(&text[11], ((t.hour % 100) + 100) % 100, 2);
+  digitsAt(&text[14], ((t.minute % 100) + 100) % 100, 2);
+  digitsAt(&text[17], ((t.second % 100) + 100) % 100, 2);
+  return text;
 }
 
 bool parseIsoDateTime(std::string_view text, DateTime& out) {
@@ -36,15 +50,15 @@ bool parseIsoDateTime(std::string_view text, DateTime& out) {
 }
 
 // Civil arithmetic: a day is always 86400 seconds, whatever the zone.
-DateTime nextDay(const DateTime& t) { return addSeconds(t, 86400); }
+DateTime nextDay(const DateTime& t) { return movedByDays(t, 1); }
 
-int weekdayOfDate(const DateTime& t) {
-  char mmddyy[16];
-  std::snprintf(mmddyy, sizeof mmddyy, "%02d%02d%02d", t.month % 100, t.day % 100,
-                ((t.year - 1900) % 100 + 100) % 100);
-  // The package's own weekday reckoning holds from 1901 to 2099.
-  return weekdayOf(mmddyy);
-}
+namespace {
+// 1 = Monday .. 7 = Sunday of a day number (1 January 1970 was a Thursday).
+int weekdayOfDayNumber(long long days) { return static_cast<int>(((days + 3) % 7 + 7) % 7) + 1; }
+}  // namespace
+
+// The real calendar's weekday, which is the package's own reckoning for every date it holds.
+int weekdayOfDate(const DateTime& t) { return weekdayOfDayNumber(civilDayNumber(t)); }
 
 int workedMinutesAt(int hour, int minute, int second, double* exact) {
   const double c = hour * 60 + minute + second / 60.0;
@@ -146,6 +160,12 @@ PlanTime::PlanTime(const SessionState& session, const CalendarInput& calendar, l
     const int digit = session.projectCalendar[k] % 10;
     while (((year % 10) + 10) % 10 != digit) ++year;
     years_[k] = year;
+    dayNumbers_[k] = civilDayNumber(dateOfPeriod(k));
+  }
+  // The day after the last period, and the work days of each period (asked for at every date).
+  if (periodCount_ > 0) {
+    dayNumbers_[periodCount_ + 1] = civilDayNumber(lastDay()) + 1;
+    for (int k = 1; k <= periodCount_; ++k) workDays_[k] = countWorkDays(k);
   }
 }
 
@@ -173,6 +193,11 @@ DateTime PlanTime::dateOfPeriod(int p) const {
 }
 
 int PlanTime::workDaysIn(int p) const {
+  if (p >= 1 && p <= periodCount_ && workDays_[p] > 0) return workDays_[p];
+  return countWorkDays(p);
+}
+
+int PlanTime::countWorkDays(int p) const {
   if (scale_ != "W" && scale_ != "M") return 1;
   DateTime d = dateOfPeriod(p);
   DateTime end;
@@ -240,24 +265,21 @@ DateTime PlanTime::lastDay() const {
 }
 
 double PlanTime::pointOf(const DateTime& t) const {
-  const long key = dateKey(t);
-  int k = 0;
-  for (int p = 1; p <= periodCount_; ++p) {
-    if (dateKey(dateOfPeriod(p)) > key) break;
-    k = p;
-  }
+  const long long key = civilDayNumber(t);
+  // The last period that begins on or before the date.
+  const auto first = dayNumbers_.begin() + 1, last = dayNumbers_.begin() + 1 + periodCount_;
+  const int k = static_cast<int>(std::upper_bound(first, last, key) - first);
   if (k == 0) return 1;
   double worked = 0;
   workedMinutesAt(t.hour, t.minute, t.second, &worked);
-  const double dayPart = workDay_[weekdayOfDate(t)] ? worked / kMinutesPerDay : 0;
+  const double dayPart = workDay_[weekdayOfDayNumber(key)] ? worked / kMinutesPerDay : 0;
   if (scale_ != "W" && scale_ != "M") {
-    if (dateKey(dateOfPeriod(k)) < key) return k + 1;  // a day off: the next period
+    if (dayNumbers_[k] < key) return k + 1;  // a day off: the next period
     return k + dayPart;
   }
   const int n = workDaysIn(k);
   int before = 0;
-  for (DateTime d = dateOfPeriod(k); dateKey(d) < key && before < n; d = nextDay(d))
-    before += workDay_[weekdayOfDate(d)] ? 1 : 0;
+  for (long long d = dayNumbers_[k]; d < key && before < n; ++d) before += workDay_[weekdayOfDayNumber(d)] ? 1 : 0;
   double within = (before + dayPart) / n;
   if (within > 1) within = 1;
   return k + within;

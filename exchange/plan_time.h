@@ -100,6 +100,9 @@ class PlanTime {
   int periodCount_ = 0;
   std::string scale_;
   std::array<int, kMaxPeriods + 2> years_{};
+  std::array<long long, kMaxPeriods + 2> dayNumbers_{};  // first day of each period; [count + 1]: the day after
+  std::array<int, kMaxPeriods + 2> workDays_{};          // 0: not counted yet
+  int countWorkDays(int p) const;
 };
 
 }  // namespace kv6::exchange

@@ -89,7 +89,12 @@ const char* localName(const char* name) {
   return colon ? colon + 1 : name;
 }
 bool named(pugi::xml_node n, std::string_view name) {
-  return n.type() == pugi::node_element && localName(n.name()) == name;
+  if (n.type() != pugi::node_element) return false;
+  const char* full = n.name();
+  // Most files use no prefix: the name itself first, the prefix looked for only then.
+  if (std::strncmp(full, name.data(), name.size()) == 0 && full[name.size()] == 0) return true;
+  const char* colon = std::strchr(full, ':');
+  return colon && std::string_view(colon + 1) == name;
 }
 
 // The child element of that local name (any namespace prefix).
@@ -116,6 +121,36 @@ double numberOf(pugi::xml_node parent, std::string_view name, double fallback = 
 int intOf(pugi::xml_node parent, std::string_view name, int fallback = 0) {
   const double v = numberOf(parent, name, fallback);
   if (v > 2e9 || v < -2e9) return fallback;
+  return static_cast<int>(std::lround(v));
+}
+
+// The child elements of one element by local name, read once: a task's elements are asked for
+// many times each.
+class ChildIndex {
+ public:
+  explicit ChildIndex(pugi::xml_node parent) {
+    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling())
+      if (c.type() == pugi::node_element) entries_.push_back({localName(c.name()), c});
+  }
+  pugi::xml_node operator[](std::string_view name) const {
+    for (const auto& [n, node] : entries_)
+      if (n == name) return node;
+    return {};
+  }
+  const std::vector<std::pair<std::string_view, pugi::xml_node>>& all() const { return entries_; }
+
+ private:
+  std::vector<std::pair<std::string_view, pugi::xml_node>> entries_;
+};
+std::string textOf(const ChildIndex& ix, std::string_view name) {
+  pugi::xml_node c = ix[name];
+  return c ? std::string(c.text().get()) : std::string();
+}
+int intOf(const ChildIndex& ix, std::string_view name, int fallback = 0) {
+  pugi::xml_node c = ix[name];
+  if (!c || !*c.text().get()) return fallback;
+  const double v = numericValue(c.text().get());
+  if (!std::isfinite(v) || v > 2e9 || v < -2e9) return fallback;
   return static_cast<int>(std::lround(v));
 }
 
@@ -292,12 +327,13 @@ struct Counts {
 
 Counts countPlan(pugi::xml_node p) {
   Counts c;
-  forChildren(child(p, "Tasks"), "Task", [&](pugi::xml_node t) {
+  forChildren(child(p, "Tasks"), "Task", [&](pugi::xml_node task) {
     ++c.taskElements;
+    const ChildIndex t(task);
     const bool summary = intOf(t, "Summary") == 1 || (intOf(t, "UID", -1) == 0 && intOf(t, "OutlineLevel", 1) == 0);
     if (intOf(t, "IsNull") != 1 && !summary && intOf(t, "Active", 1) != 0) ++c.tasks;
     c.deepest = std::max(c.deepest, intOf(t, "OutlineLevel", 1));
-    forChildren(t, "PredecessorLink", [&](pugi::xml_node) { ++c.links; });
+    for (const auto& [name, node] : t.all()) c.links += name == "PredecessorLink" ? 1 : 0;
   });
   forChildren(child(p, "Assignments"), "Assignment", [&](pugi::xml_node) { ++c.assignments; });
   forChildren(child(p, "Resources"), "Resource", [&](pugi::xml_node) { ++c.resources; });
@@ -675,33 +711,49 @@ bool defaultValue(std::string_view element, std::string_view text) {
   return false;
 }
 
-void readTaskElements(Reader& r, pugi::xml_node t, Incoming& in, bool summary) {
-  for (pugi::xml_node e = t.first_child(); e; e = e.next_sibling()) {
-    if (e.type() != pugi::node_element) continue;
-    const char* name = localName(e.name());
-    bool read = false;
-    for (const TaskElementReader& reader : taskElementReaders()) {
-      if (std::strcmp(reader.element, name) != 0) continue;
-      read = true;
-      if (!summary || std::strcmp(name, "PredecessorLink") == 0) reader.apply(r, e, in);
-      break;
+// What a task element is to the reader: one of the table's (its index), one the package has no
+// place for (each kind named in its own line), one passed over, or another.
+enum : int { kNested = -1, kNotes = -2, kCalendar = -3, kManual = -4, kCustom = -5, kBaseline = -6,
+             kPassedOver = -7, kOther = -8 };
+int kindOfTaskElement(std::string_view name) {
+  static const std::unordered_map<std::string_view, int> kinds = [] {
+    std::unordered_map<std::string_view, int> k;
+    for (std::size_t i = 0; i < taskElementReaders().size(); ++i) k[taskElementReaders()[i].element] = static_cast<int>(i);
+    for (const std::string& n : passedOverTaskElements()) k.emplace(n, kPassedOver);
+    k["Task"] = kNested, k["Notes"] = kNotes, k["CalendarUID"] = kCalendar, k["Manual"] = kManual;
+    k["ExtendedAttribute"] = kCustom, k["Baseline"] = kBaseline;
+    return k;
+  }();
+  auto it = kinds.find(name);
+  return it == kinds.end() ? kOther : it->second;
+}
+
+void readTaskElements(Reader& r, const ChildIndex& t, Incoming& in, bool summary) {
+  for (const auto& [name, e] : t.all()) {
+    const int kind = kindOfTaskElement(name);
+    if (kind >= 0) {
+      if (!summary || name == "PredecessorLink") taskElementReaders()[static_cast<std::size_t>(kind)].apply(r, e, in);
+      continue;
     }
-    if (read || summary) continue;
-    if (std::strcmp(name, "Task") == 0) {
-      r.tally("tasks nested inside other tasks left out", in.label);
-    } else if (std::strcmp(name, "Notes") == 0) {
-      if (*e.text().get()) r.tally("notes left out", in.label);
-    } else if (std::strcmp(name, "CalendarUID") == 0) {
-      if (e.text().as_int(-1) != -1) r.tally("own task calendars left out (the tasks follow the project's calendar)", in.label);
-    } else if (std::strcmp(name, "Manual") == 0) {
-      if (e.text().as_int() == 1) r.tally("manually scheduled tasks scheduled by their links", in.label);
-    } else if (std::strcmp(name, "ExtendedAttribute") == 0) {
-      r.tally("custom field values (ExtendedAttribute) left out", in.label);
-    } else if (std::strcmp(name, "Baseline") == 0) {
-      r.tally("baselines left out", in.label);
-    } else if (!passedOverTaskElements().count(std::string_view(name)) &&
-               !defaultValue(name, e.text().get())) {
-      ++r.otherElements[visibleText(name)];
+    if (summary) continue;
+    switch (kind) {
+      case kNested: r.tally("tasks nested inside other tasks left out", in.label); break;
+      case kNotes:
+        if (*e.text().get()) r.tally("notes left out", in.label);
+        break;
+      case kCalendar:
+        if (e.text().as_int(-1) != -1)
+          r.tally("own task calendars left out (the tasks follow the project's calendar)", in.label);
+        break;
+      case kManual:
+        if (e.text().as_int() == 1) r.tally("manually scheduled tasks scheduled by their links", in.label);
+        break;
+      case kCustom: r.tally("custom field values (ExtendedAttribute) left out", in.label); break;
+      case kBaseline: r.tally("baselines left out", in.label); break;
+      case kOther:
+        if (!defaultValue(name, e.text().get())) ++r.otherElements[visibleText(name)];
+        break;
+      default: break;
     }
   }
 }
@@ -714,8 +766,9 @@ namespace {
 std::vector<Incoming> readTasks(Reader& r, pugi::xml_node p, std::vector<Summary>& summaries) {
   std::vector<Incoming> tasks;
   std::vector<std::size_t> open;  // indices into summaries, by outline level
-  forChildren(child(p, "Tasks"), "Task", [&](pugi::xml_node t) {
+  forChildren(child(p, "Tasks"), "Task", [&](pugi::xml_node element) {
     if (r.result.status != 0) return;
+    const ChildIndex t(element);
     Incoming in;
     in.uid = intOf(t, "UID", -1);
     in.id = intOf(t, "ID", -1);

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
-#include <sstream>
 
 #include <pugixml.hpp>
 
@@ -229,6 +228,35 @@ void writeCalendar(pugi::xml_node calendars, const ProjectModel& m, const PlanTi
   }
 }
 
+// The document piece by piece, so that no tree of the whole plan is ever built: the frame's
+// fixed markup as it is, and each piece (the header, a task, an assignment) made as a small
+// pugixml tree, which writes and escapes it, printed at its depth.
+class XmlStream {
+ public:
+  explicit XmlStream(std::string& out) : writer_(out) {}
+  void text(std::string_view fixed) { writer_.out.append(fixed); }
+  // A new piece: the previous one is gone.
+  pugi::xml_node piece(const char* name) {
+    doc_.remove_children();
+    return doc_.append_child(name);
+  }
+  void emit(pugi::xml_node n, unsigned depth) {
+    n.print(writer_, "  ", pugi::format_indent, pugi::encoding_utf8, depth);
+  }
+  void emitChildren(pugi::xml_node n, unsigned depth) {
+    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) emit(c, depth);
+  }
+
+ private:
+  struct Writer : pugi::xml_writer {
+    explicit Writer(std::string& o) : out(o) {}
+    void write(const void* data, std::size_t size) override { out.append(static_cast<const char*>(data), size); }
+    std::string& out;
+  };
+  Writer writer_;
+  pugi::xml_document doc_;
+};
+
 }  // namespace
 
 std::string projectXml(const ProjectModel& m) {
@@ -238,13 +266,13 @@ std::string projectXml(const ProjectModel& m) {
   const int format = durationFormatOfScale(s.timeScale);
   const double hoursPerPeriod = time.periodMinutes() / 60;
 
-  pugi::xml_document doc;
-  pugi::xml_node decl = doc.append_child(pugi::node_declaration);
-  decl.append_attribute("version") = "1.0";
-  decl.append_attribute("encoding") = "UTF-8";
-  decl.append_attribute("standalone") = "yes";
-  pugi::xml_node p = doc.append_child("Project");
-  p.append_attribute("xmlns") = std::string(kProjectXmlNamespace).c_str();
+  std::string out;
+  out.reserve(4096 + 2300 * static_cast<std::size_t>(table.taskCount));
+  XmlStream xml(out);
+  xml.text("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<Project xmlns=\"");
+  xml.text(kProjectXmlNamespace);
+  xml.text("\">\n");
+  pugi::xml_node p = xml.piece("Project");
 
   std::string fileName = s.projectFile.substr(s.projectFile.find(':') + 1);
   fileName = fileName.substr(0, fileName.find('.'));
@@ -269,12 +297,13 @@ std::string projectXml(const ProjectModel& m) {
   add(p, "StatusDate", isoDateTime(today));
 
   writeCalendar(p.append_child("Calendars"), m, time);
+  xml.emitChildren(p, 1);
 
-  pugi::xml_node tasks = p.append_child("Tasks");
+  xml.text("  <Tasks>\n");
   for (int pos = 1; pos <= table.taskCount; ++pos) {
     const int number = table.displayOrder[pos];
     TaskView v{m, time, number, table.task(number)};
-    pugi::xml_node t = tasks.append_child("Task");
+    pugi::xml_node t = xml.piece("Task");
     for (const TaskElement& e : taskElements()) {
       std::string text = e.value(v);
       if (!text.empty()) add(t, e.element, text);
@@ -287,7 +316,9 @@ std::string projectXml(const ProjectModel& m) {
       add(link, "LinkLag", tenthsOfMinutes(v, v.task.offset));
       add(link, "LagFormat", std::to_string(format));
     }
+    xml.emit(t, 2);
   }
+  xml.text("  </Tasks>\n");
 
   // A resource's most units: the largest quantity any task gives it, at least 1.
   std::array<float, kMaxResources + 1> maxUnits;
@@ -297,7 +328,7 @@ std::string projectXml(const ProjectModel& m) {
     for (int k = 1; k <= kResourceSlots; ++k)
       if (int e = resourceEntryOfCode(s, t.resourceCodes[k]); e != 0) maxUnits[e] = std::max(maxUnits[e], t.resourceQuantities[k]);
   }
-  pugi::xml_node resources = p.append_child("Resources");
+  pugi::xml_node resources = xml.piece("Resources");
   for (int r = 1; r <= kMaxResources; ++r) {
     const std::string code = trimmedRight(s.resourceCodes[r]);
     if (code.empty()) continue;
@@ -316,7 +347,9 @@ std::string projectXml(const ProjectModel& m) {
                                                                       : "3");
   }
 
-  pugi::xml_node assignments = p.append_child("Assignments");
+  xml.emit(resources, 1);
+
+  xml.text("  <Assignments>\n");
   int uid = 0;
   for (int pos = 1; pos <= table.taskCount; ++pos) {
     const int number = table.displayOrder[pos];
@@ -325,7 +358,7 @@ std::string projectXml(const ProjectModel& m) {
       const int entry = entryOf(v, k);
       if (entry == 0) continue;
       const float q = v.task.resourceQuantities[k];
-      pugi::xml_node a = assignments.append_child("Assignment");
+      pugi::xml_node a = xml.piece("Assignment");
       // In the schema's order.
       add(a, "UID", std::to_string(++uid));
       add(a, "TaskUID", std::to_string(number));
@@ -335,12 +368,11 @@ std::string projectXml(const ProjectModel& m) {
       add(a, "Start", startOf(v));
       add(a, "Units", decimalText(q));
       add(a, "Work", periodsAsDuration(v, static_cast<double>(q) * v.task.duration));
+      xml.emit(a, 2);
     }
   }
-
-  std::ostringstream out;
-  doc.save(out, "  ", pugi::format_indent, pugi::encoding_utf8);
-  return out.str();
+  xml.text("  </Assignments>\n</Project>\n");
+  return out;
 }
 
 }  // namespace kv6::exchange
