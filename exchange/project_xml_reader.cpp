@@ -79,7 +79,7 @@ constexpr double kMaxDuration = 999999, kMinOffset = -99, kMaxOffset = 999, kMin
 
 // Bounds checked before anything is built: a plan of the package never comes near them, and
 // past them the work would only grow.
-constexpr std::size_t kMaxElements = 1'000'000, kMaxTaskElements = 5000, kMaxLinks = 20000,
+constexpr std::size_t kMaxTags = 1'000'000, kMaxTaskElements = 5000, kMaxLinks = 20000,
                       kMaxAssignments = 20000, kMaxResourceElements = 5000;
 constexpr int kMaxOutlineLevel = 100;
 
@@ -872,8 +872,8 @@ ImportResult importChecked(std::string_view original, const ImportRequest& reque
   for (const char* at = original.data(), *end = at + original.size();
        (at = static_cast<const char*>(std::memchr(at, '<', static_cast<std::size_t>(end - at)))) != nullptr; ++at)
     ++marks;
-  if (marks > kMaxElements)
-    return refuse("about " + std::to_string(marks) + " elements: at most " + std::to_string(kMaxElements) +
+  if (marks > kMaxTags)
+    return refuse(std::to_string(marks) + " tags: at most " + std::to_string(kMaxTags) +
                   " are read, far more than any plan of 250 tasks has");
 
   // The encoding: UTF-16 is converted, UTF-8 is checked strictly, Latin-1 converted; any other

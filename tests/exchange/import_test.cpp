@@ -409,7 +409,7 @@ TEST(ImportCorpus, HostileShapesAreRefusedFromTheirCounts) {
        "60000 tasks: the package holds at most 250 in a project"},
       {"150 levels", plan(deep), "tasks nested 150 levels deep: at most 100 are read"},
       {"20001 links", plan(links), "20001 links: at most 20000 are read"},
-      {"four million elements", plan(elements), "elements: at most 1000000 are read"},
+      {"four million elements", plan(elements), "tags: at most 1000000 are read"},
   };
   for (const Case& c : cases) {
     ImportResult r = importProjectXml(c.bytes, {"B:HOSTILE.KVP", "", ""}, SessionState{});
