@@ -155,10 +155,23 @@ std::string projectJson(const ProjectModel& m) {
   }
   doc["resources"] = resources;
 
-  ordered_json tasks = ordered_json::array();
-  for (int pos = 1; pos <= table.taskCount; ++pos) tasks.push_back(taskJson(m, time, pos));
-  doc["tasks"] = tasks;
-  return doc.dump(2) + "\n";
+  // The tasks, the bulk of the document, one at a time: each is made and written, then dropped,
+  // as the whole document would print them (its text is the library's; only the indentation of
+  // its lines is added, and a JSON text has no line end inside a string).
+  doc["tasks"] = ordered_json::array();
+  std::string out = doc.dump(2);
+  if (table.taskCount == 0) return out + "\n";
+  out.resize(out.size() - std::string_view("[]\n}").size());
+  out.reserve(out.size() + 1100 * static_cast<std::size_t>(table.taskCount));
+  for (int pos = 1; pos <= table.taskCount; ++pos) {
+    out += pos == 1 ? "[\n    " : ",\n    ";
+    for (char c : taskJson(m, time, pos).dump(2)) {
+      out += c;
+      if (c == '\n') out += "    ";
+    }
+  }
+  out += "\n  ]\n}\n";
+  return out;
 }
 
 }  // namespace kv6::exchange

@@ -891,7 +891,10 @@ ImportResult importChecked(std::string_view original, const ImportRequest& reque
   pugi::xml_document doc;
   // parse_doctype keeps a document type declaration as a node so that it can be refused: an
   // entity could only be declared there. pugixml itself never expands or fetches entities.
-  const unsigned options = (pugi::parse_default | pugi::parse_doctype | pugi::parse_declaration) & ~pugi::parse_pi;
+  // parse_embed_pcdata keeps an element's text in the element itself: half the nodes, as Project XML has
+  // no mixed content.
+  const unsigned options =
+      (pugi::parse_default | pugi::parse_doctype | pugi::parse_declaration | pugi::parse_embed_pcdata) & ~pugi::parse_pi;
   pugi::xml_parse_result parsed = doc.load_buffer(bytes.data(), bytes.size(), options, encoding);
   if (parsed.status == pugi::status_out_of_memory) throw std::bad_alloc();
   if (encoding == pugi::encoding_utf8) {

@@ -122,10 +122,12 @@ std::string linkedProject(const TaskView& v) {
          " taken from " + name + ".KVP)";
 }
 
-// A task element: its name, and its text (nothing = the element is left out).
+// A task element: its name, and its text (nothing = the element is left out). `text`: the value
+// is the user's text, which the XML library escapes; the others are numbers and dates.
 struct TaskElement {
   const char* element;
   std::function<std::string(const TaskView&)> value;
+  bool text = false;
 };
 
 // Task elements, in the schema's order.
@@ -133,10 +135,10 @@ const std::vector<TaskElement>& taskElements() {
   static const std::vector<TaskElement> table = {
       {"UID", [](const TaskView& v) { return std::to_string(v.number); }},
       {"ID", [](const TaskView& v) { return std::to_string(v.number); }},
-      {"Name", [](const TaskView& v) { return utf8OfPackageText(trimmedRight(v.task.description)); }},
+      {"Name", [](const TaskView& v) { return utf8OfPackageText(trimmedRight(v.task.description)); }, true},
       {"Type", [](const TaskView&) { return std::string("1"); }},  // fixed duration
       {"IsNull", [](const TaskView&) { return std::string("0"); }},
-      {"WBS", [](const TaskView& v) { return utf8OfPackageText(trimmedRight(v.task.reference)); }},
+      {"WBS", [](const TaskView& v) { return utf8OfPackageText(trimmedRight(v.task.reference)); }, true},
       {"OutlineNumber", [](const TaskView& v) { return std::to_string(v.number); }},
       {"OutlineLevel", [](const TaskView&) { return std::string("1"); }},
       {"Start", startOf},
@@ -179,7 +181,7 @@ const std::vector<TaskElement>& taskElements() {
          const double at = constraintPoint(v.task);
          return at >= 1 ? when(v.time, at, false) : std::string();
        }},
-      {"Notes", linkedProject},
+      {"Notes", linkedProject, true},
   };
   return table;
 }
@@ -246,6 +248,20 @@ class XmlStream {
   void emitChildren(pugi::xml_node n, unsigned depth) {
     for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) emit(c, depth);
   }
+  // An element whose value is a number or a date (nothing to escape), written as it is; one
+  // whose value is text goes through the library.
+  void element(const char* name, const std::string& value, unsigned depth, bool text = false) {
+    if (text) {
+      pugi::xml_node n = piece(name);
+      n.text().set(value.c_str());
+      emit(n, depth);
+      return;
+    }
+    writer_.out.append(2 * depth, ' ').append("<").append(name).append(">").append(value);
+    writer_.out.append("</").append(name).append(">\n");
+  }
+  void open(const char* name, unsigned depth) { writer_.out.append(2 * depth, ' ').append("<").append(name).append(">\n"); }
+  void close(const char* name, unsigned depth) { writer_.out.append(2 * depth, ' ').append("</").append(name).append(">\n"); }
 
  private:
   struct Writer : pugi::xml_writer {
@@ -303,20 +319,21 @@ std::string projectXml(const ProjectModel& m) {
   for (int pos = 1; pos <= table.taskCount; ++pos) {
     const int number = table.displayOrder[pos];
     TaskView v{m, time, number, table.task(number)};
-    pugi::xml_node t = xml.piece("Task");
+    xml.open("Task", 2);
     for (const TaskElement& e : taskElements()) {
       std::string text = e.value(v);
-      if (!text.empty()) add(t, e.element, text);
+      if (!text.empty()) xml.element(e.element, text, 3, e.text);
     }
     for (int k = 1; k <= kDependencySlots && v.task.dependencies[k] != 0; ++k) {
-      pugi::xml_node link = t.append_child("PredecessorLink");
-      add(link, "PredecessorUID", std::to_string(v.task.dependencies[k]));
-      add(link, "Type", std::to_string(linktype::finishStart));
-      add(link, "CrossProject", "0");
-      add(link, "LinkLag", tenthsOfMinutes(v, v.task.offset));
-      add(link, "LagFormat", std::to_string(format));
+      xml.open("PredecessorLink", 3);
+      xml.element("PredecessorUID", std::to_string(v.task.dependencies[k]), 4);
+      xml.element("Type", std::to_string(linktype::finishStart), 4);
+      xml.element("CrossProject", "0", 4);
+      xml.element("LinkLag", tenthsOfMinutes(v, v.task.offset), 4);
+      xml.element("LagFormat", std::to_string(format), 4);
+      xml.close("PredecessorLink", 3);
     }
-    xml.emit(t, 2);
+    xml.close("Task", 2);
   }
   xml.text("  </Tasks>\n");
 
@@ -358,17 +375,17 @@ std::string projectXml(const ProjectModel& m) {
       const int entry = entryOf(v, k);
       if (entry == 0) continue;
       const float q = v.task.resourceQuantities[k];
-      pugi::xml_node a = xml.piece("Assignment");
       // In the schema's order.
-      add(a, "UID", std::to_string(++uid));
-      add(a, "TaskUID", std::to_string(number));
-      add(a, "ResourceUID", std::to_string(entry));
-      add(a, "Cost", decimalText(q * static_cast<float>(rateOf(m, entry)) * v.task.duration));
-      add(a, "Finish", finishOf(v));
-      add(a, "Start", startOf(v));
-      add(a, "Units", decimalText(q));
-      add(a, "Work", periodsAsDuration(v, static_cast<double>(q) * v.task.duration));
-      xml.emit(a, 2);
+      xml.open("Assignment", 2);
+      xml.element("UID", std::to_string(++uid), 3);
+      xml.element("TaskUID", std::to_string(number), 3);
+      xml.element("ResourceUID", std::to_string(entry), 3);
+      xml.element("Cost", decimalText(q * static_cast<float>(rateOf(m, entry)) * v.task.duration), 3);
+      xml.element("Finish", finishOf(v), 3);
+      xml.element("Start", startOf(v), 3);
+      xml.element("Units", decimalText(q), 3);
+      xml.element("Work", periodsAsDuration(v, static_cast<double>(q) * v.task.duration), 3);
+      xml.close("Assignment", 2);
     }
   }
   xml.text("  </Assignments>\n</Project>\n");
