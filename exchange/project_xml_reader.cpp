@@ -88,11 +88,16 @@ const char* localName(const char* name) {
   const char* colon = std::strchr(name, ':');
   return colon ? colon + 1 : name;
 }
+// Whether the file being read declares a namespace prefix ("xmlns:"): without one no element
+// name can carry a prefix, and names are compared as they are. Set for each file before its
+// elements are read (an import reads one file at a time).
+bool prefixesDeclared = true;
+
 bool named(pugi::xml_node n, std::string_view name) {
   if (n.type() != pugi::node_element) return false;
   const char* full = n.name();
-  // Most files use no prefix: the name itself first, the prefix looked for only then.
-  if (std::strncmp(full, name.data(), name.size()) == 0 && full[name.size()] == 0) return true;
+  if (full[0] == name[0] && std::strncmp(full, name.data(), name.size()) == 0 && full[name.size()] == 0) return true;
+  if (!prefixesDeclared) return false;
   const char* colon = std::strchr(full, ':');
   return colon && std::string_view(colon + 1) == name;
 }
@@ -917,6 +922,8 @@ ImportResult importChecked(std::string_view original, const ImportRequest& reque
     }
   }
   if (parsed.status == pugi::status_out_of_memory) throw std::bad_alloc();
+  prefixesDeclared = std::string_view(bytes).find("xmlns:") != std::string_view::npos ||
+                     encoding != pugi::encoding_utf8;  // converted texts: not searched, prefixes looked for
   if (!parsed)
     return refuse("not well-formed XML: " + std::string(parsed.description()) + " at byte " +
                   std::to_string(parsed.offset));

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <set>
 
 #include "cli/command_line.h"
@@ -27,11 +28,11 @@ struct ImportFolder : kv6::test::Harness {
     install("MESSAGES.KV6");
     fs::create_directories(folder.path() / "B");
   }
-  int run(std::vector<std::string> args) {
+  int run(std::vector<std::string> args, const char* command = "import", const char* statusDate = "1986-12-22") {
     const fs::path before = fs::current_path();
     fs::current_path(folder.path());
-    args.insert(args.begin(), "import");
-    args.push_back("--status-date=1986-12-22");
+    args.insert(args.begin(), command);
+    args.push_back(std::string("--status-date=") + statusDate);
     ::testing::internal::CaptureStderr();
     const int status = cli::runCommandLine("kv6c", args, std::nullopt);
     errors = ::testing::internal::GetCapturedStderr();
@@ -204,6 +205,34 @@ TEST(Import, UsageErrors) {
 }
 
 
+// kv6c export --dates real writes the whole plan moved by whole weeks into the status date's
+// decade and says so; an import of the file moves it back to the package's own days.
+TEST(Import, APlanExportedAtRealDatesComesBackToItsOwnDays) {
+  ImportFolder h;
+  for (const char* f : {"CALENDAR.KVC", "RESOURCE.KVR", "HOUSE.KVP", "HOUSE.KVT"})
+    h.install(std::string("B/") + f, std::string("B:") + f);
+  const std::string out = (h.folder.path() / "house.xml").string();
+  ASSERT_EQ(h.run({"B:HOUSE", "--format", "xml", "--dates", "real", "--output", out}, "export", "2026-12-22"), 0)
+      << h.errors;
+  EXPECT_EQ(h.errors, "kv6c: dates moved by +2087 weeks to real dates (1986-11-03 is 2026-11-02)\n");
+  std::ifstream in(out);
+  const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(xml.find("<StartDate>2026-11-02T08:00:00</StartDate>"), std::string::npos);
+  EXPECT_EQ(xml.find(">198"), std::string::npos) << "a date of the 1980s is left";
+  ASSERT_EQ(h.run({out, "--as", "B:BACK", "--calendar", "BACKCAL"}), 0) << h.errors;
+  EXPECT_NE(h.errors.find("moved by -2087 weeks into the package's years, so every weekday stays (2026-11-02 is now "
+                          "1986-11-03)"),
+            std::string::npos)
+      << h.errors;
+  EXPECT_EQ(h.readFile("B:BACK.KVT"), h.readFile("B:HOUSE.KVT"));
+  EXPECT_EQ(h.readFile("B:BACKCAL.KVC").substr(12), h.readFile("B:CALENDAR.KVC").substr(12));  // past the name
+
+  EXPECT_EQ(h.run({"B:HOUSE", "--format", "xml", "--dates", "someday"}, "export"), 2);
+  EXPECT_NE(h.errors.find("--dates is package or real, not 'someday'"), std::string::npos) << h.errors;
+  EXPECT_EQ(h.run({"B:HOUSE", "--format", "svg", "--dates", "real"}, "export"), 2);
+  EXPECT_NE(h.errors.find("--dates real is for xml, tjp and json"), std::string::npos) << h.errors;
+}
+
 // --- The corpus: one file per case, each with every line it gives and what it stores ---------
 
 fs::path corpusFile(const std::string& name) { return fs::path(KV6_SOURCE_DIR) / "tests/exchange/corpus" / name; }
@@ -351,6 +380,11 @@ TEST(ImportCorpus, EveryFileGivesItsLinesAndStoresItsValues) {
        [](const ProjectModel& m) { EXPECT_EQ(numbered(m, 1).description, "Fundament M\x81ller"); }},
       {"latin1.xml", 0, {"the file is ISO-8859-1 (Latin-1); it was read converted to UTF-8", kMoved2024},
        [](const ProjectModel& m) { EXPECT_EQ(numbered(m, 1).description, "Fundament M\x81ller"); }},
+      {"prefixed.xml", 0, {kMoved2024},  // every element with a namespace prefix
+       [](const ProjectModel& m) {
+         EXPECT_EQ(numbered(m, 1).description, "Prefixed wall");
+         EXPECT_EQ(numbered(m, 1).duration, 2);
+       }},
       {"shift_jis.xml", 3, {"the file's encoding 'shift_jis' is not read; save the plan as UTF-8"}, nullptr},
       {"not_a_project.xml", 3,
        {"not Project XML: the root element is <Envelope>, not <Project> (a <Project> inside it was not read: "
