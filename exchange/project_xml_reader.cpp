@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -328,13 +329,16 @@ std::string lowered(std::string text) {
 struct Counts {
   std::size_t taskElements = 0, tasks = 0, links = 0, assignments = 0, resources = 0;
   int deepest = 0;
+  std::vector<ChildIndex> taskIndex;  // the elements of each task, in the file's order
 };
 
 Counts countPlan(pugi::xml_node p) {
   Counts c;
   forChildren(child(p, "Tasks"), "Task", [&](pugi::xml_node task) {
     ++c.taskElements;
-    const ChildIndex t(task);
+    // Past the bound the plan is refused: the task is counted, not kept.
+    std::optional<ChildIndex> counted;
+    const ChildIndex& t = c.taskElements > kMaxTaskElements ? counted.emplace(task) : c.taskIndex.emplace_back(task);
     const bool summary = intOf(t, "Summary") == 1 || (intOf(t, "UID", -1) == 0 && intOf(t, "OutlineLevel", 1) == 0);
     if (intOf(t, "IsNull") != 1 && !summary && intOf(t, "Active", 1) != 0) ++c.tasks;
     c.deepest = std::max(c.deepest, intOf(t, "OutlineLevel", 1));
@@ -374,13 +378,13 @@ struct PlanSpan {
   DateTime start, finish;
 };
 
-PlanSpan spanOf(pugi::xml_node p) {
+PlanSpan spanOf(pugi::xml_node p, const std::vector<ChildIndex>& taskIndex) {
   PlanSpan span;
   DateTime t;
   auto later = [](const DateTime& a, const DateTime& b) { return daysBetween(b, a) > 0; };
   bool haveStart = parseIsoDateTime(textOf(p, "StartDate"), span.start);
   bool haveFinish = parseIsoDateTime(textOf(p, "FinishDate"), span.finish);
-  forChildren(child(p, "Tasks"), "Task", [&](pugi::xml_node task) {
+  for (const ChildIndex& task : taskIndex) {
     if (!haveStart && parseIsoDateTime(textOf(task, "Start"), t)) {
       span.start = t;
       haveStart = true;
@@ -389,7 +393,7 @@ PlanSpan spanOf(pugi::xml_node p) {
       span.finish = t;
       haveFinish = true;
     }
-  });
+  }
   span.known = haveStart;
   if (!haveFinish || later(span.start, span.finish)) span.finish = movedByDays(span.start, 366);
   return span;
@@ -768,12 +772,11 @@ void readTaskElements(Reader& r, const ChildIndex& t, Incoming& in, bool summary
 namespace {
 
 // Tasks of the file in document order, summary and blank tasks settled.
-std::vector<Incoming> readTasks(Reader& r, pugi::xml_node p, std::vector<Summary>& summaries) {
+std::vector<Incoming> readTasks(Reader& r, const std::vector<ChildIndex>& taskIndex, std::vector<Summary>& summaries) {
   std::vector<Incoming> tasks;
   std::vector<std::size_t> open;  // indices into summaries, by outline level
-  forChildren(child(p, "Tasks"), "Task", [&](pugi::xml_node element) {
-    if (r.result.status != 0) return;
-    const ChildIndex t(element);
+  for (const ChildIndex& t : taskIndex) {
+    if (r.result.status != 0) break;
     Incoming in;
     in.uid = intOf(t, "UID", -1);
     in.id = intOf(t, "ID", -1);
@@ -781,13 +784,13 @@ std::vector<Incoming> readTasks(Reader& r, pugi::xml_node p, std::vector<Summary
     in.label = "task " + std::to_string(in.id) + " " + quoted(textOf(t, "Name"));
     if (intOf(t, "IsNull") == 1) {
       r.tally("blank (null) tasks left out");
-      return;
+      continue;
     }
     while (!open.empty() && summaries[open.back()].level >= in.outlineLevel) open.pop_back();
     const bool summary = intOf(t, "Summary") == 1 || (in.uid == 0 && in.outlineLevel == 0);
     if (!summary && intOf(t, "Active", 1) == 0) {
       r.tally("inactive tasks left out", in.label);
-      return;
+      continue;
     }
     readTaskElements(r, t, in, summary);
     // Where the file says the task starts and ends; without a finish, its length is the best guess.
@@ -796,12 +799,12 @@ std::vector<Incoming> readTasks(Reader& r, pugi::xml_node p, std::vector<Summary
     if (summary) {
       summaries.push_back({in.uid, in.outlineLevel, in.links, {}, in.label});
       open.push_back(summaries.size() - 1);
-      return;
+      continue;
     }
     for (std::size_t s : open) summaries[s].members.push_back(tasks.size());
     in.summaries = open;
     tasks.push_back(std::move(in));
-  });
+  }
   return tasks;
 }
 
@@ -971,7 +974,7 @@ ImportResult importChecked(std::string_view original, const ImportRequest& reque
   readHeader(r, p, request);
 
   // One move of whole weeks for the whole plan, from its start into the package's decade.
-  PlanSpan span = spanOf(p);
+  PlanSpan span = spanOf(p, counts.taskIndex);
   if (!span.known) {
     r.report("project start date missing or unreadable: taken as 01/01/86");
     span.start = DateTime{1986, 1, 1, 0, 0, 0};
@@ -991,7 +994,7 @@ ImportResult importChecked(std::string_view original, const ImportRequest& reque
   readResources(r, p);
 
   std::vector<Summary> summaries;
-  std::vector<Incoming> tasks = readTasks(r, p, summaries);
+  std::vector<Incoming> tasks = readTasks(r, counts.taskIndex, summaries);
   if (result.status != 0) return refuse(result.message);
   if (static_cast<int>(tasks.size()) > kMaxTasks)
     return refuse(std::to_string(tasks.size()) + " tasks: the package holds at most " + std::to_string(kMaxTasks) +
