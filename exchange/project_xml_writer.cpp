@@ -73,8 +73,6 @@ double constraintPoint(const Task& t) {
   return 0;
 }
 
-
-
 std::string startOf(const TaskView& v) { return when(v.time, v.start(), false); }
 std::string finishOf(const TaskView& v) {
   return v.task.duration > 0 ? when(v.time, v.finish(), true) : startOf(v);
