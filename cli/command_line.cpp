@@ -25,7 +25,16 @@ std::unique_ptr<Clock> Invocation::makeClock() const {
 }
 
 void complain(const Invocation& inv, std::string_view text) {
-  std::string line = inv.program + ": " + std::string(text) + "\n";
+  // Never a control character to the terminal: C0, DEL and C1 (U+0080-U+009F) show as "?".
+  std::string line = inv.program + ": ";
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const bool c1 = c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                    static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+    if (c1) ++i;
+    line += c < 0x20 || c == 0x7F || c1 ? '?' : static_cast<char>(c);
+  }
+  line += "\n";
   std::fputs(line.c_str(), stderr);
 }
 

@@ -1,4 +1,5 @@
-// kv6c export PROJECT --format xml|tjp|json|html|svg [--output FILE|-] [--baseline NAME]
+// kv6c export PROJECT --format xml|tjp|json|html|svg [--dates package|real] [--baseline NAME]
+//             [--output FILE|-]
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -7,6 +8,7 @@
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "exchange/formats.h"
+#include "exchange/plan_time.h"
 #include "platform/folderdisk.h"
 #include "platform/read_only_disk.h"
 
@@ -14,7 +16,8 @@ namespace kv6::cli {
 
 const Command kExportCommand{
     "export",
-    "export PROJECT --format xml|tjp|json|html|svg [--output FILE|-]",
+    "export PROJECT --format xml|tjp|json|html|svg [--dates package|real]\n"
+    "            [--baseline NAME] [--output FILE|-]",
     "writes a project as Project XML, TaskJuggler, JSON, HTML or SVG",
     "Writes the project PROJECT (B:HOUSE), scheduled as the scheduler schedules it,\n"
     "in another format, without a terminal, from the files of the current folder.\n"
@@ -29,6 +32,9 @@ const Command kExportCommand{
     "                       svg   the Gantt chart alone\n"
     "  -o, --output FILE|-  the document into FILE (replaced whole once complete) or\n"
     "                       to standard output (-, the default)\n"
+    "  --dates package|real the package's own dates (the default), or, for xml, tjp\n"
+    "                       and json, the plan moved by whole weeks into the status\n"
+    "                       date's decade, every weekday kept (import moves it back)\n"
     "  --baseline NAME      html, svg: each task's bar in that baseline under its\n"
     "                       bar, the slip marked; the page adds the earned value\n"
     "  --status-date DATE   today for the document: YYYY-MM-DD or YYYY-MM-DDTHH:MM\n"
@@ -36,6 +42,7 @@ const Command kExportCommand{
     "\n"
     "Examples (in a folder set up with 'kv6c --init'):\n"
     "  kv6c export B:HOUSE --format xml --output house.xml\n"
+    "  kv6c export B:HOUSE --format xml --dates real --output house.xml\n"
     "  kv6c export B:HOUSE --format html --output house.html\n"
     "  kv6c export B:HOUSE --format html --baseline BASELINE --output house.html\n"
     "\n"
@@ -68,7 +75,7 @@ const std::map<std::string, Writer>& writers() {
 
 int runExportCommand(const Invocation& inv) {
   std::string project;
-  std::optional<std::string> format, output, baseline;
+  std::optional<std::string> format, output, baseline, dates;
   for (std::size_t i = 0; i < inv.args.size(); ++i) {
     const std::string& a = inv.args[i];
     bool missing = false;
@@ -80,6 +87,8 @@ int runExportCommand(const Invocation& inv) {
       if (missing) return usageError(inv, "export: --output needs a file name or -");
     } else if (takeOption(inv.args, i, "--baseline", baseline, missing)) {
       if (missing) return usageError(inv, "export: --baseline needs the name of a baseline");
+    } else if (takeOption(inv.args, i, "--dates", dates, missing)) {
+      if (missing) return usageError(inv, "export: --dates needs package or real");
     } else if (!a.empty() && a[0] == '-' && a != "-") {
       return usageError(inv, "export: unknown option '" + a + "'");
     } else if (project.empty()) {
@@ -97,6 +106,11 @@ int runExportCommand(const Invocation& inv) {
 
   if (baseline && *format != "html" && *format != "svg")
     return usageError(inv, "export: --baseline is for the charts (html or svg)");
+  const std::string datesWanted = dates.value_or("package");
+  if (datesWanted != "package" && datesWanted != "real")
+    return usageError(inv, "export: --dates is package or real, not '" + datesWanted + "'");
+  if (datesWanted == "real" && *format != "xml" && *format != "tjp" && *format != "json")
+    return usageError(inv, "export: --dates real is for xml, tjp and json (the charts show the package's dates)");
 
   // An export only reads: the view refuses any change to the user's files.
   FolderDisk folder(std::filesystem::current_path());
@@ -117,6 +131,22 @@ int runExportCommand(const Invocation& inv) {
       return status::fileMissing;
     }
     model.chartBaseline = *baseline;
+  }
+  if (datesWanted == "real") {
+    // The whole plan moves by whole weeks into the status date's decade, every weekday kept;
+    // an import moves it back.
+    const DateParts d = datePartsOf(model.session.startDate);
+    const DateTime start{1980 + d.year % 10, d.month, d.day, 0, 0, 0};
+    model.outwardDays = exchange::exportMoveDays(start, inv.statusDate ? *inv.statusDate : realDateNow());
+    complain(inv, "dates moved by " + exchange::weeksText(model.outwardDays) + " to real dates (" +
+                      exchange::isoDate(start) + " is " +
+                      exchange::isoDate(exchange::movedByDays(start, model.outwardDays)) + ")");
+    const DateTime real = exchange::movedByDays(start, model.outwardDays);
+    if (exchange::importMoveDays(real) != -model.outwardDays)
+      complain(inv, "the start lies where two moves meet (near New Year of a decade or near 29 February): an "
+                    "import of this file moves it to " +
+                        exchange::isoDate(exchange::movedByDays(real, exchange::importMoveDays(real))) + ", a week from " +
+                        exchange::isoDate(start));
   }
   return writeResult(inv, output.value_or("-"), writer->second(model));
 }

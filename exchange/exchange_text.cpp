@@ -1,10 +1,10 @@
 #include "exchange/exchange_text.h"
 
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <optional>
-
-#include <pugixml.hpp>
 
 #include "platform/cp437.h"
 
@@ -16,15 +16,100 @@ std::string utf8OfPackageText(std::string_view text) {
   return out;
 }
 
-std::string packageTextOf(std::string_view utf8, bool* substituted) {
-  // pugixml's own decoder turns malformed sequences into nothing, so the length of a round
-  // trip tells whether the bytes were UTF-8.
-  const std::string bytes(utf8);
-  const std::wstring wide = pugi::as_wide(bytes.c_str());
-  bool lost = pugi::as_utf8(wide) != bytes;
+namespace {
+
+constexpr char32_t kBad = 0xFFFFFFFF;
+
+// The character at `i` (moved past it), strictly: kBad for a sequence that is not UTF-8, one
+// byte at a time, so that a bad sequence never swallows the character after it.
+char32_t nextCharacter(std::string_view s, std::size_t& i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char b = byte(i);
+  if (b < 0x80) {
+    ++i;
+    return b;
+  }
+  int length = 0;
+  char32_t c = 0, least = 0;
+  if (b >= 0xC2 && b <= 0xDF) length = 2, c = b & 0x1F, least = 0x80;
+  else if (b >= 0xE0 && b <= 0xEF) length = 3, c = b & 0x0F, least = 0x800;
+  else if (b >= 0xF0 && b <= 0xF4) length = 4, c = b & 0x07, least = 0x10000;
+  if (length == 0 || i + length > s.size()) {
+    ++i;
+    return kBad;
+  }
+  for (int k = 1; k < length; ++k) {
+    const unsigned char n = byte(i + k);
+    if ((n & 0xC0) != 0x80) {
+      ++i;
+      return kBad;
+    }
+    c = (c << 6) | (n & 0x3F);
+  }
+  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+    ++i;
+    return kBad;
+  }
+  i += length;
+  return c;
+}
+
+bool controlCharacter(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+}  // namespace
+
+Utf8Check checkUtf8(std::string_view bytes, std::string* repaired) {
+  Utf8Check check;
+  if (repaired) repaired->clear();
+  const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::size_t copied = 0;  // bytes up to here are in `repaired`
+  for (std::size_t i = 0; i < bytes.size();) {
+    // The common case, eight plain ASCII bytes at a time.
+    if (i + 8 <= bytes.size()) {
+      std::uint64_t word;
+      std::memcpy(&word, data + i, 8);
+      if ((word & 0x8080808080808080ull) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    if (data[i] < 0x80) {
+      ++i;
+      continue;
+    }
+    const std::size_t at = i;
+    if (nextCharacter(bytes, i) != kBad) continue;
+    if (check.bad++ == 0) check.firstBad = at;
+    if (repaired) {
+      repaired->append(bytes.data() + copied, at - copied);
+      repaired->append("\xEF\xBF\xBD");
+      copied = i;
+    }
+  }
+  if (repaired) repaired->append(bytes.data() + copied, bytes.size() - copied);
+  return check;
+}
+
+std::string visibleText(std::string_view utf8) {
   std::string out;
-  for (wchar_t ch : wide) {
-    std::optional<uint8_t> code = unicodeToCp437(static_cast<char32_t>(ch));
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::size_t at = i;
+    const char32_t c = nextCharacter(utf8, i);
+    if (c == kBad || controlCharacter(c))
+      out += '?';
+    else
+      out.append(utf8.substr(at, i - at));
+  }
+  return out;
+}
+
+std::string packageTextOf(std::string_view utf8, bool* substituted) {
+  bool lost = false;
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const char32_t c = nextCharacter(utf8, i);
+    std::optional<uint8_t> code;
+    if (c != kBad && !controlCharacter(c)) code = unicodeToCp437(c);
     if (!code || *code < 0x20) {
       out += '?';
       lost = true;

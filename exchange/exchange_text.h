@@ -9,9 +9,24 @@ namespace kv6::exchange {
 // UTF-8 of a text of PC characters.
 std::string utf8OfPackageText(std::string_view text);
 
-// PC characters of a UTF-8 text. A character the PC set does not have becomes "?" and sets
-// `substituted`; bytes that are not UTF-8 are taken as "?" too.
+// PC characters of a UTF-8 text. A character the PC set does not have, a control character
+// and a byte sequence that is not UTF-8 (see checkUtf8) each become one "?" and set
+// `substituted`.
 std::string packageTextOf(std::string_view utf8, bool* substituted = nullptr);
+
+// What a strict reading of UTF-8 met: sequences that are not UTF-8 (a stray byte, a sequence
+// cut short, an overlong form such as C0 BC for "<", a surrogate, a code past U+10FFFF).
+struct Utf8Check {
+  std::size_t bad = 0;       // how many such sequences
+  std::size_t firstBad = 0;  // byte offset of the first
+};
+// Checks `bytes`; when `repaired` is given it receives the bytes with each bad sequence
+// replaced by U+FFFD (the replacement character).
+Utf8Check checkUtf8(std::string_view bytes, std::string* repaired = nullptr);
+
+// A UTF-8 text fit to show on a terminal: control characters (C0, DEL and C1) and bad
+// sequences become "?".
+std::string visibleText(std::string_view utf8);
 
 // The shortest text that reads back as the same single-precision value: "280", "0.5", "-3".
 std::string decimalText(float value);

@@ -25,25 +25,25 @@ std::string scaleName(std::string_view scale) {
 }
 
 ordered_json dateOrNull(const PlanTime& time, double at, bool asEnd) {
-  return isoDate(time.instantOf(at, asEnd));
+  return isoDate(time.outward(time.instantOf(at, asEnd)));
 }
 
-// "1986-11-03" of a date MMDDYY; null for none.
-ordered_json dateOfText(const std::string& mmddyy) {
+// "1986-11-03" of a date MMDDYY as the writers give dates out; null for none.
+ordered_json dateOfText(const PlanTime& time, const std::string& mmddyy) {
   if (mmddyy.size() != 6) return nullptr;
   const DateParts d = datePartsOf(mmddyy);
-  return isoDate(DateTime{1980 + d.year % 10, d.month, d.day});
+  return isoDate(time.outward(DateTime{1980 + d.year % 10, d.month, d.day}));
 }
 
 // The project's baselines as its baseline file holds them (periods as the package counts them).
-ordered_json baselinesJson(const ProjectModel& m) {
+ordered_json baselinesJson(const ProjectModel& m, const PlanTime& time) {
   ordered_json out = ordered_json::array();
   for (const Baseline& b : m.baselines().baselines) {
     ordered_json j;
     j["number"] = b.number;
     j["name"] = b.name;
-    j["statusDate"] = dateOfText(b.statusDate);
-    j["projectStart"] = dateOfText(b.projectStart);
+    j["statusDate"] = dateOfText(time, b.statusDate);
+    j["projectStart"] = dateOfText(time, b.projectStart);
     j["timeScale"] = scaleName(b.timeScale);
     j["projectFinish"] = b.projectFinish;
     j["totalCost"] = b.totalCost;
@@ -55,8 +55,8 @@ ordered_json baselinesJson(const ProjectModel& m) {
                        {"duration", t.duration},
                        {"directCost", t.directCost},
                        {"resourceCost", t.resourceCost},
-                       {"startDate", dateOfText(t.startDate)},
-                       {"finishDate", dateOfText(t.finishDate)}});
+                       {"startDate", dateOfText(time, t.startDate)},
+                       {"finishDate", dateOfText(time, t.finishDate)}});
     j["tasks"] = tasks;
     out.push_back(j);
   }
@@ -129,7 +129,7 @@ ordered_json taskJson(const ProjectModel& m, const PlanTime& time, int position)
 std::string projectJson(const ProjectModel& m) {
   const SessionState& s = m.session;
   const TaskTable& table = *m.tasks;
-  PlanTime time(s, m.calendar);
+  PlanTime time(s, m.calendar, m.outwardDays);
 
   ordered_json doc;
   doc["format"] = "kv6-project";
@@ -141,14 +141,14 @@ std::string projectJson(const ProjectModel& m) {
   project["file"] = fileName;
   project["name"] = utf8OfPackageText(s.projectName);
   project["leader"] = utf8OfPackageText(s.projectLeader);
-  project["startDate"] = isoDate(DateTime{1980 + start.year % 10, start.month, start.day});
+  project["startDate"] = isoDate(time.outward(DateTime{time.yearOfDigit(start.year % 10), start.month, start.day}));
   project["timeScale"] = scaleName(s.timeScale);
   project["criticalPath"] = s.criticalPath == "Y";
   project["calendarFile"] = s.calendarFile;
   project["resourceFile"] = s.resourceFile;
   project["quickPrintReport"] = s.quickPrintReport;
   project["periodCount"] = s.periodCount;
-  project["today"] = isoDate(m.today);
+  project["today"] = isoDate(time.outward(m.today));
   project["todayPeriod"] = m.todayPeriod;
   project["projectEnd"] = table.schedule.projectEnd;
   project["endPeriod"] = table.schedule.endPeriod;
@@ -171,11 +171,11 @@ std::string projectJson(const ProjectModel& m) {
     const std::string& text = m.calendar.holidays[h];
     if (text.rfind("99", 0) == 0 || text.size() < 6) continue;
     DateParts d = datePartsOf(text);
-    holidays.push_back(isoDate(DateTime{1980 + d.year % 10, d.month, d.day}));
+    holidays.push_back(isoDate(time.outward(DateTime{time.yearOfDigit(d.year % 10), d.month, d.day})));
   }
   calendar["holidays"] = holidays;
   ordered_json periods = ordered_json::array();
-  for (int p = 1; p <= s.periodCount; ++p) periods.push_back(isoDate(time.dateOfPeriod(p)));
+  for (int p = 1; p <= s.periodCount; ++p) periods.push_back(isoDate(time.outward(time.dateOfPeriod(p))));
   calendar["periodStarts"] = periods;
   doc["calendar"] = calendar;
 
@@ -190,11 +190,25 @@ std::string projectJson(const ProjectModel& m) {
   }
   doc["resources"] = resources;
 
-  ordered_json tasks = ordered_json::array();
-  for (int pos = 1; pos <= table.taskCount; ++pos) tasks.push_back(taskJson(m, time, pos));
-  doc["tasks"] = tasks;
-  doc["baselines"] = baselinesJson(m);
-  return doc.dump(2) + "\n";
+  // The tasks, the bulk of the document, one at a time: each is made and written, then dropped,
+  // as the whole document would print them (its text is the library's; only the indentation of
+  // its lines is added, and a JSON text has no line end inside a string).
+  // The baselines stand before the tasks, which the document ends with.
+  doc["baselines"] = baselinesJson(m, time);
+  doc["tasks"] = ordered_json::array();
+  std::string out = doc.dump(2);
+  if (table.taskCount == 0) return out + "\n";
+  out.resize(out.size() - std::string_view("[]\n}").size());
+  out.reserve(out.size() + 1100 * static_cast<std::size_t>(table.taskCount));
+  for (int pos = 1; pos <= table.taskCount; ++pos) {
+    out += pos == 1 ? "[\n    " : ",\n    ";
+    for (char c : taskJson(m, time, pos).dump(2)) {
+      out += c;
+      if (c == '\n') out += "    ";
+    }
+  }
+  out += "\n  ]\n}\n";
+  return out;
 }
 
 }  // namespace kv6::exchange

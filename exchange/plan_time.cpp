@@ -14,16 +14,30 @@ long dateKey(const DateTime& t) { return t.year * 10000L + t.month * 100L + t.da
 
 }  // namespace
 
+namespace {
+
+// Writes `value` (0 <= value < 10^width) in `width` digits at `at`.
+void digitsAt(char* at, int value, int width) {
+  for (int i = width - 1; i >= 0; --i, value /= 10) at[i] = static_cast<char>('0' + value % 10);
+}
+
+}  // namespace
+
+// Made in place: the writers ask for several of these for every task.
 std::string isoDate(const DateTime& t) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", t.year % 10000, t.month % 100, t.day % 100);
+  std::string text = "0000-00-00";
+  digitsAt(&text[0], ((t.year % 10000) + 10000) % 10000, 4);
+  digitsAt(&text[5], ((t.month % 100) + 100) % 100, 2);
+  digitsAt(&text[8], ((t.day % 100) + 100) % 100, 2);
   return text;
 }
 
 std::string isoDateTime(const DateTime& t) {
-  char text[16];
-  std::snprintf(text, sizeof text, "T%02d:%02d:%02d", t.hour % 100, t.minute % 100, t.second % 100);
-  return isoDate(t) + text;
+  std::string text = isoDate(t) + "T00:00:00";
+  digitsAt(&text[11], ((t.hour % 100) + 100) % 100, 2);
+  digitsAt(&text[14], ((t.minute % 100) + 100) % 100, 2);
+  digitsAt(&text[17], ((t.second % 100) + 100) % 100, 2);
+  return text;
 }
 
 bool parseIsoDateTime(std::string_view text, DateTime& out) {
@@ -36,15 +50,15 @@ bool parseIsoDateTime(std::string_view text, DateTime& out) {
 }
 
 // Civil arithmetic: a day is always 86400 seconds, whatever the zone.
-DateTime nextDay(const DateTime& t) { return addSeconds(t, 86400); }
+DateTime nextDay(const DateTime& t) { return movedByDays(t, 1); }
 
-int weekdayOfDate(const DateTime& t) {
-  char mmddyy[16];
-  std::snprintf(mmddyy, sizeof mmddyy, "%02d%02d%02d", t.month % 100, t.day % 100,
-                ((t.year - 1900) % 100 + 100) % 100);
-  // The package's own weekday reckoning holds from 1901 to 2099.
-  return weekdayOf(mmddyy);
-}
+namespace {
+// 1 = Monday .. 7 = Sunday of a day number (1 January 1970 was a Thursday).
+int weekdayOfDayNumber(long long days) { return static_cast<int>(((days + 3) % 7 + 7) % 7) + 1; }
+}  // namespace
+
+// The real calendar's weekday, which is the package's own reckoning for every date it holds.
+int weekdayOfDate(const DateTime& t) { return weekdayOfDayNumber(civilDayNumber(t)); }
 
 int workedMinutesAt(int hour, int minute, int second, double* exact) {
   const double c = hour * 60 + minute + second / 60.0;
@@ -72,8 +86,69 @@ void timeAfterWork(double minutes, DateTime& t) {
   t.second = static_cast<int>(seconds % 60);
 }
 
-PlanTime::PlanTime(const SessionState& session, const CalendarInput& calendar)
-    : session_(session), periodCount_(session.periodCount), scale_(session.timeScale) {
+DateTime movedByDays(const DateTime& t, long long days) {
+  if (days == 0) return t;
+  DateTime out = civilDate(civilDayNumber(t) + days);
+  out.hour = t.hour;
+  out.minute = t.minute;
+  out.second = t.second;
+  return out;
+}
+
+long long daysBetween(const DateTime& a, const DateTime& b) { return civilDayNumber(b) - civilDayNumber(a); }
+
+namespace {
+
+bool leapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+int lastDigit(int year) { return ((year % 10) + 10) % 10; }
+
+// Nearest multiple of 7 to d (d is never exactly between two: 7 is odd).
+long long wholeWeeks(long long d) {
+  const long long q = d >= 0 ? (d + 3) / 7 : -((-d + 3) / 7);
+  return q * 7;
+}
+
+}  // namespace
+
+long long weeksMoveDays(const DateTime& from, int toYear) {
+  DateTime same{toYear, from.month, from.day, 0, 0, 0};
+  if (same.month == 2 && same.day == 29 && !leapYear(toYear)) same.day = 28;
+  return wholeWeeks(daysBetween(from, same));
+}
+
+long long importMoveDays(const DateTime& fileStart) {
+  if (fileStart.year >= 1980 && fileStart.year <= 1989) return 0;
+  const long long rule = weeksMoveDays(fileStart, 1980 + lastDigit(fileStart.year));
+  // A file the package wrote at real dates: the move whose export gives this start back, so
+  // that a plan goes out and comes in on the same days (the rule alone can differ by a week
+  // where a start near 29 February or a year's end makes the two roundings disagree).
+  const int decade = fileStart.year - lastDigit(fileStart.year);
+  for (long long move : {rule, rule - 7, rule + 7}) {
+    const DateTime p = movedByDays(fileStart, move);
+    if (p.year < 1980 || p.year > 1989) continue;
+    for (int d : {0, -10, 10})
+      if (weeksMoveDays(p, decade + d + lastDigit(p.year)) == -move) return move;
+  }
+  return rule;
+}
+
+long long exportMoveDays(const DateTime& packageStart, const DateTime& realToday) {
+  const int year = realToday.year - lastDigit(realToday.year) + lastDigit(packageStart.year);
+  long long move = weeksMoveDays(packageStart, year);
+  // A start near the New Year of a decade stays in its decade, so that the import takes it back
+  // to its own year, not one ten years away.
+  const int landed = movedByDays(packageStart, move).year;
+  if (landed / 10 < year / 10) move += 7;
+  if (landed / 10 > year / 10) move -= 7;
+  return move;
+}
+
+std::string weeksText(long long days) {
+  return (days >= 0 ? "+" : "") + std::to_string(days / 7) + " weeks";
+}
+
+PlanTime::PlanTime(const SessionState& session, const CalendarInput& calendar, long long outwardDays)
+    : outwardDays_(outwardDays), session_(session), periodCount_(session.periodCount), scale_(session.timeScale) {
   for (int d = 1; d <= 7; ++d) {
     workDay_[d] = calendar.workDayFlags[d] == "W";
     daysPerWeek_ += workDay_[d] ? 1 : 0;
@@ -85,6 +160,12 @@ PlanTime::PlanTime(const SessionState& session, const CalendarInput& calendar)
     const int digit = session.projectCalendar[k] % 10;
     while (((year % 10) + 10) % 10 != digit) ++year;
     years_[k] = year;
+    dayNumbers_[k] = civilDayNumber(dateOfPeriod(k));
+  }
+  // The day after the last period, and the work days of each period (asked for at every date).
+  if (periodCount_ > 0) {
+    dayNumbers_[periodCount_ + 1] = civilDayNumber(lastDay()) + 1;
+    for (int k = 1; k <= periodCount_; ++k) workDays_[k] = countWorkDays(k);
   }
 }
 
@@ -112,6 +193,11 @@ DateTime PlanTime::dateOfPeriod(int p) const {
 }
 
 int PlanTime::workDaysIn(int p) const {
+  if (p >= 1 && p <= periodCount_ && workDays_[p] > 0) return workDays_[p];
+  return countWorkDays(p);
+}
+
+int PlanTime::countWorkDays(int p) const {
   if (scale_ != "W" && scale_ != "M") return 1;
   DateTime d = dateOfPeriod(p);
   DateTime end;
@@ -161,27 +247,39 @@ DateTime PlanTime::instantOf(double at, bool asEnd) const {
   return day;
 }
 
-double PlanTime::pointOf(const DateTime& when) const {
-  DateTime t = when;
-  t.year = 1980 + ((t.year % 10) + 10) % 10;
-  const long key = dateKey(t);
-  int k = 0;
-  for (int p = 1; p <= periodCount_; ++p) {
-    if (dateKey(dateOfPeriod(p)) > key) break;
-    k = p;
-  }
+int PlanTime::yearOfDigit(int digit) const {
+  int year = periodCount_ > 0 ? years_[1] : 1980 + datePartsOf(session_.startDate).year % 10;
+  while (lastDigit(year) != lastDigit(digit)) ++year;
+  return year;
+}
+
+DateTime PlanTime::lastDay() const {
+  const DateTime first = dateOfPeriod(periodCount_);
+  if (scale_ == "W") return movedByDays(first, 6);
+  if (scale_ != "M") return first;
+  DateTime next = first;
+  next.day = 1;
+  next.month = first.month % 12 + 1;
+  next.year = first.year + (first.month == 12 ? 1 : 0);
+  return movedByDays(next, -1);
+}
+
+double PlanTime::pointOf(const DateTime& t) const {
+  const long long key = civilDayNumber(t);
+  // The last period that begins on or before the date.
+  const auto first = dayNumbers_.begin() + 1, last = dayNumbers_.begin() + 1 + periodCount_;
+  const int k = static_cast<int>(std::upper_bound(first, last, key) - first);
   if (k == 0) return 1;
   double worked = 0;
   workedMinutesAt(t.hour, t.minute, t.second, &worked);
-  const double dayPart = workDay_[weekdayOfDate(t)] ? worked / kMinutesPerDay : 0;
+  const double dayPart = workDay_[weekdayOfDayNumber(key)] ? worked / kMinutesPerDay : 0;
   if (scale_ != "W" && scale_ != "M") {
-    if (dateKey(dateOfPeriod(k)) < key) return k + 1;  // a day off: the next period
+    if (dayNumbers_[k] < key) return k + 1;  // a day off: the next period
     return k + dayPart;
   }
   const int n = workDaysIn(k);
   int before = 0;
-  for (DateTime d = dateOfPeriod(k); dateKey(d) < key && before < n; d = nextDay(d))
-    before += workDay_[weekdayOfDate(d)] ? 1 : 0;
+  for (long long d = dayNumbers_[k]; d < key && before < n; ++d) before += workDay_[weekdayOfDayNumber(d)] ? 1 : 0;
   double within = (before + dayPart) / n;
   if (within > 1) within = 1;
   return k + within;

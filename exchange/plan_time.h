@@ -8,7 +8,9 @@
 //   - a point in time "period p and a fraction f" lies on the work day f x n of period p (n =
 //     the period's work days), at the time of day of the fraction left over;
 //   - dates are the package's own: the years 1980-1989, as the calendar holds them (a calendar
-//     that runs past 1989 goes on into 1990 and later here, where the package's files wrap).
+//     that runs past 1989 goes on into 1990 and later here, where the package's files wrap);
+//   - a plan is taken between the package's decade and real years by one move of whole weeks
+//     for the whole plan, so that every weekday and every working-day distance stays.
 #include <array>
 #include <string>
 
@@ -39,9 +41,27 @@ int weekdayOfDate(const DateTime& t);
 int workedMinutesAt(int hour, int minute, int second, double* exact = nullptr);
 void timeAfterWork(double minutes, DateTime& t);
 
+// The date `days` days after t (before, for a negative count), at the same time of day.
+DateTime movedByDays(const DateTime& t, long long days);
+// Whole days from a to b (b's day number minus a's).
+long long daysBetween(const DateTime& a, const DateTime& b);
+// The move from a date to the same month and day of another year, rounded to the nearest whole
+// number of weeks (a multiple of 7 days; 29 February of a year without one counts as the 28th).
+long long weeksMoveDays(const DateTime& from, int toYear);
+// The move that takes a plan starting at `fileStart` into the package's decade: to the year
+// 1980 + the last digit of its start's year (0 for a start in 1980-1989). When the file was
+// written by exportMoveDays, this is exactly its reverse.
+long long importMoveDays(const DateTime& fileStart);
+// The move that takes a plan of the package starting at `packageStart` to real dates near
+// `realToday`: to the year of realToday's decade that has the start's last digit.
+long long exportMoveDays(const DateTime& packageStart, const DateTime& realToday);
+// "+2087 weeks" / "-1565 weeks".
+std::string weeksText(long long days);
+
 class PlanTime {
  public:
-  PlanTime(const SessionState& session, const CalendarInput& calendar);
+  // `outwardDays`: the move of every date a writer gives out (0: the package's own dates).
+  PlanTime(const SessionState& session, const CalendarInput& calendar, long long outwardDays = 0);
 
   int periodCount() const { return periodCount_; }
   int workDaysPerWeek() const { return daysPerWeek_; }
@@ -61,16 +81,28 @@ class PlanTime {
   DateTime instantOf(double at, bool asEnd) const;
   // The point of the schedule an instant stands for: the period that holds its date plus the
   // fraction of that period worked before it. A date before the calendar gives period 1, one
-  // after it the last period. The year is taken by its last digit, as the package stores it.
+  // after it the last period. The date is a real one of the plan (1986, or 1990 for a calendar
+  // that runs into 1990), as dateOfPeriod gives them.
   double pointOf(const DateTime& t) const;
+  // The last day of the calendar: the day before the period after the last begins.
+  DateTime lastDay() const;
+  // The year of the plan with that last digit: the first at or after the start's year.
+  int yearOfDigit(int digit) const;
+  // A date as the writers give it out (moved by `outwardDays`).
+  DateTime outward(const DateTime& t) const { return movedByDays(t, outwardDays_); }
+  long long outwardDays() const { return outwardDays_; }
 
  private:
+  long long outwardDays_ = 0;
   const SessionState& session_;
   std::array<bool, 8> workDay_{};
   int daysPerWeek_ = 0;
   int periodCount_ = 0;
   std::string scale_;
   std::array<int, kMaxPeriods + 2> years_{};
+  std::array<long long, kMaxPeriods + 2> dayNumbers_{};  // first day of each period; [count + 1]: the day after
+  std::array<int, kMaxPeriods + 2> workDays_{};          // 0: not counted yet
+  int countWorkDays(int p) const;
 };
 
 }  // namespace kv6::exchange

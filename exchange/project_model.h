@@ -31,6 +31,9 @@ struct ProjectModel {
   std::unique_ptr<TaskTable> tasks = std::make_unique<TaskTable>();
   DateTime today;        // the package's today (already in the 1980s)
   int todayPeriod = 0;   // 0 when today is not inside the calendar
+  // The move of every date the writers give out: 0 for the package's own dates (the 1980s), or
+  // the whole weeks that take the plan to real dates (exportMoveDays in plan_time.h).
+  long long outwardDays = 0;
   // What the load met that a reader should know (a linked project missing, records dropped).
   std::vector<std::string> notices;
   // The project's baseline file (NAME.KVB beside the pair), as its reader found it: a project

@@ -35,11 +35,11 @@ void add(pugi::xml_node parent, const char* element, const std::string& text) {
 }
 
 // A point of the schedule of a date and time of the file, folded into the package's decade.
-bool pointOfText(const PlanTime& time, const std::string& text, double& point) {
+// A date of the file as a point of the schedule, moved with the whole plan.
+bool pointOfText(const PlanTime& time, long long moveDays, const std::string& text, double& point) {
   DateTime t;
   if (!parseIsoDateTime(text, t)) return false;
-  if (t.year < 1980 || t.year > 1989) t = packageDate(t);
-  point = time.pointOf(t);
+  point = time.pointOf(movedByDays(t, moveDays));
   return true;
 }
 
@@ -54,9 +54,9 @@ void appendTaskBaselines(pugi::xml_node task, const ProjectModel& m, const PlanT
       if (!t) continue;
       pugi::xml_node e = task.append_child("Baseline");
       add(e, "Number", std::to_string(b.number));
-      add(e, "Start", isoDateTime(time.instantOf(t->earlyStart, false)));
-      add(e, "Finish", isoDateTime(t->duration > 0 ? time.instantOf(t->earlyFinish, true)
-                                                   : time.instantOf(t->earlyStart, false)));
+      add(e, "Start", isoDateTime(time.outward(time.instantOf(t->earlyStart, false))));
+      add(e, "Finish", isoDateTime(time.outward(t->duration > 0 ? time.instantOf(t->earlyFinish, true)
+                                                                 : time.instantOf(t->earlyStart, false))));
       add(e, "Duration", durationText(std::round(t->duration * secondsPerPeriod)));
       add(e, "DurationFormat", std::to_string(durationFormatOfScale(m.session.timeScale)));
       add(e, "Cost", decimalText(t->cost()));
@@ -66,8 +66,8 @@ void appendTaskBaselines(pugi::xml_node task, const ProjectModel& m, const PlanT
 
 void addImportedBaselines(pugi::xml_node project, const std::map<int, int>& numberOfUid,
                           const TaskTable& table, const PlanTime& time, double minutesPerPeriod,
-                          const SessionState& session, const std::string& projectPath,
-                          ImportResult& result) {
+                          long long moveDays, const SessionState& session,
+                          const std::string& projectPath, ImportResult& result) {
   std::map<int, Baseline> byNumber;
   int unread = 0, repeated = 0;
   pugi::xml_node tasks = childNamed(project, "Tasks");
@@ -81,7 +81,7 @@ void addImportedBaselines(pugi::xml_node project, const std::map<int, int>& numb
       BaselineTask bt;
       double seconds = 0;
       const bool whole = k >= 0 && k < kMaxBaselines && k == std::floor(k);
-      if (!whole || !pointOfText(time, textNamed(e, "Start"), bt.earlyStart) ||
+      if (!whole || !pointOfText(time, moveDays, textNamed(e, "Start"), bt.earlyStart) ||
           !parseDuration(textNamed(e, "Duration"), seconds)) {
         ++unread;
         continue;
@@ -115,7 +115,7 @@ void addImportedBaselines(pugi::xml_node project, const std::map<int, int>& numb
   std::string status = textNamed(project, "StatusDate");
   DateTime taken;
   std::string statusDate = session.startDate;
-  if (parseIsoDateTime(status, taken)) statusDate = todayText(packageDate(taken));
+  if (parseIsoDateTime(status, taken)) statusDate = todayText(movedByDays(taken, moveDays));
   BaselineSet set;
   for (auto& [k, b] : byNumber) {
     b.number = k;

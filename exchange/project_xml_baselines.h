@@ -20,12 +20,13 @@ void appendTaskBaselines(pugi::xml_node task, const ProjectModel& model, const P
 
 // What an import found of the baselines of the plan `project` (its <Project> element).
 // `numberOfUid` maps a task's UID to its task number; `table` is the imported task table,
-// scheduled; `minutesPerPeriod` is the file's working time in one period. Adds the baseline
+// scheduled; `minutesPerPeriod` is the file's working time in one period; `moveDays` is the
+// one move of every date of the file into the package's years. Adds the baseline
 // file to `result.files` (before the definition) when any task has a baseline, and a report
 // line for whatever it left out.
 void addImportedBaselines(pugi::xml_node project, const std::map<int, int>& numberOfUid,
                           const TaskTable& table, const PlanTime& time, double minutesPerPeriod,
-                          const SessionState& session, const std::string& projectPath,
-                          ImportResult& result);
+                          long long moveDays, const SessionState& session,
+                          const std::string& projectPath, ImportResult& result);
 
 }  // namespace kv6::exchange

@@ -1,16 +1,24 @@
-// Project XML in. The project header, the calendar and the resources are read first (the
-// calendar decides what a date and a duration are in periods); then one table says, element by
-// element, what each task element becomes; links, numbering and order are settled last, and the
-// files are made with the package's own writers.
+// Project XML in. The bytes are checked first (size, encoding, UTF-8, how many elements), then
+// the elements are counted and the plan refused before anything is built when it is larger
+// than the package could ever hold. The project header and the plan's dates come next: one
+// move of whole weeks takes the whole plan into the package's decade. Then the calendar and
+// the resources (the calendar decides what a date and a duration are in periods), one table
+// that says element by element what each task element becomes, and links, numbering and order;
+// the files are made with the package's own writers. Whatever the package cannot hold is named
+// once per kind, with a count.
 #include "exchange/project_xml_reader.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
+#include <optional>
 #include <set>
+#include <unordered_map>
 
 #include <pugixml.hpp>
 
@@ -55,7 +63,7 @@ bool parseDuration(std::string_view text, double& seconds) {
     else return false;  // years and months have no fixed length
     any = true;
   }
-  if (!any) return false;
+  if (!any || !std::isfinite(total)) return false;
   seconds = negative ? -total : total;
   return true;
 }
@@ -66,23 +74,46 @@ constexpr int kBadData = exitstatus::badData;
 constexpr int kNameWidth = 40, kLeaderWidth = 25, kResourceDescriptionWidth = 20,
               kResourceCostWidth = 7;
 
-std::string localName(const char* name) {
-  std::string n(name);
-  const std::size_t colon = n.find(':');
-  return colon == std::string::npos ? n : n.substr(colon + 1);
+// What the package's fields hold (the widths of the task form: duration 6 characters, offset
+// 3, cost 7, quantity 6).
+constexpr double kMaxDuration = 999999, kMinOffset = -99, kMaxOffset = 999, kMinCost = -999999,
+                 kMaxCost = 9999999, kMaxQuantity = 999999;
+
+// Bounds checked before anything is built: a plan of the package never comes near them, and
+// past them the work would only grow.
+constexpr std::size_t kMaxTags = 1'000'000, kMaxTaskElements = 5000, kMaxLinks = 20000,
+                      kMaxAssignments = 20000, kMaxResourceElements = 5000;
+constexpr int kMaxOutlineLevel = 100;
+
+// The element's name without a namespace prefix.
+const char* localName(const char* name) {
+  const char* colon = std::strchr(name, ':');
+  return colon ? colon + 1 : name;
+}
+// Whether the file being read declares a namespace prefix ("xmlns:"): without one no element
+// name can carry a prefix, and names are compared as they are. Set for each file before its
+// elements are read (an import reads one file at a time).
+bool prefixesDeclared = true;
+
+bool named(pugi::xml_node n, std::string_view name) {
+  if (n.type() != pugi::node_element) return false;
+  const char* full = n.name();
+  if (full[0] == name[0] && std::strncmp(full, name.data(), name.size()) == 0 && full[name.size()] == 0) return true;
+  if (!prefixesDeclared) return false;
+  const char* colon = std::strchr(full, ':');
+  return colon && std::string_view(colon + 1) == name;
 }
 
 // The child element of that local name (any namespace prefix).
 pugi::xml_node child(pugi::xml_node parent, std::string_view name) {
   for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling())
-    if (c.type() == pugi::node_element && localName(c.name()) == name) return c;
+    if (named(c, name)) return c;
   return {};
 }
-std::vector<pugi::xml_node> children(pugi::xml_node parent, std::string_view name) {
-  std::vector<pugi::xml_node> out;
+template <typename F>
+void forChildren(pugi::xml_node parent, std::string_view name, F f) {
   for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling())
-    if (c.type() == pugi::node_element && localName(c.name()) == name) out.push_back(c);
-  return out;
+    if (named(c, name)) f(c);
 }
 std::string textOf(pugi::xml_node parent, std::string_view name) {
   pugi::xml_node c = child(parent, name);
@@ -90,10 +121,44 @@ std::string textOf(pugi::xml_node parent, std::string_view name) {
 }
 double numberOf(pugi::xml_node parent, std::string_view name, double fallback = 0) {
   const std::string t = textOf(parent, name);
-  return t.empty() ? fallback : numericValue(t);
+  if (t.empty()) return fallback;
+  const double v = numericValue(t);
+  return std::isfinite(v) ? v : fallback;
 }
 int intOf(pugi::xml_node parent, std::string_view name, int fallback = 0) {
-  return static_cast<int>(std::lround(numberOf(parent, name, fallback)));
+  const double v = numberOf(parent, name, fallback);
+  if (v > 2e9 || v < -2e9) return fallback;
+  return static_cast<int>(std::lround(v));
+}
+
+// The child elements of one element by local name, read once: a task's elements are asked for
+// many times each.
+class ChildIndex {
+ public:
+  explicit ChildIndex(pugi::xml_node parent) {
+    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling())
+      if (c.type() == pugi::node_element) entries_.push_back({localName(c.name()), c});
+  }
+  pugi::xml_node operator[](std::string_view name) const {
+    for (const auto& [n, node] : entries_)
+      if (n == name) return node;
+    return {};
+  }
+  const std::vector<std::pair<std::string_view, pugi::xml_node>>& all() const { return entries_; }
+
+ private:
+  std::vector<std::pair<std::string_view, pugi::xml_node>> entries_;
+};
+std::string textOf(const ChildIndex& ix, std::string_view name) {
+  pugi::xml_node c = ix[name];
+  return c ? std::string(c.text().get()) : std::string();
+}
+int intOf(const ChildIndex& ix, std::string_view name, int fallback = 0) {
+  pugi::xml_node c = ix[name];
+  if (!c || !*c.text().get()) return fallback;
+  const double v = numericValue(c.text().get());
+  if (!std::isfinite(v) || v > 2e9 || v < -2e9) return fallback;
+  return static_cast<int>(std::lround(v));
 }
 
 std::string mmddyy(const DateTime& t) {
@@ -125,8 +190,29 @@ struct Incoming {
   std::string label;  // "task 12 'Frame walls'" for the report lines
   Task task;
   std::vector<Link> links;
-  double fileFinish = 0;  // the file's finish as a point of the schedule (to choose links)
+  std::vector<std::size_t> summaries;  // indices of the summaries the task stands in
+  double fileStart = -1;       // the file's start as a point of the schedule (-1: none)
+  double fileFinish = 0;       // the file's finish as a point of the schedule (to choose links)
+  double constraintAt = -1;    // a start-no-earlier-than point (-1: none)
+  double actualStart = -1;     // the ActualStart point (-1: none)
   std::vector<std::pair<int, float>> assignments;  // resource entry, quantity
+  std::vector<double> materialUnits;               // per assignment: units of a material, or -1
+};
+
+struct Summary {
+  int uid;
+  int level;
+  std::vector<Link> links;
+  std::vector<std::size_t> members;  // task indices
+  std::string label;
+};
+
+// Things of one kind that were not taken as they were: one line, with a count and the first
+// few of them.
+struct Tally {
+  std::string kind;
+  int count = 0;
+  std::vector<std::string> examples;
 };
 
 struct Reader {
@@ -138,33 +224,57 @@ struct Reader {
   double fileMinutesPerDay = kMinutesPerDay, fileMinutesPerWeek = 5 * kMinutesPerDay,
          fileDaysPerMonth = 20;
   int scaleFormat = durationformat::days;
-  bool foldedDates = false;
-  std::map<int, int> resourceOfUid;  // resource UID -> entry 1..60
+  long long moveDays = 0;  // the one move of every date of the file
+  std::unordered_map<int, int> resourceOfUid;  // resource UID -> entry 1..60
+  std::set<int> materialEntries;               // entries of material resources
+  std::vector<Tally> tallies;
+  std::map<std::string, int> otherElements;  // task elements not read, by name
+  int datesBefore = 0, datesAfter = 0;
 
-  void report(std::string line) { result.reports.push_back(std::move(line)); }
+  void report(std::string line) { result.reports.push_back(visibleText(line)); }
+  void tally(const std::string& kind, const std::string& example = {}) {
+    auto it = std::find_if(tallies.begin(), tallies.end(), [&](const Tally& t) { return t.kind == kind; });
+    if (it == tallies.end()) it = tallies.insert(tallies.end(), Tally{kind, 0, {}});
+    ++it->count;
+    if (!example.empty() && it->examples.size() < 3) it->examples.push_back(example);
+  }
+  void reportTallies() {
+    for (const Tally& t : tallies) {
+      std::string line = t.kind + ": " + std::to_string(t.count);
+      if (!t.examples.empty()) {
+        line += " (";
+        for (std::size_t i = 0; i < t.examples.size(); ++i) line += (i ? ", " : "") + t.examples[i];
+        line += t.count > static_cast<int>(t.examples.size()) ? ", ...)" : ")";
+      }
+      report(line);
+    }
+    tallies.clear();
+  }
 
   double filePeriodMinutes() const {
     if (session.timeScale == "W") return fileMinutesPerWeek;
     if (session.timeScale == "M") return fileDaysPerMonth * fileMinutesPerDay;
     return fileMinutesPerDay;
   }
-  // A date of the file: folded into the package's decade by the last digit of its year.
-  bool dateOf(const std::string& text, DateTime& out) {
+  // A date of the file, moved with the whole plan.
+  bool dateOf(const std::string& text, DateTime& out) const {
     if (!parseIsoDateTime(text, out)) return false;
-    if (out.year < 1980 || out.year > 1989) {
-      foldedDates = true;
-      out = packageDate(out);
-    }
+    out = movedByDays(out, moveDays);
     return true;
   }
+  // A date of the file as a point of the schedule; dates the calendar does not reach are
+  // counted (they are taken as its first or last period).
   bool pointOf(const std::string& text, double& out) {
     DateTime t;
     if (!dateOf(text, t)) return false;
+    const DateTime first = time->dateOfPeriod(1), last = time->lastDay();
+    if (daysBetween(first, t) < 0) ++datesBefore;
+    if (daysBetween(last, t) > 0) ++datesAfter;
     out = time->pointOf(t);
     return true;
   }
   // Work minutes (or elapsed minutes, for an elapsed format) in periods.
-  double periodsOfMinutes(double minutes, int format, bool& converted) {
+  double periodsOfMinutes(double minutes, int format, bool& converted) const {
     if (elapsedFormat(format)) {
       converted = true;
       const double workDays = minutes / 1440.0 * time->workDaysPerWeek() / 7.0;
@@ -174,11 +284,12 @@ struct Reader {
   }
 };
 
+std::string quoted(const std::string& utf8) { return "'" + visibleText(utf8) + "'"; }
+
 std::string cut(Reader& r, const std::string& utf8, std::size_t width, const std::string& what) {
   bool substituted = false;
   std::string text = packageTextOf(utf8, &substituted);
-  if (substituted)
-    r.report(what + ": characters the package does not have became '?'");
+  if (substituted) r.tally("characters the package does not have, stored as '?'", what);
   if (text.size() > width) {
     r.report(what + ": cut to " + std::to_string(width) + " characters ('" +
              utf8OfPackageText(text.substr(0, width)) + "')");
@@ -187,7 +298,59 @@ std::string cut(Reader& r, const std::string& utf8, std::size_t width, const std
   return text;
 }
 
-// --- Project header and calendar -------------------------------------------------------------
+// A number held within the package's limits; a value outside them gives one line that says what
+// was stored.
+double heldWithin(Reader& r, double value, double lo, double hi, const std::string& what) {
+  if (value >= lo && value <= hi) return value;
+  const double stored = value < lo ? lo : hi;
+  r.report(what + " of " + plainNumberText(value, Precision::double_) + " is outside " + decimalText(lo) + " to " +
+           decimalText(hi) + ": " + decimalText(stored) + " was stored");
+  return stored;
+}
+
+// --- The bytes ------------------------------------------------------------------------------
+
+// UTF-16 by its byte order mark or by the zero bytes around the first "<".
+pugi::xml_encoding utf16Of(std::string_view b) {
+  auto at = [&](std::size_t i) { return i < b.size() ? static_cast<unsigned char>(b[i]) : 0x100u; };
+  if (at(0) == 0xFF && at(1) == 0xFE) return pugi::encoding_utf16_le;
+  if (at(0) == 0xFE && at(1) == 0xFF) return pugi::encoding_utf16_be;
+  if (at(0) == '<' && at(1) == 0 && at(2) != 0x100u) return pugi::encoding_utf16_le;
+  if (at(0) == 0 && at(1) == '<') return pugi::encoding_utf16_be;
+  return pugi::encoding_auto;
+}
+
+std::string lowered(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// --- Counting before building ------------------------------------------------------------------
+
+struct Counts {
+  std::size_t taskElements = 0, tasks = 0, links = 0, assignments = 0, resources = 0;
+  int deepest = 0;
+  std::vector<ChildIndex> taskIndex;  // the elements of each task, in the file's order
+};
+
+Counts countPlan(pugi::xml_node p) {
+  Counts c;
+  forChildren(child(p, "Tasks"), "Task", [&](pugi::xml_node task) {
+    ++c.taskElements;
+    // Past the bound the plan is refused: the task is counted, not kept.
+    std::optional<ChildIndex> counted;
+    const ChildIndex& t = c.taskElements > kMaxTaskElements ? counted.emplace(task) : c.taskIndex.emplace_back(task);
+    const bool summary = intOf(t, "Summary") == 1 || (intOf(t, "UID", -1) == 0 && intOf(t, "OutlineLevel", 1) == 0);
+    if (intOf(t, "IsNull") != 1 && !summary && intOf(t, "Active", 1) != 0) ++c.tasks;
+    c.deepest = std::max(c.deepest, intOf(t, "OutlineLevel", 1));
+    for (const auto& [name, node] : t.all()) c.links += name == "PredecessorLink" ? 1 : 0;
+  });
+  forChildren(child(p, "Assignments"), "Assignment", [&](pugi::xml_node) { ++c.assignments; });
+  forChildren(child(p, "Resources"), "Resource", [&](pugi::xml_node) { ++c.resources; });
+  return c;
+}
+
+// --- Project header, dates and calendar --------------------------------------------------------
 
 void readHeader(Reader& r, pugi::xml_node p, const ImportRequest& request) {
   SessionState& s = r.session;
@@ -195,22 +358,46 @@ void readHeader(Reader& r, pugi::xml_node p, const ImportRequest& request) {
   if (title.empty()) title = textOf(p, "Name");
   s.projectName = cut(r, title, kNameWidth, "project name");
   s.projectLeader = cut(r, textOf(p, "Manager"), kLeaderWidth, "project leader");
-  DateTime start{1986, 1, 1, 0, 0, 0};
-  if (!r.dateOf(textOf(p, "StartDate"), start))
-    r.report("project start date missing or unreadable: taken as 01/01/86");
-  s.startDate = mmddyy(start);
   const int format = intOf(p, "DurationFormat", durationformat::days);
   s.timeScale = format == durationformat::weeks || format == durationformat::elapsedWeeks ? "W"
                 : format == durationformat::months || format == durationformat::elapsedMonths ? "M"
                                                                                            : "D";
   r.scaleFormat = durationFormatOfScale(s.timeScale);
-  r.fileMinutesPerDay = std::max(1.0, numberOf(p, "MinutesPerDay", kMinutesPerDay));
-  r.fileMinutesPerWeek = std::max(1.0, numberOf(p, "MinutesPerWeek", 5 * r.fileMinutesPerDay));
-  r.fileDaysPerMonth = std::max(1.0, numberOf(p, "DaysPerMonth", 20));
+  r.fileMinutesPerDay = std::clamp(numberOf(p, "MinutesPerDay", kMinutesPerDay), 1.0, 1440.0);
+  r.fileMinutesPerWeek = std::clamp(numberOf(p, "MinutesPerWeek", 5 * r.fileMinutesPerDay), 1.0, 10080.0);
+  r.fileDaysPerMonth = std::clamp(numberOf(p, "DaysPerMonth", 20), 1.0, 31.0);
   s.calendarFile = request.calendarName.empty() ? "CALENDAR" : request.calendarName;
   s.resourceFile = request.resourceName.empty() ? "RESOURCE" : request.resourceName;
   s.criticalPath = "Y";
   s.quickPrintReport = "";
+}
+
+// The plan's start and its last date, as the file has them (real dates): the project's start
+// date (else the earliest task start), and the latest of its finish date and the tasks' finishes.
+struct PlanSpan {
+  bool known = false;
+  DateTime start, finish;
+};
+
+PlanSpan spanOf(pugi::xml_node p, const std::vector<ChildIndex>& taskIndex) {
+  PlanSpan span;
+  DateTime t;
+  auto later = [](const DateTime& a, const DateTime& b) { return daysBetween(b, a) > 0; };
+  bool haveStart = parseIsoDateTime(textOf(p, "StartDate"), span.start);
+  bool haveFinish = parseIsoDateTime(textOf(p, "FinishDate"), span.finish);
+  for (const ChildIndex& task : taskIndex) {
+    if (!haveStart && parseIsoDateTime(textOf(task, "Start"), t)) {
+      span.start = t;
+      haveStart = true;
+    }
+    if (parseIsoDateTime(textOf(task, "Finish"), t) && (!haveFinish || later(t, span.finish))) {
+      span.finish = t;
+      haveFinish = true;
+    }
+  }
+  span.known = haveStart;
+  if (!haveFinish || later(span.start, span.finish)) span.finish = movedByDays(span.start, 366);
+  return span;
 }
 
 void addHoliday(Reader& r, const DateTime& day, int& count, bool& full) {
@@ -218,38 +405,66 @@ void addHoliday(Reader& r, const DateTime& day, int& count, bool& full) {
     full = true;
     return;
   }
-  r.calendar.holidays[++count] = mmddyy(day);
+  const std::string text = mmddyy(day);
+  for (int h = 1; h <= count; ++h)
+    if (r.calendar.holidays[h] == text) return;
+  r.calendar.holidays[++count] = text;
 }
 
-void readCalendar(Reader& r, pugi::xml_node p) {
+void readCalendar(Reader& r, pugi::xml_node p, const PlanSpan& span) {
   r.calendar = defaultCalendar();
   pugi::xml_node calendars = child(p, "Calendars");
   const int wanted = intOf(p, "CalendarUID", -1);
   pugi::xml_node chosen;
-  for (pugi::xml_node c : children(calendars, "Calendar")) {
-    if (!chosen) chosen = c;
-    if (intOf(c, "UID", -2) == wanted) {
-      chosen = c;
-      break;
-    }
-  }
+  forChildren(calendars, "Calendar", [&](pugi::xml_node c) {
+    if (!chosen || (intOf(c, "UID", -2) == wanted && intOf(chosen, "UID", -2) != wanted)) chosen = c;
+  });
   if (!chosen) {
     r.report("no calendar in the file: Monday to Friday, no holidays");
     return;
   }
-  int count = 0;
+  int count = 0, unread = 0, outside = 0;
   bool full = false, workingExceptions = false;
-  auto holidaysFrom = [&](pugi::xml_node period) {
+  // Days of an exception in real dates, then moved with the plan. A yearly one gives its day in
+  // each year the plan covers; other days count when they lie in the ten years from the start of
+  // the plan's first year (a stored holiday keeps only the last digit of its year).
+  const int firstYear = span.start.year, lastYear = std::clamp(span.finish.year, firstYear, firstYear + 9);
+  const DateTime windowFrom{firstYear, 1, 1, 0, 0, 0}, windowTo{firstYear + 9, 12, 31, 0, 0, 0};
+  auto holidaysFrom = [&](pugi::xml_node e, pugi::xml_node period) {
     DateTime from, to;
-    if (!r.dateOf(textOf(period, "FromDate"), from)) return;
-    if (!r.dateOf(textOf(period, "ToDate"), to)) to = from;
-    for (int guard = 0; guard < 366; ++guard, from = nextDay(from)) {
-      if (from.year * 10000 + from.month * 100 + from.day > to.year * 10000 + to.month * 100 + to.day)
-        break;
-      addHoliday(r, from, count, full);
+    if (full || !parseIsoDateTime(textOf(period, "FromDate"), from)) return;
+    if (!parseIsoDateTime(textOf(period, "ToDate"), to)) to = from;
+    const int type = e ? intOf(e, "Type", 1) : 1;
+    const int step = std::max(1, e ? intOf(e, "Period", 1) : 1);
+    if (type == 2) {  // yearly on a month and day (Month counts from 0 = January)
+      const int month = intOf(e, "Month", from.month - 1) + 1, day = intOf(e, "MonthDay", from.day);
+      if (month < 1 || month > 12 || day < 1 || day > 31) {
+        ++unread;
+        return;
+      }
+      for (int y = std::max(from.year, firstYear); y <= std::min(to.year, lastYear); ++y) {
+        const DateTime d{y, month, day, 0, 0, 0};
+        if ((y - from.year) % step == 0 && daysBetween(from, d) >= 0 && daysBetween(d, to) >= 0)
+          addHoliday(r, movedByDays(d, r.moveDays), count, full);
+      }
+      return;
     }
+    if (type != 1) {
+      ++unread;
+      return;
+    }
+    if (daysBetween(from, windowFrom) > 0) {
+      ++outside;
+      from = movedByDays(from, (daysBetween(from, windowFrom) + step - 1) / step * step);
+    }
+    if (daysBetween(windowTo, to) > 0) {
+      ++outside;
+      to = windowTo;
+    }
+    for (; daysBetween(from, to) >= 0 && !full; from = movedByDays(from, step))
+      addHoliday(r, movedByDays(from, r.moveDays), count, full);
   };
-  for (pugi::xml_node d : children(child(chosen, "WeekDays"), "WeekDay")) {
+  forChildren(child(chosen, "WeekDays"), "WeekDay", [&](pugi::xml_node d) {
     const int type = intOf(d, "DayType", -1);
     const bool working = intOf(d, "DayWorking") == 1;
     if (type >= 1 && type <= 7) {
@@ -259,19 +474,25 @@ void readCalendar(Reader& r, pugi::xml_node p) {
       if (working)
         workingExceptions = true;
       else
-        holidaysFrom(child(d, "TimePeriod"));
+        holidaysFrom(pugi::xml_node(), child(d, "TimePeriod"));
     }
-  }
-  for (pugi::xml_node e : children(child(chosen, "Exceptions"), "Exception")) {
+  });
+  forChildren(child(chosen, "Exceptions"), "Exception", [&](pugi::xml_node e) {
     if (intOf(e, "DayWorking") == 1) {
       workingExceptions = true;
-      continue;
+      return;
     }
-    holidaysFrom(child(e, "TimePeriod"));
-  }
-  if (full) r.report("calendar: more than 28 holidays; the first 28 are kept");
+    holidaysFrom(e, child(e, "TimePeriod"));
+  });
+  if (full) r.report("calendar: more than 28 holidays in the years of the plan; the first 28 are kept");
   if (workingExceptions)
     r.report("calendar: extra working days (exceptions that work) are not held and were left out");
+  if (outside > 0)
+    r.report("calendar: " + std::to_string(outside) +
+             " exceptions reach outside the ten years from the plan's first year; those days were left out");
+  if (unread > 0)
+    r.report("calendar: " + std::to_string(unread) +
+             " recurring exceptions (monthly, weekly or by position) are not read and were left out");
   sortHolidays(r.calendar);
 }
 
@@ -283,15 +504,15 @@ void readResources(Reader& r, pugi::xml_node p) {
   int entry = 0, past = 0;
   std::set<std::string> codes;
   const double hoursPerPeriod = r.time->periodMinutes() / 60;
-  for (pugi::xml_node res : children(child(p, "Resources"), "Resource")) {
+  forChildren(child(p, "Resources"), "Resource", [&](pugi::xml_node res) {
     const int uid = intOf(res, "UID", -1);
     std::string name = textOf(res, "Name");
-    if (intOf(res, "IsNull") == 1 || (uid == 0 && name.empty())) continue;  // placeholders
+    if (intOf(res, "IsNull") == 1 || (uid == 0 && name.empty())) return;  // placeholders
     if (entry >= kMaxResources) {
       ++past;
-      continue;
+      return;
     }
-    std::string what = "resource " + std::to_string(uid) + " '" + name + "'";
+    std::string what = "resource " + std::to_string(uid) + " " + quoted(name);
     std::string code = textOf(res, "Code");
     if (code.empty()) code = textOf(res, "Initials");
     if (code.empty()) code = name;
@@ -299,31 +520,46 @@ void readResources(Reader& r, pugi::xml_node p) {
     for (char c : packageTextOf(code))
       if (c != ' ') packaged += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (packaged.size() > kResourceCodeWidth) {
-      r.report(what + ": code '" + code + "' cut to four characters");
+      r.report(what + ": code " + quoted(code) + " cut to four characters");
       packaged.resize(kResourceCodeWidth);
     }
     if (packaged.empty() || isOlderLayoutMarker(packaged) || codes.count(packaged)) {
       std::string fresh;
       for (int n = entry + 1; fresh.empty() || codes.count(fresh); ++n) fresh = "R" + std::to_string(n);
-      r.report(what + ": code '" + packaged + "' " +
-               (packaged.empty() ? "missing" : codes.count(packaged) ? "taken" : "not allowed") +
-               ", given " + fresh);
+      r.report(what + ": code '" + utf8OfPackageText(packaged) + "' " +
+               (packaged.empty() ? "missing" : codes.count(packaged) ? "taken" : "not allowed") + ", given " +
+               fresh);
       packaged = fresh;
     }
     codes.insert(packaged);
     ++entry;
     s.resourceCodes[entry] = packaged;
     s.resourceDescriptions[entry] = cut(r, name, kResourceDescriptionWidth, what + " description");
-    const double rate = numberOf(res, "StandardRate") * hoursPerPeriod;
+    // A material's rate is per unit; a work resource's per hour of work.
+    const bool material = intOf(res, "Type", 1) == 0;
+    if (material) r.materialEntries.insert(entry);
+    double rate = numberOf(res, "StandardRate") * (material ? 1 : hoursPerPeriod);
+    rate = heldWithin(r, rate, kMinCost, kMaxCost, what + ": a cost per period");
     std::string cost = rate == 0 ? "" : plainNumberText(rate);
     if (cost.size() > kResourceCostWidth) {
       cost = plainNumberText(std::round(rate));
       r.report(what + ": cost " + decimalText(rate) + " per period rounded to fit seven characters");
-      if (cost.size() > kResourceCostWidth) cost = "9999999";
     }
     s.resourceCosts[entry] = cost;
     r.resourceOfUid[uid] = entry;
-  }
+    if (numberOf(res, "CostPerUse") != 0) r.tally("resource cost per use left out", what);
+    if (numberOf(res, "OvertimeRate") != 0) r.tally("resource overtime rates left out", what);
+    int rates = 0;
+    forChildren(child(res, "Rates"), "Rate", [&](pugi::xml_node rt) {
+      if (numberOf(rt, "StandardRate") != numberOf(res, "StandardRate") || numberOf(rt, "OvertimeRate") != 0 ||
+          numberOf(rt, "CostPerUse") != 0 || intOf(rt, "RatesFrom", 0) != 0 || rates > 0)
+        ++rates;
+    });
+    if (rates > 0) r.tally("resource rate tables left out (the standard rate is kept)", what);
+    if (!textOf(res, "Notes").empty()) r.tally("notes left out", what);
+    forChildren(res, "ExtendedAttribute", [&](pugi::xml_node) { r.tally("custom field values (ExtendedAttribute) left out", what); });
+    forChildren(res, "Baseline", [&](pugi::xml_node) { r.tally("resource baselines left out (the tasks' are kept)", what); });
+  });
   if (past > 0)
     r.report(std::to_string(past) + " resources past the 60th were left out, with their assignments");
 }
@@ -352,42 +588,61 @@ const std::vector<TaskElementReader>& taskElementReaders() {
        [](Reader& r, pugi::xml_node e, Incoming& in) {
          double seconds = 0;
          if (!parseDuration(e.text().get(), seconds)) {
-           r.report(in.label + ": duration '" + std::string(e.text().get()) + "' unreadable, taken as 0");
+           r.tally("unreadable durations stored as 0", in.label + " " + quoted(e.text().get()));
+           return;
+         }
+         if (seconds < 0) {
+           r.tally("negative durations stored as 0", in.label);
            return;
          }
          pugi::xml_node task = e.parent();
          const int format = intOf(task, "DurationFormat", r.scaleFormat);
          bool converted = false;
-         double periods = r.periodsOfMinutes(seconds / 60, format, converted);
+         const double periods = r.periodsOfMinutes(seconds / 60, format, converted);
+         if (periods > kMaxDuration) {
+           r.result.status = kBadData;
+           r.result.message = visibleText(in.label) + ": a duration of " + decimalText(static_cast<float>(periods)) +
+                              " periods is more than the package holds (999999)";
+           return;
+         }
          if (converted)
            r.report(in.label + ": elapsed duration converted to " + decimalText(static_cast<float>(periods)) +
                     " work periods");
-         if (periods < 0) periods = 0;
          // The same division the writer multiplied by, so a duration comes back bit for bit.
-         in.task.duration = static_cast<float>(seconds / (r.filePeriodMinutes() * 60));
-         if (converted) in.task.duration = static_cast<float>(periods);
+         in.task.duration = converted ? static_cast<float>(periods)
+                                      : static_cast<float>(seconds / (r.filePeriodMinutes() * 60));
        }},
       {"Milestone",
        [](Reader& r, pugi::xml_node e, Incoming& in) {
-         if (e.text().as_int() == 1 && in.task.duration != 0) {
+         if (e.text().as_int() == 1 && in.task.duration != 0)
            r.report(in.label + ": a milestone with a duration keeps its duration");
-         }
        }},
       {"FixedCost",
-       [](Reader&, pugi::xml_node e, Incoming& in) { in.task.cost = singleOf(numericValue(e.text().get())); }},
+       [](Reader& r, pugi::xml_node e, Incoming& in) {
+         const double cost = numericValue(e.text().get());
+         in.task.cost = singleOf(heldWithin(r, std::isfinite(cost) ? cost : 0, kMinCost, kMaxCost,
+                                            in.label + ": a fixed cost"));
+       }},
       {"PercentComplete",
-       [](Reader&, pugi::xml_node e, Incoming& in) {
-         in.task.percentDone = static_cast<int16_t>(std::clamp(e.text().as_int(), 0, 100));
+       [](Reader& r, pugi::xml_node e, Incoming& in) {
+         const double v = numericValue(e.text().get());
+         in.task.percentDone = static_cast<int16_t>(
+             std::lround(heldWithin(r, std::isfinite(v) ? v : 0, 0, 100, in.label + ": a percent complete")));
+       }},
+      {"ActualStart",
+       [](Reader& r, pugi::xml_node e, Incoming& in) {
+         double at = 0;
+         if (r.pointOf(e.text().get(), at)) in.actualStart = at;
        }},
       {"ActualFinish",
        [](Reader& r, pugi::xml_node e, Incoming& in) {
          double at = 0;
          if (!r.pointOf(e.text().get(), at)) return;
          if (intOf(e.parent(), "PercentComplete") < 100) {
-           r.report(in.label + ": an actual finish below 100 percent complete is not held");
+           r.tally("actual finishes below 100 percent complete left out", in.label);
            return;
          }
-         in.task.finishPeriod = static_cast<float>(at);
+         in.task.finishPeriod = static_cast<float>(std::max(at, 1.0));
        }},
       {"ConstraintType",
        [](Reader& r, pugi::xml_node e, Incoming& in) {
@@ -396,21 +651,21 @@ const std::vector<TaskElementReader>& taskElementReaders() {
          double at = 0;
          const bool dated = r.pointOf(textOf(e.parent(), "ConstraintDate"), at);
          if ((type == constrainttype::startNoEarlierThan || type == 2) && dated) {
-           in.task.startPeriod = static_cast<int16_t>(std::floor(at));
-           if (type == 2) r.report(in.label + ": 'must start on' taken as 'start no earlier than'");
+           in.constraintAt = at;
+           if (type == 2) r.tally("'must start on' taken as 'start no earlier than'", in.label);
            return;
          }
          static const char* names[] = {"as soon as possible", "as late as possible", "must start on",
                                        "must finish on", "start no earlier than", "start no later than",
                                        "finish no earlier than", "finish no later than"};
-         r.report(in.label + ": constraint '" +
-                  std::string(type >= 0 && type <= 7 ? names[type] : "unknown") +
-                  "' is not held and was left out");
+         r.tally(std::string("constraints '") + (type >= 0 && type <= 7 ? names[type] : "unknown") +
+                     "' left out (not held)",
+                 in.label);
        }},
       {"PredecessorLink",
        [](Reader& r, pugi::xml_node e, Incoming& in) {
          if (intOf(e, "CrossProject") == 1) {
-           r.report(in.label + ": a link to another project file was left out");
+           r.tally("links to other project files left out", in.label);
            return;
          }
          Link link;
@@ -435,93 +690,121 @@ const std::vector<TaskElementReader>& taskElementReaders() {
   return table;
 }
 
+// Task elements the package has no field for but that carry nothing of the user's own: values
+// the other tool computes (the package computes its own), identities and display settings.
+const std::set<std::string, std::less<>>& passedOverTaskElements() {
+  static const std::set<std::string, std::less<>> names = {
+      "UID", "ID", "IsNull", "Summary", "OutlineLevel", "Active", "Manual", "Notes", "CalendarUID",
+      "ExtendedAttribute", "Baseline", "DurationFormat", "ConstraintDate", "Start", "Finish",
+      "Type", "CreateDate", "GUID", "WBSLevel", "OutlineNumber", "Work", "Stop", "Resume",
+      "ResumeValid", "EffortDriven", "Recurring", "OverAllocated", "Estimated", "Critical",
+      "IsSubproject", "IsSubprojectReadOnly", "ExternalTask", "EarlyStart", "EarlyFinish",
+      "LateStart", "LateFinish", "StartVariance", "FinishVariance", "WorkVariance", "FreeSlack",
+      "TotalSlack", "StartSlack", "FinishSlack", "FixedCostAccrual", "PercentWorkComplete", "Cost",
+      "OvertimeCost", "OvertimeWork", "ActualDuration", "ActualCost", "ActualOvertimeCost",
+      "ActualWork", "ActualOvertimeWork", "RegularWork", "RemainingDuration", "RemainingCost",
+      "RemainingWork", "RemainingOvertimeCost", "RemainingOvertimeWork", "ACWP", "CV", "BCWS",
+      "BCWP", "SV", "VAC", "LevelAssignments", "LevelingCanSplit", "IgnoreResourceCalendar",
+      "HideBar", "Rollup", "EarnedValueMethod", "IsPublished", "CommitmentType", "ManualStart",
+      "ManualFinish", "ManualDuration", "TimephasedData", "DurationText", "StartText",
+      "FinishText", "IsMarked", "IgnoreWarnings", "SplitParts", "FreeformDurationFormat",
+      "PhysicalPercentComplete", "LevelingDelayFormat", "StartOnNewDay", "FinishOnNewDay",
+      "CalculateFromPredecessors",
+  };
+  return names;
+}
+
+// Values a tool writes when the user set nothing.
+bool defaultValue(std::string_view element, std::string_view text) {
+  if (text.empty() || text == "0" || text == "-1") return true;
+  if (element == "Priority") return text == "500";
+  return false;
+}
+
+// What a task element is to the reader: one of the table's (its index), one the package has no
+// place for (each kind named in its own line), one passed over, or another.
+enum : int { kNested = -1, kNotes = -2, kCalendar = -3, kManual = -4, kCustom = -5, kBaseline = -6,
+             kPassedOver = -7, kOther = -8 };
+int kindOfTaskElement(std::string_view name) {
+  static const std::unordered_map<std::string_view, int> kinds = [] {
+    std::unordered_map<std::string_view, int> k;
+    for (std::size_t i = 0; i < taskElementReaders().size(); ++i) k[taskElementReaders()[i].element] = static_cast<int>(i);
+    for (const std::string& n : passedOverTaskElements()) k.emplace(n, kPassedOver);
+    k["Task"] = kNested, k["Notes"] = kNotes, k["CalendarUID"] = kCalendar, k["Manual"] = kManual;
+    k["ExtendedAttribute"] = kCustom, k["Baseline"] = kBaseline;
+    return k;
+  }();
+  auto it = kinds.find(name);
+  return it == kinds.end() ? kOther : it->second;
+}
+
+void readTaskElements(Reader& r, const ChildIndex& t, Incoming& in, bool summary) {
+  for (const auto& [name, e] : t.all()) {
+    const int kind = kindOfTaskElement(name);
+    if (kind >= 0) {
+      if (!summary || name == "PredecessorLink") taskElementReaders()[static_cast<std::size_t>(kind)].apply(r, e, in);
+      continue;
+    }
+    if (summary) continue;
+    switch (kind) {
+      case kNested: r.tally("tasks nested inside other tasks left out", in.label); break;
+      case kNotes:
+        if (*e.text().get()) r.tally("notes left out", in.label);
+        break;
+      case kCalendar:
+        if (e.text().as_int(-1) != -1)
+          r.tally("own task calendars left out (the tasks follow the project's calendar)", in.label);
+        break;
+      case kManual:
+        if (e.text().as_int() == 1) r.tally("manually scheduled tasks scheduled by their links", in.label);
+        break;
+      case kCustom: r.tally("custom field values (ExtendedAttribute) left out", in.label); break;
+      case kBaseline: break;  // read with the plan's baselines once the tasks are numbered
+      case kOther:
+        if (!defaultValue(name, e.text().get())) ++r.otherElements[visibleText(name)];
+        break;
+      default: break;
+    }
+  }
+}
+
 }  // namespace
 
 namespace {
 
 // Tasks of the file in document order, summary and blank tasks settled.
-std::vector<Incoming> readTasks(Reader& r, pugi::xml_node p) {
+std::vector<Incoming> readTasks(Reader& r, const std::vector<ChildIndex>& taskIndex, std::vector<Summary>& summaries) {
   std::vector<Incoming> tasks;
-  int blanks = 0;
-  // Open summaries by outline level: their links go to every task inside them.
-  struct Summary {
-    int uid;
-    int level;
-    std::vector<Link> links;
-    std::vector<int> members;
-    std::string label;
-  };
-  std::vector<Summary> open, closed;
-  for (pugi::xml_node t : children(child(p, "Tasks"), "Task")) {
-    if (intOf(t, "IsNull") == 1) {
-      ++blanks;
-      continue;
-    }
+  std::vector<std::size_t> open;  // indices into summaries, by outline level
+  for (const ChildIndex& t : taskIndex) {
+    if (r.result.status != 0) break;
     Incoming in;
     in.uid = intOf(t, "UID", -1);
     in.id = intOf(t, "ID", -1);
     in.outlineLevel = intOf(t, "OutlineLevel", 1);
-    in.label = "task " + std::to_string(in.id) + " '" + textOf(t, "Name") + "'";
-    while (!open.empty() && open.back().level >= in.outlineLevel) {
-      closed.push_back(open.back());
-      open.pop_back();
+    in.label = "task " + std::to_string(in.id) + " " + quoted(textOf(t, "Name"));
+    if (intOf(t, "IsNull") == 1) {
+      r.tally("blank (null) tasks left out");
+      continue;
     }
+    while (!open.empty() && summaries[open.back()].level >= in.outlineLevel) open.pop_back();
     const bool summary = intOf(t, "Summary") == 1 || (in.uid == 0 && in.outlineLevel == 0);
-    for (const TaskElementReader& reader : taskElementReaders())
-      for (pugi::xml_node e : children(t, reader.element)) {
-        if (summary && std::string(reader.element) != "PredecessorLink") continue;
-        reader.apply(r, e, in);
-      }
-    // Where the file says the task ends; without a finish, its length is the best guess.
+    if (!summary && intOf(t, "Active", 1) == 0) {
+      r.tally("inactive tasks left out", in.label);
+      continue;
+    }
+    readTaskElements(r, t, in, summary);
+    // Where the file says the task starts and ends; without a finish, its length is the best guess.
+    if (!summary && !r.pointOf(textOf(t, "Start"), in.fileStart)) in.fileStart = -1;
     if (!r.pointOf(textOf(t, "Finish"), in.fileFinish)) in.fileFinish = 1 + in.task.duration;
     if (summary) {
-      open.push_back({in.uid, in.outlineLevel, in.links, {}, in.label});
+      summaries.push_back({in.uid, in.outlineLevel, in.links, {}, in.label});
+      open.push_back(summaries.size() - 1);
       continue;
     }
-    for (Summary& s : open) {
-      s.members.push_back(in.uid);
-      in.links.insert(in.links.end(), s.links.begin(), s.links.end());
-    }
+    for (std::size_t s : open) summaries[s].members.push_back(tasks.size());
+    in.summaries = open;
     tasks.push_back(std::move(in));
-  }
-  closed.insert(closed.end(), open.begin(), open.end());
-  if (blanks > 0) r.report(std::to_string(blanks) + " blank (null) tasks were dropped");
-  // A link to a summary becomes links to every task inside it.
-  std::map<int, const Summary*> summaries;
-  for (const Summary& s : closed) {
-    summaries[s.uid] = &s;
-    if (s.uid == 0 && s.links.empty()) {
-      r.report("the project's summary task (task 0) was left out");
-      continue;
-    }
-    r.report("summary " + s.label + " flattened: its " + std::to_string(s.members.size()) +
-             " tasks stand on their own" + (s.links.empty() ? "" : " and take its links"));
-  }
-  for (Incoming& in : tasks) {
-    std::vector<Link> links;
-    for (const Link& l : in.links) {
-      auto it = summaries.find(l.predecessorUid);
-      if (it == summaries.end()) {
-        links.push_back(l);
-        continue;
-      }
-      for (int member : it->second->members) {
-        Link copy = l;
-        copy.predecessorUid = member;
-        links.push_back(copy);
-      }
-    }
-    in.links = std::move(links);
-  }
-  for (const pugi::xml_node& a : children(child(p, "Assignments"), "Assignment")) {
-    const int taskUid = intOf(a, "TaskUID", -1);
-    auto task = std::find_if(tasks.begin(), tasks.end(), [&](const Incoming& i) { return i.uid == taskUid; });
-    auto resource = r.resourceOfUid.find(intOf(a, "ResourceUID", -65535));
-    if (task == tasks.end() || resource == r.resourceOfUid.end()) {
-      if (summaries.count(taskUid)) r.report("an assignment to summary task " + std::to_string(taskUid) + " was left out");
-      continue;
-    }
-    task->assignments.push_back({resource->second, singleOf(numberOf(a, "Units", 1))});
   }
   return tasks;
 }
@@ -546,26 +829,105 @@ double finishToStartLag(Reader& r, const Incoming& successor, const Incoming& pr
   return lag;
 }
 
-}  // namespace
+// Every link of a task as (predecessor index, link): its own and those of the summaries it
+// stands in, a link to a summary going to each task inside it; the first link to a predecessor
+// counts. Work: the links looked at plus, for each summary reached, its members once.
+std::vector<std::pair<std::size_t, Link>> linksOf(Reader& r, std::size_t i, const std::vector<Incoming>& tasks,
+                                                  const std::vector<Summary>& summaries,
+                                                  const std::unordered_map<int, std::size_t>& taskOfUid,
+                                                  const std::unordered_map<int, std::size_t>& summaryOfUid) {
+  std::vector<std::pair<std::size_t, Link>> out;
+  std::vector<bool> seen(tasks.size(), false);
+  std::set<std::size_t> summariesDone;
+  const Incoming& in = tasks[i];
+  auto take = [&](const Link& l) {
+    if (auto t = taskOfUid.find(l.predecessorUid); t != taskOfUid.end()) {
+      if (t->second == i) {
+        r.tally("links of a task to itself left out", in.label);
+        return;
+      }
+      if (!seen[t->second]) seen[t->second] = true, out.push_back({t->second, l});
+      return;
+    }
+    auto s = summaryOfUid.find(l.predecessorUid);
+    if (s == summaryOfUid.end()) {
+      r.tally("links to tasks not in the plan left out", in.label + " to UID " + std::to_string(l.predecessorUid));
+      return;
+    }
+    if (!summariesDone.insert(s->second).second) return;
+    for (std::size_t m : summaries[s->second].members)
+      if (m != i && !seen[m]) seen[m] = true, out.push_back({m, l});
+  };
+  for (const Link& l : in.links) take(l);
+  for (std::size_t s : in.summaries)
+    for (const Link& l : summaries[s].links) take(l);
+  return out;
+}
 
-ImportResult importProjectXml(std::string_view bytes, const ImportRequest& request,
-                              const SessionState& configuration) {
+ImportResult importChecked(std::string_view original, const ImportRequest& request,
+                           const SessionState& configuration) {
   ImportResult result;
   auto refuse = [&](std::string message) {
     result.status = kBadData;
-    result.message = std::move(message);
+    result.message = visibleText(message);
     result.files.clear();
+    result.reports.clear();
     return result;
   };
-  if (bytes.size() > kMaxProjectXmlBytes)
-    return refuse("too large for a plan (" + std::to_string(bytes.size()) + " bytes; at most " +
+  if (original.size() > kMaxProjectXmlBytes)
+    return refuse("too large for a plan (" + std::to_string(original.size()) + " bytes; at most " +
                   std::to_string(kMaxProjectXmlBytes / (1024 * 1024)) + " MB are read)");
+  std::size_t marks = 0;
+  for (const char* at = original.data(), *end = at + original.size();
+       (at = static_cast<const char*>(std::memchr(at, '<', static_cast<std::size_t>(end - at)))) != nullptr; ++at)
+    ++marks;
+  if (marks > kMaxTags)
+    return refuse(std::to_string(marks) + " tags: at most " + std::to_string(kMaxTags) +
+                  " are read, far more than any plan of 250 tasks has");
 
+  // The encoding: UTF-16 is converted, UTF-8 is checked strictly, Latin-1 converted; any other
+  // is refused.
+  std::vector<std::string> early;
+  std::string repaired;
+  std::string_view bytes = original;
+  pugi::xml_encoding encoding = utf16Of(original);
+  if (encoding != pugi::encoding_auto) {
+    early.push_back(std::string("the file is UTF-16 (") +
+                    (encoding == pugi::encoding_utf16_le ? "little" : "big") + "-endian); it was read converted to UTF-8");
+  } else {
+    encoding = pugi::encoding_utf8;
+  }
   pugi::xml_document doc;
   // parse_doctype keeps a document type declaration as a node so that it can be refused: an
   // entity could only be declared there. pugixml itself never expands or fetches entities.
-  const unsigned options = (pugi::parse_default | pugi::parse_doctype) & ~pugi::parse_pi;
-  pugi::xml_parse_result parsed = doc.load_buffer(bytes.data(), bytes.size(), options, pugi::encoding_utf8);
+  // parse_embed_pcdata keeps an element's text in the element itself: half the nodes, as Project XML has
+  // no mixed content.
+  const unsigned options =
+      (pugi::parse_default | pugi::parse_doctype | pugi::parse_declaration | pugi::parse_embed_pcdata) & ~pugi::parse_pi;
+  pugi::xml_parse_result parsed = doc.load_buffer(bytes.data(), bytes.size(), options, encoding);
+  if (parsed.status == pugi::status_out_of_memory) throw std::bad_alloc();
+  if (encoding == pugi::encoding_utf8) {
+    pugi::xml_node declaration = doc.first_child();
+    const std::string declared =
+        declaration.type() == pugi::node_declaration ? lowered(declaration.attribute("encoding").value()) : "";
+    if (declared == "iso-8859-1" || declared == "latin1" || declared == "latin-1") {
+      parsed = doc.load_buffer(bytes.data(), bytes.size(), options, pugi::encoding_latin1);
+      early.push_back("the file is ISO-8859-1 (Latin-1); it was read converted to UTF-8");
+    } else if (!declared.empty() && declared != "utf-8" && declared != "utf8" && declared != "us-ascii" &&
+               declared != "ascii") {
+      return refuse("the file's encoding '" + declared + "' is not read; save the plan as UTF-8");
+    } else if (Utf8Check check = checkUtf8(bytes); check.bad > 0) {
+      checkUtf8(bytes, &repaired);
+      early.push_back(std::to_string(check.bad) + " byte sequences that are not UTF-8 (the first at byte " +
+                      std::to_string(check.firstBad) +
+                      ") were each replaced by the replacement character, stored as '?'");
+      bytes = repaired;
+      parsed = doc.load_buffer(bytes.data(), bytes.size(), options, pugi::encoding_utf8);
+    }
+  }
+  if (parsed.status == pugi::status_out_of_memory) throw std::bad_alloc();
+  prefixesDeclared = std::string_view(bytes).find("xmlns:") != std::string_view::npos ||
+                     encoding != pugi::encoding_utf8;  // converted texts: not searched, prefixes looked for
   if (!parsed)
     return refuse("not well-formed XML: " + std::string(parsed.description()) + " at byte " +
                   std::to_string(parsed.offset));
@@ -574,11 +936,36 @@ ImportResult importProjectXml(std::string_view bytes, const ImportRequest& reque
       return refuse("a document type declaration (DOCTYPE) is not accepted: Project XML has none, "
                     "and entities are never expanded");
   pugi::xml_node p = doc.document_element();
-  if (!p || localName(p.name()) != "Project")
-    return refuse(std::string("not Project XML: the root element is <") + (p ? p.name() : "") +
-                  ">, not <Project>");
+  if (!p || std::strcmp(localName(p.name()), "Project") != 0) {
+    std::string message = std::string("not Project XML: the root element is <") + (p ? p.name() : "") +
+                          ">, not <Project>";
+    if (p && p.find_node([](pugi::xml_node n) { return named(n, "Project"); }))
+      message += " (a <Project> inside it was not read: give the plan as a file of its own)";
+    return refuse(message);
+  }
+
+  // Counted and refused before anything is built.
+  const Counts counts = countPlan(p);
+  if (counts.tasks > static_cast<std::size_t>(kMaxTasks))
+    return refuse(std::to_string(counts.tasks) + " tasks: the package holds at most " + std::to_string(kMaxTasks) +
+                  " in a project");
+  if (counts.taskElements > kMaxTaskElements)
+    return refuse(std::to_string(counts.taskElements) + " task elements (summary and blank tasks with them): at most " +
+                  std::to_string(kMaxTaskElements) + " are read");
+  if (counts.links > kMaxLinks)
+    return refuse(std::to_string(counts.links) + " links: at most " + std::to_string(kMaxLinks) + " are read");
+  if (counts.assignments > kMaxAssignments)
+    return refuse(std::to_string(counts.assignments) + " assignments: at most " + std::to_string(kMaxAssignments) +
+                  " are read");
+  if (counts.resources > kMaxResourceElements)
+    return refuse(std::to_string(counts.resources) + " resources: at most " + std::to_string(kMaxResourceElements) +
+                  " are read");
+  if (counts.deepest > kMaxOutlineLevel)
+    return refuse("tasks nested " + std::to_string(counts.deepest) + " levels deep: at most " +
+                  std::to_string(kMaxOutlineLevel) + " are read");
 
   Reader r{result, {}, {}, {}};
+  for (std::string& line : early) r.report(std::move(line));
   SessionState& s = r.session;
   s.dataDrive = configuration.dataDrive.empty() ? "B" : configuration.dataDrive;
   s.formatVersion = configuration.formatVersion.empty() ? "2.0" : configuration.formatVersion;
@@ -586,80 +973,141 @@ ImportResult importProjectXml(std::string_view bytes, const ImportRequest& reque
   s.projectFile = request.projectPath;
   s.projectVersion = "2.0";
   readHeader(r, p, request);
-  readCalendar(r, p);
+
+  // One move of whole weeks for the whole plan, from its start into the package's decade.
+  PlanSpan span = spanOf(p, counts.taskIndex);
+  if (!span.known) {
+    r.report("project start date missing or unreadable: taken as 01/01/86");
+    span.start = DateTime{1986, 1, 1, 0, 0, 0};
+    span.finish = movedByDays(span.start, 366);
+  }
+  r.moveDays = importMoveDays(span.start);
+  const DateTime start = movedByDays(span.start, r.moveDays);
+  if (r.moveDays != 0)
+    r.report("the plan's dates were moved by " + weeksText(r.moveDays) + " into the package's years, so every weekday stays (" +
+             isoDate(span.start) + " is now " + isoDate(start) + ")");
+  s.startDate = mmddyy(start);
+  readCalendar(r, p, span);
   alignStartToScale(s);
   CalendarInput consumed = r.calendar;
   rebuildProjectCalendar(s, consumed);
   r.time = std::make_unique<PlanTime>(s, r.calendar);
   readResources(r, p);
 
-  std::vector<Incoming> tasks = readTasks(r, p);
+  std::vector<Summary> summaries;
+  std::vector<Incoming> tasks = readTasks(r, counts.taskIndex, summaries);
+  if (result.status != 0) return refuse(result.message);
   if (static_cast<int>(tasks.size()) > kMaxTasks)
-    return refuse(std::to_string(tasks.size()) + " tasks: the package holds at most " +
-                  std::to_string(kMaxTasks) + " in a project");
+    return refuse(std::to_string(tasks.size()) + " tasks: the package holds at most " + std::to_string(kMaxTasks) +
+                  " in a project");
+  std::unordered_map<int, std::size_t> taskOfUid, summaryOfUid;
+  for (std::size_t i = 0; i < tasks.size(); ++i) taskOfUid.emplace(tasks[i].uid, i);
+  for (std::size_t k = 0; k < summaries.size(); ++k) {
+    summaryOfUid.emplace(summaries[k].uid, k);
+    if (summaries[k].uid == 0 && summaries[k].links.empty()) {
+      r.report("the project's summary task (task 0) was left out");
+      continue;
+    }
+    r.tally("summary tasks flattened (their tasks stand on their own and take their links)", summaries[k].label);
+  }
+
+  // Assignments, by UID.
+  std::unordered_map<int, std::size_t> assignmentsOf;
+  forChildren(child(p, "Assignments"), "Assignment", [&](pugi::xml_node a) {
+    const int taskUid = intOf(a, "TaskUID", -1);
+    const int resourceUid = intOf(a, "ResourceUID", -65535);
+    auto task = taskOfUid.find(taskUid);
+    auto resource = r.resourceOfUid.find(resourceUid);
+    if (task == taskOfUid.end() || resource == r.resourceOfUid.end()) {
+      // The format's marker of a task without resources: nothing to hold.
+      if (resourceUid == -65535 && task != taskOfUid.end()) return;
+      if (summaryOfUid.count(taskUid))
+        r.tally("assignments to summary tasks left out", summaries[summaryOfUid[taskUid]].label);
+      else
+        r.tally("assignments to tasks or resources not in the plan left out");
+      return;
+    }
+    Incoming& in = tasks[task->second];
+    double units = numberOf(a, "Units", 1);
+    units = heldWithin(r, units, 0, kMaxQuantity, in.label + ": an assignment's units");
+    in.assignments.push_back({resource->second, singleOf(units)});
+    in.materialUnits.push_back(r.materialEntries.count(resource->second) ? units : -1);
+    forChildren(a, "ExtendedAttribute", [&](pugi::xml_node) { r.tally("custom field values (ExtendedAttribute) left out", in.label); });
+    forChildren(a, "Baseline", [&](pugi::xml_node) { r.tally("assignment baselines left out (the tasks' are kept)", in.label); });
+    if (!textOf(a, "Notes").empty()) r.tally("notes left out", in.label);
+  });
+  int customFields = 0;
+  forChildren(child(p, "ExtendedAttributes"), "ExtendedAttribute", [&](pugi::xml_node) { ++customFields; });
+  if (customFields > 0)
+    r.report(std::to_string(customFields) + " custom field definitions (ExtendedAttributes) were left out");
 
   // Numbers: the file's IDs when they fit, else 1, 2, 3 ... in the file's order.
   std::set<int> ids;
   bool idsFit = true;
   for (const Incoming& in : tasks) idsFit = idsFit && in.id >= 1 && in.id <= kMaxTasks && ids.insert(in.id).second;
-  std::map<int, std::size_t> indexOfUid;
   std::vector<int> numberOf(tasks.size());
-  for (std::size_t i = 0; i < tasks.size(); ++i) {
-    numberOf[i] = idsFit ? tasks[i].id : static_cast<int>(i + 1);
-    indexOfUid[tasks[i].uid] = i;
-  }
+  for (std::size_t i = 0; i < tasks.size(); ++i) numberOf[i] = idsFit ? tasks[i].id : static_cast<int>(i + 1);
   if (!idsFit && !tasks.empty())
     r.report("task IDs outside 1-250 or repeated: the tasks were numbered 1 to " + std::to_string(tasks.size()) +
              " in the file's order");
 
-  // Links: finish-to-start offsets, ten at most, one offset per task.
+  // Links: finish-to-start offsets, ten at most, one offset per task. The offset is the lag;
+  // a start-no-earlier-than date becomes the fixed start less the offset, so that the
+  // package's "the later of the predecessors and the fixed start, plus the offset" lands where
+  // the other tool put the task (the later of each predecessor plus its lag, and the date).
   std::vector<std::vector<std::size_t>> predecessors(tasks.size());
   for (std::size_t i = 0; i < tasks.size(); ++i) {
     Incoming& in = tasks[i];
     std::vector<std::pair<std::size_t, double>> links;
-    for (const Link& l : in.links) {
-      auto it = indexOfUid.find(l.predecessorUid);
-      if (it == indexOfUid.end() || it->second == i) {
-        r.report(in.label + ": a link to task UID " + std::to_string(l.predecessorUid) +
-                 " (not in the plan) was left out");
-        continue;
-      }
-      if (std::any_of(links.begin(), links.end(), [&](auto& x) { return x.first == it->second; })) continue;
-      links.push_back({it->second, finishToStartLag(r, in, tasks[it->second], l)});
-    }
+    for (auto& [q, l] : linksOf(r, i, tasks, summaries, taskOfUid, summaryOfUid))
+      links.push_back({q, finishToStartLag(r, in, tasks[q], l)});
     if (links.size() > kDependencySlots) {
       // The ten that finish last decide the start; the others are left out.
       std::stable_sort(links.begin(), links.end(), [&](auto& a, auto& b) {
         return tasks[a.first].fileFinish + a.second > tasks[b.first].fileFinish + b.second;
       });
-      r.report(in.label + ": " + std::to_string(links.size()) +
-               " predecessors; the ten that finish last were kept");
+      r.report(in.label + ": " + std::to_string(links.size()) + " predecessors; the ten that finish last were kept");
       links.resize(kDependencySlots);
     }
+    double offset = 0;
     if (!links.empty()) {
-      double offset = links.front().second;
+      offset = links.front().second;
       bool differ = false;
       for (auto& l : links) {
         differ = differ || l.second != offset;
         offset = std::max(offset, l.second);
       }
-      const double whole = std::round(offset);
+      double whole = std::round(offset);
       if (differ)
         r.report(in.label + ": its links have different lags; the task takes the largest, " +
                  decimalText(static_cast<float>(whole)) + " periods, as its offset");
-      else if (std::fabs(whole - offset) > 1e-6)
-        r.report(in.label + ": an offset of " + decimalText(static_cast<float>(offset)) +
-                 " periods rounded to " + decimalText(static_cast<float>(whole)));
-      in.task.offset = static_cast<int16_t>(std::clamp(whole, -32767.0, 32767.0));
+      else if (std::fabs(whole - offset) > 1e-6 && whole >= kMinOffset && whole <= kMaxOffset)
+        r.report(in.label + ": an offset of " + decimalText(static_cast<float>(offset)) + " periods rounded to " +
+                 decimalText(static_cast<float>(whole)));
+      whole = heldWithin(r, whole, kMinOffset, kMaxOffset, in.label + ": an offset");
+      in.task.offset = static_cast<int16_t>(whole);
+    }
+    if (in.constraintAt > 0) {
+      const int fixed = static_cast<int>(std::floor(in.constraintAt)) - in.task.offset;
+      // At or before period 1 the date never binds: the predecessors plus the lag are later.
+      if (fixed >= 1) in.task.startPeriod = static_cast<int16_t>(std::min(fixed, static_cast<int>(s.periodCount)));
     }
     for (auto& l : links) predecessors[i].push_back(l.first);
-    // Resources: five slots.
+    // Resources: five slots. A material is costed per unit: its quantity is the units spread
+    // over the task's periods, as the package multiplies by the duration.
     if (in.assignments.size() > kResourceSlots) {
-      r.report(in.label + ": " + std::to_string(in.assignments.size()) +
-               " resources assigned; the first five were kept");
+      r.report(in.label + ": " + std::to_string(in.assignments.size()) + " resources assigned; the first five were kept");
       in.assignments.resize(kResourceSlots);
     }
     for (std::size_t k = 0; k < in.assignments.size(); ++k) {
+      if (in.materialUnits[k] >= 0) {
+        if (in.task.duration > 0) {
+          in.assignments[k].second = singleOf(in.materialUnits[k] / in.task.duration);
+          r.tally("material assignments costed per unit (quantity = units / duration)", in.label);
+        } else {
+          r.tally("material assignments to milestones: their cost left out (a milestone has no periods)", in.label);
+        }
+      }
       std::string code = s.resourceCodes[in.assignments[k].first];
       code.resize(kResourceCodeWidth, ' ');
       in.task.resourceCodes[k + 1] = code;
@@ -669,21 +1117,26 @@ ImportResult importProjectXml(std::string_view bytes, const ImportRequest& reque
       in.task.resourceCodes[k] = std::string(kResourceCodeWidth, ' ');
   }
 
-  // Order: the file's, with every task moved after its predecessors.
+  // Order: the file's, with every task moved after its predecessors (Kahn's method, the
+  // smallest file position first, so the file's order wins wherever it can).
   std::vector<std::size_t> order;
-  std::vector<bool> placed(tasks.size(), false);
-  while (order.size() < tasks.size()) {
-    bool progress = false;
-    for (std::size_t i = 0; i < tasks.size(); ++i) {
-      if (placed[i]) continue;
-      if (!std::all_of(predecessors[i].begin(), predecessors[i].end(), [&](std::size_t q) { return placed[q]; }))
-        continue;
-      placed[i] = true;
+  {
+    std::vector<int> waiting(tasks.size(), 0);
+    std::vector<std::vector<std::size_t>> successors(tasks.size());
+    for (std::size_t i = 0; i < tasks.size(); ++i)
+      for (std::size_t q : predecessors[i]) ++waiting[i], successors[q].push_back(i);
+    std::set<std::size_t> ready;
+    for (std::size_t i = 0; i < tasks.size(); ++i)
+      if (waiting[i] == 0) ready.insert(i);
+    while (!ready.empty()) {
+      const std::size_t i = *ready.begin();
+      ready.erase(ready.begin());
       order.push_back(i);
-      progress = true;
-      break;  // start again from the top: the file's order wins wherever it can
+      for (std::size_t n : successors[i])
+        if (--waiting[n] == 0) ready.insert(n);
     }
-    if (!progress) return refuse("the links of the plan go round in a circle; the package cannot schedule it");
+    if (order.size() < tasks.size())
+      return refuse("the links of the plan go round in a circle; the package cannot schedule it");
   }
   for (std::size_t k = 0; k < order.size(); ++k)
     if (order[k] != k) {
@@ -704,8 +1157,54 @@ ImportResult importProjectXml(std::string_view bytes, const ImportRequest& reque
   }
   table->taskCount = static_cast<int>(order.size());
   computeSchedule(*table, s.periodCount);
-  if (r.foldedDates)
-    r.report("dates outside 1980-1989 were taken into that decade by the last digit of their year");
+
+  // Actual starts. A finished task starts at its finish less its duration; a started one is held
+  // at its actual start by a fixed start (less its offset) where its links do not start it there.
+  for (std::size_t pos = 0; pos < order.size(); ++pos) {
+    const Incoming& in = tasks[order[pos]];
+    Task& t = table->task(numberOf[order[pos]]);
+    if (in.actualStart < 0) continue;
+    if (t.finished()) {
+      if (std::fabs(t.earlyStart - in.actualStart) > 1e-3)
+        r.tally("ActualStart not used: a finished task starts at its actual finish less its duration", in.label);
+      continue;
+    }
+    if (t.percentDone <= 0) {
+      r.tally("ActualStart of tasks not started (0 percent complete) left out", in.label);
+      continue;
+    }
+    if (std::fabs(t.earlyStart - in.actualStart) <= 1e-3) continue;
+    const int fixed = static_cast<int>(std::floor(in.actualStart + 1e-6)) - t.offset;
+    if (fixed >= 1 && fixed <= s.periodCount && fixed != t.startPeriod) {
+      t.startPeriod = static_cast<int16_t>(fixed);
+      computeSchedule(*table, s.periodCount);
+    }
+  }
+  // Where the package starts a task elsewhere than the file did, the line says so.
+  for (std::size_t pos = 0; pos < order.size(); ++pos) {
+    const Incoming& in = tasks[order[pos]];
+    const Task& t = table->task(numberOf[order[pos]]);
+    const double fileStart = in.actualStart >= 0 && t.percentDone > 0 && !t.finished() ? in.actualStart : in.fileStart;
+    if (fileStart < 0 || std::fabs(t.earlyStart - fileStart) <= 1e-3) continue;
+    r.tally("tasks the package starts elsewhere than the file", in.label + " at " +
+                                                                    isoDateTime(r.time->instantOf(t.earlyStart, false)));
+  }
+
+  if (!r.otherElements.empty()) {
+    std::string line = "other task elements left out:";
+    bool first = true;
+    for (auto& [name, n] : r.otherElements) {
+      line += (first ? " " : ", ") + name + " (" + std::to_string(n) + ")";
+      first = false;
+    }
+    r.report(line);
+  }
+  if (r.datesBefore > 0)
+    r.report(std::to_string(r.datesBefore) + " dates before the plan's first period were taken as period 1");
+  if (r.datesAfter > 0)
+    r.report(std::to_string(r.datesAfter) + " dates after the calendar's last day (" + isoDate(r.time->lastDay()) +
+             ") were taken as its end");
+  r.reportTallies();
   if (request.calendarName.empty())
     r.report("the plan's calendar was not written (give --calendar NAME); the project names CALENDAR");
   if (request.resourceName.empty())
@@ -722,10 +1221,24 @@ ImportResult importProjectXml(std::string_view bytes, const ImportRequest& reque
   result.files.push_back({taskFileName(request.projectPath), taskFileBytes(*table, s)});
   std::map<int, int> numberOfUid;
   for (std::size_t i = 0; i < tasks.size(); ++i) numberOfUid[tasks[i].uid] = numberOf[i];
-  addImportedBaselines(p, numberOfUid, *table, *r.time, r.filePeriodMinutes(), s, request.projectPath,
-                       result);
+  addImportedBaselines(p, numberOfUid, *table, *r.time, r.filePeriodMinutes(), r.moveDays, s,
+                       request.projectPath, result);
   result.files.push_back({request.projectPath, projectFileBytes(s)});
   return result;
+}
+
+}  // namespace
+
+ImportResult importProjectXml(std::string_view bytes, const ImportRequest& request,
+                              const SessionState& configuration) {
+  try {
+    return importChecked(bytes, request, configuration);
+  } catch (const std::bad_alloc&) {
+    ImportResult result;
+    result.status = kBadData;
+    result.message = "not enough memory to read the plan; nothing was written";
+    return result;
+  }
 }
 
 }  // namespace kv6::exchange

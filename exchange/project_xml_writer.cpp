@@ -1,10 +1,11 @@
 // Project XML out. One table says, element by element, where each task's value comes from;
 // the project header, the calendar, the resources and the assignments follow it in the order
 // the format's schema lists them.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
-#include <sstream>
 
 #include <pugixml.hpp>
 
@@ -57,7 +58,20 @@ struct TaskView {
 };
 
 std::string when(const PlanTime& time, double at, bool asEnd) {
-  return isoDateTime(time.instantOf(at, asEnd));
+  return isoDateTime(time.outward(time.instantOf(at, asEnd)));
+}
+
+bool hasPredecessors(const Task& t) { return t.dependencies[1] != 0; }
+
+// The start-no-earlier-than point of a task. The package starts a task at the later of its
+// predecessors' finish and its fixed start, plus its offset; the format at the later of each
+// predecessor's finish plus the link's lag and the constraint date. So the lag is the offset and
+// the constraint date the fixed start plus the offset; a task without predecessors, whose
+// offset no link can carry, has the constraint at period 1 plus its offset. 0: none.
+double constraintPoint(const Task& t) {
+  if (t.startPeriod > 0) return t.startPeriod + t.offset;
+  if (!hasPredecessors(t) && t.offset != 0) return 1 + t.offset;
+  return 0;
 }
 
 std::string startOf(const TaskView& v) { return when(v.time, v.start(), false); }
@@ -89,6 +103,15 @@ float resourceCost(const TaskView& v) {
       sum += v.task.resourceQuantities[k] * static_cast<float>(rateOf(v.model, e)) * v.task.duration;
   return sum;
 }
+// Work in periods of one person: the quantities assigned times the duration, or the duration
+// alone for a task without resources.
+double taskWork(const TaskView& v) {
+  double units = 0;
+  bool assigned = false;
+  for (int k = 1; k <= kResourceSlots; ++k)
+    if (entryOf(v, k) != 0) units += v.task.resourceQuantities[k], assigned = true;
+  return (assigned ? units : 1.0) * v.task.duration;
+}
 std::string linkedProject(const TaskView& v) {
   if (!v.task.linkTask()) return "";
   std::string name = v.task.description.substr(1);
@@ -98,10 +121,12 @@ std::string linkedProject(const TaskView& v) {
          " taken from " + name + ".KVP)";
 }
 
-// A task element: its name, and its text (nothing = the element is left out).
+// A task element: its name, and its text (nothing = the element is left out). `text`: the value
+// is the user's text, which the XML library escapes; the others are numbers and dates.
 struct TaskElement {
   const char* element;
   std::function<std::string(const TaskView&)> value;
+  bool text = false;
 };
 
 // Task elements, in the schema's order.
@@ -109,16 +134,18 @@ const std::vector<TaskElement>& taskElements() {
   static const std::vector<TaskElement> table = {
       {"UID", [](const TaskView& v) { return std::to_string(v.number); }},
       {"ID", [](const TaskView& v) { return std::to_string(v.number); }},
-      {"Name", [](const TaskView& v) { return utf8OfPackageText(trimmedRight(v.task.description)); }},
+      {"Name", [](const TaskView& v) { return utf8OfPackageText(trimmedRight(v.task.description)); }, true},
       {"Type", [](const TaskView&) { return std::string("1"); }},  // fixed duration
       {"IsNull", [](const TaskView&) { return std::string("0"); }},
-      {"WBS", [](const TaskView& v) { return utf8OfPackageText(trimmedRight(v.task.reference)); }},
+      {"WBS", [](const TaskView& v) { return utf8OfPackageText(trimmedRight(v.task.reference)); }, true},
+      {"OutlineNumber", [](const TaskView& v) { return std::to_string(v.number); }},
       {"OutlineLevel", [](const TaskView&) { return std::string("1"); }},
       {"Start", startOf},
       {"Finish", finishOf},
       {"Duration", [](const TaskView& v) { return periodsAsDuration(v, v.task.duration); }},
       {"DurationFormat",
        [](const TaskView& v) { return std::to_string(durationFormatOfScale(v.model.session.timeScale)); }},
+      {"Work", [](const TaskView& v) { return periodsAsDuration(v, taskWork(v)); }},
       {"Milestone", [](const TaskView& v) { return std::string(v.task.duration == 0 ? "1" : "0"); }},
       {"Summary", [](const TaskView&) { return std::string("0"); }},
       {"Critical", [](const TaskView& v) { return std::string(v.critical() ? "1" : "0"); }},
@@ -145,14 +172,15 @@ const std::vector<TaskElement>& taskElements() {
        }},
       {"ConstraintType",
        [](const TaskView& v) {
-         return std::to_string(v.task.startPeriod > 0 ? constrainttype::startNoEarlierThan
-                                                      : constrainttype::asSoonAsPossible);
+         return std::to_string(constraintPoint(v.task) >= 1 ? constrainttype::startNoEarlierThan
+                                                            : constrainttype::asSoonAsPossible);
        }},
       {"ConstraintDate",
        [](const TaskView& v) {
-         return v.task.startPeriod > 0 ? when(v.time, v.task.startPeriod, false) : std::string();
+         const double at = constraintPoint(v.task);
+         return at >= 1 ? when(v.time, at, false) : std::string();
        }},
-      {"Notes", linkedProject},
+      {"Notes", linkedProject, true},
   };
   return table;
 }
@@ -161,7 +189,7 @@ void add(pugi::xml_node parent, const char* element, const std::string& text) {
   parent.append_child(element).text().set(text.c_str());
 }
 
-void writeCalendar(pugi::xml_node calendars, const ProjectModel& m) {
+void writeCalendar(pugi::xml_node calendars, const ProjectModel& m, const PlanTime& time) {
   pugi::xml_node c = calendars.append_child("Calendar");
   add(c, "UID", "1");
   add(c, "Name", utf8OfPackageText(m.session.calendarFile));
@@ -189,7 +217,7 @@ void writeCalendar(pugi::xml_node calendars, const ProjectModel& m) {
     if (text.empty()) break;
     if (text.rfind("99", 0) == 0 || text.size() < 6) continue;
     DateParts parts = datePartsOf(text);
-    DateTime day{1980 + parts.year % 10, parts.month, parts.day, 0, 0, 0};
+    DateTime day = time.outward(DateTime{time.yearOfDigit(parts.year % 10), parts.month, parts.day, 0, 0, 0});
     pugi::xml_node d = days.append_child("WeekDay");
     add(d, "DayType", "0");
     add(d, "DayWorking", "0");
@@ -201,35 +229,78 @@ void writeCalendar(pugi::xml_node calendars, const ProjectModel& m) {
   }
 }
 
+// The document piece by piece, so that no tree of the whole plan is ever built: the frame's
+// fixed markup as it is, and each piece (the header, a task, an assignment) made as a small
+// pugixml tree, which writes and escapes it, printed at its depth.
+class XmlStream {
+ public:
+  explicit XmlStream(std::string& out) : writer_(out) {}
+  void text(std::string_view fixed) { writer_.out.append(fixed); }
+  // A new piece: the previous one is gone.
+  pugi::xml_node piece(const char* name) {
+    doc_.remove_children();
+    return doc_.append_child(name);
+  }
+  void emit(pugi::xml_node n, unsigned depth) {
+    n.print(writer_, "  ", pugi::format_indent, pugi::encoding_utf8, depth);
+  }
+  void emitChildren(pugi::xml_node n, unsigned depth) {
+    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) emit(c, depth);
+  }
+  // An element whose value is a number or a date (nothing to escape), written as it is; one
+  // whose value is text goes through the library.
+  void element(const char* name, const std::string& value, unsigned depth, bool text = false) {
+    if (text) {
+      pugi::xml_node n = piece(name);
+      n.text().set(value.c_str());
+      emit(n, depth);
+      return;
+    }
+    writer_.out.append(2 * depth, ' ').append("<").append(name).append(">").append(value);
+    writer_.out.append("</").append(name).append(">\n");
+  }
+  void open(const char* name, unsigned depth) { writer_.out.append(2 * depth, ' ').append("<").append(name).append(">\n"); }
+  void close(const char* name, unsigned depth) { writer_.out.append(2 * depth, ' ').append("</").append(name).append(">\n"); }
+
+ private:
+  struct Writer : pugi::xml_writer {
+    explicit Writer(std::string& o) : out(o) {}
+    void write(const void* data, std::size_t size) override { out.append(static_cast<const char*>(data), size); }
+    std::string& out;
+  };
+  Writer writer_;
+  pugi::xml_document doc_;
+};
+
 }  // namespace
 
 std::string projectXml(const ProjectModel& m) {
   const SessionState& s = m.session;
   const TaskTable& table = *m.tasks;
-  PlanTime time(s, m.calendar);
+  PlanTime time(s, m.calendar, m.outwardDays);
   const int format = durationFormatOfScale(s.timeScale);
   const double hoursPerPeriod = time.periodMinutes() / 60;
 
-  pugi::xml_document doc;
-  pugi::xml_node decl = doc.append_child(pugi::node_declaration);
-  decl.append_attribute("version") = "1.0";
-  decl.append_attribute("encoding") = "UTF-8";
-  decl.append_attribute("standalone") = "yes";
-  pugi::xml_node p = doc.append_child("Project");
-  p.append_attribute("xmlns") = std::string(kProjectXmlNamespace).c_str();
+  std::string out;
+  out.reserve(4096 + 2300 * static_cast<std::size_t>(table.taskCount));
+  XmlStream xml(out);
+  xml.text("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<Project xmlns=\"");
+  xml.text(kProjectXmlNamespace);
+  xml.text("\">\n");
+  pugi::xml_node p = xml.piece("Project");
 
   std::string fileName = s.projectFile.substr(s.projectFile.find(':') + 1);
   fileName = fileName.substr(0, fileName.find('.'));
   DateParts start = datePartsOf(s.startDate);
-  DateTime startDay{1980 + start.year % 10, start.month, start.day, 8, 0, 0};
-  DateTime today = m.today;
+  const DateTime startDay = time.outward(DateTime{time.yearOfDigit(start.year % 10), start.month, start.day, 8, 0, 0});
+  const DateTime today = time.outward(m.today);
   add(p, "SaveVersion", "14");
   add(p, "Name", fileName);
   add(p, "Title", utf8OfPackageText(s.projectName));
   add(p, "Manager", utf8OfPackageText(s.projectLeader));
   add(p, "ScheduleFromStart", "1");
   add(p, "StartDate", isoDateTime(startDay));
-  add(p, "FinishDate", isoDateTime(time.instantOf(table.schedule.projectEnd, true)));
+  add(p, "FinishDate", when(time, table.schedule.projectEnd, true));
   add(p, "CalendarUID", "1");
   add(p, "DefaultStartTime", "08:00:00");
   add(p, "DefaultFinishTime", "17:00:00");
@@ -240,29 +311,44 @@ std::string projectXml(const ProjectModel& m) {
   add(p, "CurrentDate", isoDateTime(today));
   add(p, "StatusDate", isoDateTime(today));
 
-  writeCalendar(p.append_child("Calendars"), m);
+  writeCalendar(p.append_child("Calendars"), m, time);
+  xml.emitChildren(p, 1);
 
-  pugi::xml_node tasks = p.append_child("Tasks");
+  xml.text("  <Tasks>\n");
   for (int pos = 1; pos <= table.taskCount; ++pos) {
     const int number = table.displayOrder[pos];
     TaskView v{m, time, number, table.task(number)};
-    pugi::xml_node t = tasks.append_child("Task");
+    xml.open("Task", 2);
     for (const TaskElement& e : taskElements()) {
       std::string text = e.value(v);
-      if (!text.empty()) add(t, e.element, text);
+      if (!text.empty()) xml.element(e.element, text, 3, e.text);
     }
     for (int k = 1; k <= kDependencySlots && v.task.dependencies[k] != 0; ++k) {
-      pugi::xml_node link = t.append_child("PredecessorLink");
-      add(link, "PredecessorUID", std::to_string(v.task.dependencies[k]));
-      add(link, "Type", std::to_string(linktype::finishStart));
-      add(link, "CrossProject", "0");
-      add(link, "LinkLag", tenthsOfMinutes(v, v.task.offset));
-      add(link, "LagFormat", std::to_string(format));
+      xml.open("PredecessorLink", 3);
+      xml.element("PredecessorUID", std::to_string(v.task.dependencies[k]), 4);
+      xml.element("Type", std::to_string(linktype::finishStart), 4);
+      xml.element("CrossProject", "0", 4);
+      xml.element("LinkLag", tenthsOfMinutes(v, v.task.offset), 4);
+      xml.element("LagFormat", std::to_string(format), 4);
+      xml.close("PredecessorLink", 3);
     }
-    appendTaskBaselines(t, m, time, number);
+    // The task's baselines after its links, as the schema orders a task's elements.
+    pugi::xml_node holder = xml.piece("Task");
+    appendTaskBaselines(holder, m, time, number);
+    xml.emitChildren(holder, 3);
+    xml.close("Task", 2);
   }
+  xml.text("  </Tasks>\n");
 
-  pugi::xml_node resources = p.append_child("Resources");
+  // A resource's most units: the largest quantity any task gives it, at least 1.
+  std::array<float, kMaxResources + 1> maxUnits;
+  maxUnits.fill(1);
+  for (int pos = 1; pos <= table.taskCount; ++pos) {
+    const Task& t = table.task(table.displayOrder[pos]);
+    for (int k = 1; k <= kResourceSlots; ++k)
+      if (int e = resourceEntryOfCode(s, t.resourceCodes[k]); e != 0) maxUnits[e] = std::max(maxUnits[e], t.resourceQuantities[k]);
+  }
+  pugi::xml_node resources = xml.piece("Resources");
   for (int r = 1; r <= kMaxResources; ++r) {
     const std::string code = trimmedRight(s.resourceCodes[r]);
     if (code.empty()) continue;
@@ -274,13 +360,16 @@ std::string projectXml(const ProjectModel& m) {
     add(res, "Type", "1");  // work
     add(res, "Initials", utf8OfPackageText(code));
     add(res, "Code", utf8OfPackageText(code));
+    add(res, "MaxUnits", decimalText(maxUnits[r]));
     add(res, "StandardRate", decimalText(rateOf(m, r) / hoursPerPeriod));
     add(res, "StandardRateFormat", format == durationformat::weeks    ? "4"
                                    : format == durationformat::months ? "5"
                                                                       : "3");
   }
 
-  pugi::xml_node assignments = p.append_child("Assignments");
+  xml.emit(resources, 1);
+
+  xml.text("  <Assignments>\n");
   int uid = 0;
   for (int pos = 1; pos <= table.taskCount; ++pos) {
     const int number = table.displayOrder[pos];
@@ -289,21 +378,21 @@ std::string projectXml(const ProjectModel& m) {
       const int entry = entryOf(v, k);
       if (entry == 0) continue;
       const float q = v.task.resourceQuantities[k];
-      pugi::xml_node a = assignments.append_child("Assignment");
-      add(a, "UID", std::to_string(++uid));
-      add(a, "TaskUID", std::to_string(number));
-      add(a, "ResourceUID", std::to_string(entry));
-      add(a, "Units", decimalText(q));
-      add(a, "Work", periodsAsDuration(v, static_cast<double>(q) * v.task.duration));
-      add(a, "Cost", decimalText(q * static_cast<float>(rateOf(m, entry)) * v.task.duration));
-      add(a, "Start", startOf(v));
-      add(a, "Finish", finishOf(v));
+      // In the schema's order.
+      xml.open("Assignment", 2);
+      xml.element("UID", std::to_string(++uid), 3);
+      xml.element("TaskUID", std::to_string(number), 3);
+      xml.element("ResourceUID", std::to_string(entry), 3);
+      xml.element("Cost", decimalText(q * static_cast<float>(rateOf(m, entry)) * v.task.duration), 3);
+      xml.element("Finish", finishOf(v), 3);
+      xml.element("Start", startOf(v), 3);
+      xml.element("Units", decimalText(q), 3);
+      xml.element("Work", periodsAsDuration(v, static_cast<double>(q) * v.task.duration), 3);
+      xml.close("Assignment", 2);
     }
   }
-
-  std::ostringstream out;
-  doc.save(out, "  ", pugi::format_indent, pugi::encoding_utf8);
-  return out.str();
+  xml.text("  </Assignments>\n</Project>\n");
+  return out;
 }
 
 }  // namespace kv6::exchange

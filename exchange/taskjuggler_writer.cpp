@@ -23,7 +23,8 @@ namespace kv6::exchange {
 namespace {
 
 // "1986-11-03-08:00", TaskJuggler's form of an instant.
-std::string tjInstant(const DateTime& t) {
+std::string tjInstant(const PlanTime& time, DateTime t) {
+  t = time.outward(t);
   char text[24];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d-%02d:%02d", t.year % 10000, t.month % 100,
                 t.day % 100, t.hour % 100, t.minute % 100);
@@ -47,11 +48,11 @@ std::string workDays(const PlanTime& time, double periods) {
 std::string taskJuggler(const ProjectModel& m) {
   const SessionState& s = m.session;
   const TaskTable& table = *m.tasks;
-  PlanTime time(s, m.calendar);
+  PlanTime time(s, m.calendar, m.outwardDays);
   static constexpr const char* kDayNames[8] = {"", "mon", "tue", "wed", "thu", "fri", "sat", "sun"};
 
   DateParts startParts = datePartsOf(s.startDate);
-  DateTime projectStart{1980 + startParts.year % 10, startParts.month, startParts.day, 0, 0, 0};
+  DateTime projectStart{time.yearOfDigit(startParts.year % 10), startParts.month, startParts.day, 0, 0, 0};
   DateTime first = time.dateOfPeriod(1);
   if (first.year * 10000 + first.month * 100 + first.day <
       projectStart.year * 10000 + projectStart.month * 100 + projectStart.day)
@@ -67,15 +68,17 @@ std::string taskJuggler(const ProjectModel& m) {
   spanDays += 60;
 
   std::string out;
-  out += "# " + std::string(s.projectFile) + " as exported by kv6c: dates of the 1980s as the package keeps them.\n";
-  out += "project kv6 " + tjString(s.projectName) + " " + isoDate(projectStart) + " +" +
+  out += "# " + std::string(s.projectFile) + " as exported by kv6c: " +
+         (m.outwardDays == 0 ? std::string("dates of the 1980s as the package keeps them")
+                             : "the package's dates moved by " + weeksText(m.outwardDays)) + ".\n";
+  out += "project kv6 " + tjString(s.projectName) + " " + isoDate(time.outward(projectStart)) + " +" +
          std::to_string(spanDays) + "d {\n";
   out += "  timezone \"UTC\"\n";
   out += "  timingresolution 15min\n";
   out += "  dailyworkinghours 8\n";
   DateTime now = m.today;  // on the timing resolution
   now.minute -= now.minute % 15;
-  out += "  now " + tjInstant(now) + "\n";
+  out += "  now " + tjInstant(time, now) + "\n";
   std::string working, off;
   for (int d = 1; d <= 7; ++d) {
     std::string& list = time.isWorkDay(d) ? working : off;
@@ -91,7 +94,7 @@ std::string taskJuggler(const ProjectModel& m) {
       if (text.rfind("99", 0) == 0 || text.size() < 6) continue;
       DateParts d = datePartsOf(text);
       out += "leaves holiday \"Holiday " + text + "\" " +
-             isoDate(DateTime{1980 + d.year % 10, d.month, d.day}) + "\n";
+             isoDate(time.outward(DateTime{time.yearOfDigit(d.year % 10), d.month, d.day})) + "\n";
     }
     out += "\n";
   }
@@ -106,7 +109,7 @@ std::string taskJuggler(const ProjectModel& m) {
   }
 
   out += "\naccount kv6cost \"Direct costs\"\n";
-  out += "\ntask kv6start \"Project start\" {\n  start " + tjInstant(time.instantOf(1, false)) +
+  out += "\ntask kv6start \"Project start\" {\n  start " + tjInstant(time, time.instantOf(1, false)) +
          "\n  milestone\n}\n";
   for (int pos = 1; pos <= table.taskCount; ++pos) {
     const int number = table.displayOrder[pos];
@@ -114,7 +117,7 @@ std::string taskJuggler(const ProjectModel& m) {
     if (t.startPeriod > 0 && !t.finished())
       out += "task fixed" + std::to_string(number) + " \"Fixed start of task " +
              std::to_string(number) + "\" {\n  start " +
-             tjInstant(time.instantOf(t.startPeriod, false)) + "\n  milestone\n}\n";
+             tjInstant(time, time.instantOf(t.startPeriod, false)) + "\n  milestone\n}\n";
   }
 
   for (int pos = 1; pos <= table.taskCount; ++pos) {
@@ -123,7 +126,7 @@ std::string taskJuggler(const ProjectModel& m) {
     out += "task t" + std::to_string(number) + " " + tjString(t.description) + " {\n";
     if (!trimmedRight(t.reference).empty()) out += "  # reference " + utf8OfPackageText(t.reference) + "\n";
     if (t.finished() || t.offset < 0) {
-      out += "  start " + tjInstant(time.instantOf(t.earlyStart, false)) + "\n";
+      out += "  start " + tjInstant(time, time.instantOf(t.earlyStart, false)) + "\n";
     } else {
       std::vector<std::string> after;
       for (int k = 1; k <= kDependencySlots && t.dependencies[k] != 0; ++k)

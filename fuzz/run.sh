@@ -59,7 +59,7 @@ shipped() {
     transfer) echo "XFER2.KV6" ;;
     messages) echo "MESSAGES.KV6" ;;
     demo_script) echo "SCRIPT1.FIL B/SCRIPT1.FIL" ;;
-    project_xml) echo "../tests/exchange/fixtures/*.xml" ;;  # the importer's own fixtures
+    project_xml) echo "../tests/exchange/fixtures/*.xml ../tests/exchange/corpus/*.xml" ;;  # the importer's own files
   esac
 }
 

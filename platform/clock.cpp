@@ -65,6 +65,17 @@ void civilFromDays(long long z, int& y, int& m, int& d) {
 }
 }  // namespace
 
+DateTime realDateNow() { return realNow(); }
+
+long long civilDayNumber(const DateTime& t) { return daysFromCivil(t.year, t.month, t.day); }
+
+DateTime civilDate(long long days) {
+  DateTime t;
+  civilFromDays(days, t.year, t.month, t.day);
+  t.hour = t.minute = t.second = 0;
+  return t;
+}
+
 std::optional<DateTime> parseStatusDate(std::string_view text, bool* timeGiven) {
   DateTime t;
   if (text.size() < 10 || !digits(text, 0, 4, t.year) || text[4] != '-' ||

@@ -65,6 +65,15 @@ class StatusDateClock : public Clock {
 // The real date and time `seconds` after `t` (a real date, not yet mapped into the 1980s).
 DateTime addSeconds(DateTime t, long long seconds);
 
+// Days since 1 January 1970 of a real date (proleptic Gregorian; the time of day is passed
+// over), and the date of such a day number (at 00:00).
+long long civilDayNumber(const DateTime& t);
+DateTime civilDate(long long days);
+
+// The machine's real date and time of day, not mapped into the 1980s (for exchanging plans
+// with tools that keep today's years).
+DateTime realDateNow();
+
 // A clock that tests set; sleeping only advances a counter.
 class FixedClock : public Clock {
  public:

@@ -4,7 +4,8 @@
 #                                 cmake, ninja, ncurses, pugixml and nlohmann-json
 #   bash scripts/setup.sh test    that and what the tests, the fuzzers and the benchmarks need:
 #                                 GoogleTest, the benchmark library, clang and its fuzzer
-#                                 run-time, tmux, faketime, time zones, strace, rsvg-convert, tj3
+#                                 run-time, tmux, faketime, time zones, strace, rsvg-convert, tj3,
+#                                 Planner's importer stylesheet, xsltproc and xmllint
 set -euo pipefail
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 packages=(cmake ninja-build g++ libncurses-dev libpugixml-dev nlohmann-json3-dev)
@@ -12,7 +13,7 @@ case "${1:-run}" in
   run) ;;
   test)
     packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev tmux faketime tzdata strace
-               librsvg2-bin tj3)
+               librsvg2-bin tj3 planner xsltproc libxml2-utils)
     ;;
   *) echo "usage: setup.sh [run|test]" >&2; exit 2 ;;
 esac

@@ -4,10 +4,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <set>
 
 #include "cli/command_line.h"
 #include "exchange/project_model.h"
+#include "exchange/plan_time.h"
+#include "exchange/project_xml_reader.h"
 #include "tests/support/harness.h"
 
 namespace kv6::exchange {
@@ -24,11 +28,11 @@ struct ImportFolder : kv6::test::Harness {
     install("MESSAGES.KV6");
     fs::create_directories(folder.path() / "B");
   }
-  int run(std::vector<std::string> args) {
+  int run(std::vector<std::string> args, const char* command = "import", const char* statusDate = "1986-12-22") {
     const fs::path before = fs::current_path();
     fs::current_path(folder.path());
-    args.insert(args.begin(), "import");
-    args.push_back("--status-date=1986-12-22");
+    args.insert(args.begin(), command);
+    args.push_back(std::string("--status-date=") + statusDate);
     ::testing::internal::CaptureStderr();
     const int status = cli::runCommandLine("kv6c", args, std::nullopt);
     errors = ::testing::internal::GetCapturedStderr();
@@ -56,19 +60,21 @@ TEST(Import, AFileWithEverythingOutsideTheMappingComesInWithOneLineEach) {
             0)
       << h.errors;
   for (const char* said : {
-           "blank (null) tasks were dropped",
-           "summary task 2 'Phase one' flattened: its 2 tasks stand on their own and take its links",
+           "blank (null) tasks left out: 1",
+           "summary tasks flattened (their tasks stand on their own and take their links): 1 (task 2 'Phase one')",
            "the project's summary task (task 0) was left out",
            "'Bodenplatte': elapsed duration converted",
            "'Painting after half of the slab': a lag of 50 percent converted",
            "'Start with the slab': a start-to-start link from task 4 became finish-to-start",
            "name: cut to 30 characters",
-           "constraint 'must finish on' is not held",
+           "constraints 'must finish on' left out (not held): 1 (task 9 'A task whose",
            "'Fixed start': a lag in other units converted to 2 periods",
-           "dates outside 1980-1989 were taken into that decade",
+           "the plan's dates were moved by -2087 weeks into the package's years, so every weekday stays "
+           "(2024-01-08 is now 1984-01-09)",
            "code 'ELECTRIC' cut to four characters",
-           "an assignment to summary task 2 was left out",
-           "'Abnahme ",  // a character the PC set does not have
+           "assignments to summary tasks left out: 1 (task 2 'Phase one')",
+           // a character the PC set does not have
+           "characters the package does not have, stored as '?': 2 (project name, task 6 'Abnahme",
        })
     EXPECT_NE(h.errors.find(said), std::string::npos) << "missing: " << said << "\n" << h.errors;
 
@@ -77,11 +83,11 @@ TEST(Import, AFileWithEverythingOutsideTheMappingComesInWithOneLineEach) {
   const SessionState& s = m.session;
   EXPECT_EQ(s.projectName, "Neubau M\x81ller ? K\x81" "che");
   EXPECT_EQ(s.projectLeader, "Ana M\x81ller");
-  EXPECT_EQ(s.startDate, "010884");  // 2024 taken into the 1980s by its last digit
+  EXPECT_EQ(s.startDate, "010984");  // Monday 2024-01-08: 2087 weeks earlier, a Monday too
   EXPECT_EQ(s.calendarFile, "FEATCAL");
   EXPECT_EQ(m.calendar.workDayFlags[5], "W");  // day types count from Sunday
   EXPECT_EQ(m.calendar.workDayFlags[6], "N");
-  EXPECT_EQ(m.calendar.holidays[1], "012684");
+  EXPECT_EQ(m.calendar.holidays[1], "012784");  // Friday 2024-01-26, moved with the plan
   EXPECT_EQ(s.resourceCodes[1], "ZJ");
   EXPECT_EQ(s.resourceDescriptions[1], "Zimmermann J\x81rgen");
   EXPECT_EQ(s.resourceCosts[1], "320");  // 40 an hour, 8 hours a day
@@ -117,8 +123,10 @@ TEST(Import, AFileWithEverythingOutsideTheMappingComesInWithOneLineEach) {
   ASSERT_NE(fixed, nullptr);
   EXPECT_EQ(fixed->offset, 2);
   EXPECT_EQ(fixed->percentDone, 40);
-  EXPECT_GT(fixed->startPeriod, 0);
-  EXPECT_EQ(periodDateText(s, fixed->startPeriod), " 20684");  // Sunday 5 Feb 1984: the Monday
+  // Start no earlier than Monday 2024-02-05 (period 20 once moved) with a lag of 2 days: the
+  // fixed start is the date less the offset, so the task starts on the date, as in the file.
+  EXPECT_EQ(periodDateText(s, fixed->startPeriod), " 20284");  // period 18
+  EXPECT_EQ(fixed->earlyStart, 20);
 }
 
 TEST(Import, TwelvePredecessorsKeepTheTenThatFinishLast) {
@@ -194,6 +202,263 @@ TEST(Import, UsageErrors) {
   EXPECT_EQ(h.run({fixture("features.xml").string()}), 2);
   EXPECT_NE(h.errors.find("--as NAME"), std::string::npos) << h.errors;
   EXPECT_EQ(h.run({fixture("features.xml").string(), "--as", "../etc/x"}), 2);
+}
+
+
+// kv6c export --dates real writes the whole plan moved by whole weeks into the status date's
+// decade and says so; an import of the file moves it back to the package's own days.
+TEST(Import, APlanExportedAtRealDatesComesBackToItsOwnDays) {
+  ImportFolder h;
+  for (const char* f : {"CALENDAR.KVC", "RESOURCE.KVR", "HOUSE.KVP", "HOUSE.KVT"})
+    h.install(std::string("B/") + f, std::string("B:") + f);
+  const std::string out = (h.folder.path() / "house.xml").string();
+  ASSERT_EQ(h.run({"B:HOUSE", "--format", "xml", "--dates", "real", "--output", out}, "export", "2026-12-22"), 0)
+      << h.errors;
+  EXPECT_EQ(h.errors, "kv6c: dates moved by +2087 weeks to real dates (1986-11-03 is 2026-11-02)\n");
+  std::ifstream in(out);
+  const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(xml.find("<StartDate>2026-11-02T08:00:00</StartDate>"), std::string::npos);
+  EXPECT_EQ(xml.find(">198"), std::string::npos) << "a date of the 1980s is left";
+  ASSERT_EQ(h.run({out, "--as", "B:BACK", "--calendar", "BACKCAL"}), 0) << h.errors;
+  EXPECT_NE(h.errors.find("moved by -2087 weeks into the package's years, so every weekday stays (2026-11-02 is now "
+                          "1986-11-03)"),
+            std::string::npos)
+      << h.errors;
+  EXPECT_EQ(h.readFile("B:BACK.KVT"), h.readFile("B:HOUSE.KVT"));
+  EXPECT_EQ(h.readFile("B:BACKCAL.KVC").substr(12), h.readFile("B:CALENDAR.KVC").substr(12));  // past the name
+
+  EXPECT_EQ(h.run({"B:HOUSE", "--format", "xml", "--dates", "someday"}, "export"), 2);
+  EXPECT_NE(h.errors.find("--dates is package or real, not 'someday'"), std::string::npos) << h.errors;
+  EXPECT_EQ(h.run({"B:HOUSE", "--format", "svg", "--dates", "real"}, "export"), 2);
+  EXPECT_NE(h.errors.find("--dates real is for xml, tjp and json"), std::string::npos) << h.errors;
+}
+
+// --- The corpus: one file per case, each with every line it gives and what it stores ---------
+
+fs::path corpusFile(const std::string& name) { return fs::path(KV6_SOURCE_DIR) / "tests/exchange/corpus" / name; }
+
+// The lines of an import, without "kv6c: FILE: ".
+std::vector<std::string> linesSaid(const std::string& errors, const std::string& file) {
+  std::vector<std::string> out;
+  const std::string prefix = "kv6c: " + file + ": ";
+  std::size_t at = 0;
+  while (at < errors.size()) {
+    std::size_t end = errors.find('\n', at);
+    if (end == std::string::npos) end = errors.size();
+    std::string line = errors.substr(at, end - at);
+    if (line.rfind(prefix, 0) == 0) line = line.substr(prefix.size());
+    out.push_back(line);
+    at = end + 1;
+  }
+  return out;
+}
+
+struct CorpusCase {
+  const char* file;
+  int status;
+  std::vector<std::string> said;  // every line, in order
+  std::function<void(const ProjectModel&)> stored;
+};
+
+const Task& numbered(const ProjectModel& m, int n) { return m.tasks->task(n); }
+
+const std::string kMoved2024 =
+    "the plan's dates were moved by -2087 weeks into the package's years, so every weekday stays "
+    "(2024-03-04 is now 1984-03-05)";
+
+TEST(ImportCorpus, EveryFileGivesItsLinesAndStoresItsValues) {
+  const CorpusCase cases[] = {
+      {"weekday_drift.xml", 0,
+       {"the plan's dates were moved by -1565 weeks into the package's years, so every weekday stays "
+        "(2014-10-20 is now 1984-10-22)"},
+       [](const ProjectModel& m) {
+         EXPECT_EQ(m.session.startDate, "102284");  // a Monday, as 2014-10-20
+         // Every task where the other tool put it: no line says one starts elsewhere.
+         const float starts[] = {1, 4, 6, 10, 14};
+         for (int n = 1; n <= 5; ++n) EXPECT_EQ(numbered(m, n).earlyStart, starts[n - 1]) << "task " << n;
+         EXPECT_EQ(periodDateText(m.session, 14), "110884");  // Thursday, as 2014-11-06
+       }},
+      {"decade_boundary.xml", 0,
+       {"the plan's dates were moved by -1044 weeks into the package's years, so every weekday stays "
+        "(2009-12-21 is now 1989-12-18)"},
+       [](const ProjectModel& m) {
+         // New Year of the two years the plan covers, moved with it; none of the other 48.
+         EXPECT_EQ(m.calendar.holidays[1], "122988");
+         EXPECT_EQ(m.calendar.holidays[2], "122989");
+         EXPECT_EQ(m.calendar.holidays[3], "");
+         EXPECT_EQ(numbered(m, 2).earlyStart, 11);
+         // Tuesday 1990-01-02, as 2010-01-05 (the package's own texts show the year's last digit).
+         EXPECT_EQ(periodDateText(m.session, 11), " 10280");
+         const DateTime day = PlanTime(m.session, m.calendar).dateOfPeriod(11);
+         EXPECT_EQ(std::vector<int>({day.year, day.month, day.day}), std::vector<int>({1990, 1, 2}));
+       }},
+      {"constraint_lag.xml", 0, {kMoved2024},
+       [](const ProjectModel& m) {
+         EXPECT_EQ(numbered(m, 2).offset, 2);
+         EXPECT_EQ(numbered(m, 2).startPeriod, 3);  // Friday's period 5 less the lag
+         EXPECT_EQ(numbered(m, 2).earlyStart, 6);   // the lag wins, as in the file
+         EXPECT_EQ(numbered(m, 3).offset, 1);
+         EXPECT_EQ(numbered(m, 3).startPeriod, 8);
+         EXPECT_EQ(numbered(m, 3).earlyStart, 9);  // the date wins
+       }},
+      {"actual_starts.xml", 0,
+       {kMoved2024, "ActualStart of tasks not started (0 percent complete) left out: 1 (task 3 'Not started')",
+        "ActualStart not used: a finished task starts at its actual finish less its duration: 1 (task 4 'Done longer')",
+        "tasks the package starts elsewhere than the file: 1 (task 4 'Done longer' at 1984-03-06T08:00:00)"},
+       [](const ProjectModel& m) {
+         EXPECT_EQ(numbered(m, 1).finishPeriod, 4);
+         EXPECT_EQ(numbered(m, 1).earlyStart, 1);
+         EXPECT_EQ(numbered(m, 2).startPeriod, 6);  // held at its actual start, Monday 1984-03-12
+         EXPECT_EQ(numbered(m, 2).earlyStart, 6);
+         EXPECT_EQ(numbered(m, 3).earlyStart, 4);
+         EXPECT_EQ(numbered(m, 4).finishPeriod, 3);
+       }},
+      {"dropped_data.xml", 0,
+       {kMoved2024, "1 custom field definitions (ExtendedAttributes) were left out",
+        "other task elements left out: Deadline (1), Priority (1)",
+        "resource cost per use left out: 1 (resource 1 'Mason')",
+        "resource overtime rates left out: 1 (resource 1 'Mason')",
+        "resource rate tables left out (the standard rate is kept): 1 (resource 1 'Mason')",
+        "notes left out: 2 (resource 1 'Mason', task 1 'Noted')",
+        "custom field values (ExtendedAttribute) left out: 2 (resource 1 'Mason', task 1 'Noted')",
+        "manually scheduled tasks scheduled by their links: 1 (task 1 'Noted')",
+        "own task calendars left out (the tasks follow the project's calendar): 1 (task 1 'Noted')",
+        "inactive tasks left out: 1 (task 2 'Inactive')",
+        "tasks nested inside other tasks left out: 1 (task 3 'Holder')",
+        "assignment baselines left out (the tasks' are kept): 1 (task 4 'Lay bricks')",
+        "assignments to tasks or resources not in the plan left out: 1",
+        "material assignments costed per unit (quantity = units / duration): 1 (task 4 'Lay bricks')",
+        "baselines BASELINE were kept in B:CORPUS.KVB (the format gives them no names: they are "
+        "named by their numbers)"},
+       [](const ProjectModel& m) {
+         // A task's baseline is read, moved with the plan like its other dates.
+         ASSERT_EQ(m.baselines().baselines.size(), 1u);
+         const BaselineTask* noted = m.baselines().baselines[0].task(1);
+         ASSERT_NE(noted, nullptr);
+         EXPECT_EQ(noted->earlyStart, numbered(m, 1).earlyStart);
+         EXPECT_EQ(m.tasks->taskCount, 3);  // the inactive task left out
+         EXPECT_EQ(m.session.resourceCosts[1], "320");  // 40 an hour
+         EXPECT_EQ(m.session.resourceCosts[2], "90");   // a material: per unit
+         const Task& bricks = numbered(m, 4);
+         EXPECT_EQ(bricks.resourceCodes[1], "BR  ");
+         // 10 bricks at 90 over 2 periods: 5 a period, 900 in all.
+         EXPECT_EQ(bricks.resourceQuantities[1] * 90 * bricks.duration, 900);
+       }},
+      {"bad_values.xml", 0,
+       {kMoved2024, "task 2 'Years': a percent complete of 150 is outside 0 to 100: 100 was stored",
+        "task 2 'Years': a fixed cost of 1000000000000 is outside -999999 to 9999999: 9999999 was stored",
+        "task 2 'Years': an assignment's units of -3 is outside 0 to 999999: 0 was stored",
+        "task 3 'Far lead': an assignment's units of 1000000000 is outside 0 to 999999: 999999 was stored",
+        "task 3 'Far lead': an offset of -208333333 is outside -99 to 999: -99 was stored",
+        "negative durations stored as 0: 1 (task 1 'Negative')",
+        "unreadable durations stored as 0: 1 (task 2 'Years' 'P2Y')",
+        "tasks the package starts elsewhere than the file: 1 (task 3 'Far lead' at 1984-03-05T08:00:00)"},
+       [](const ProjectModel& m) {
+         EXPECT_EQ(numbered(m, 1).duration, 0);
+         EXPECT_EQ(numbered(m, 2).duration, 0);
+         EXPECT_EQ(numbered(m, 2).percentDone, 100);
+         EXPECT_EQ(numbered(m, 2).cost, 9999999);
+         EXPECT_EQ(numbered(m, 2).resourceQuantities[1], 0);
+         EXPECT_EQ(numbered(m, 3).offset, -99);
+         EXPECT_EQ(numbered(m, 3).resourceQuantities[1], 999999);
+       }},
+      {"huge_duration.xml", 3,
+       {"task 1 'Forever': a duration of 12499999744 periods is more than the package holds (999999)"}, nullptr},
+      {"invalid_utf8.xml", 0,
+       {"1 byte sequences that are not UTF-8 (the first at byte 1191) were each replaced by the replacement "
+        "character, stored as '?'",
+        kMoved2024, "characters the package does not have, stored as '?': 1 (task 1 'Wall\xEF\xBF\xBD' name)"},
+       [](const ProjectModel& m) { EXPECT_EQ(numbered(m, 1).description, "Wall?"); }},
+      {"overlong_utf8.xml", 0,
+       {"2 byte sequences that are not UTF-8 (the first at byte 1189) were each replaced by the replacement "
+        "character, stored as '?'",
+        kMoved2024,
+        "characters the package does not have, stored as '?': 1 (task 1 '\xEF\xBF\xBD\xEF\xBF\xBDWall' name)"},
+       [](const ProjectModel& m) {
+         // C0 BC is not "<": the task is no link task.
+         EXPECT_EQ(numbered(m, 1).description, "??Wall");
+         EXPECT_FALSE(numbered(m, 1).linkTask());
+       }},
+      {"control_characters.xml", 0,
+       {kMoved2024, "characters the package does not have, stored as '?': 1 (task 1 '?[31mRed?[0m' name)"},
+       [](const ProjectModel& m) { EXPECT_EQ(numbered(m, 1).description, "?[31mRed?[0m"); }},
+      {"utf16le_bom.xml", 0, {"the file is UTF-16 (little-endian); it was read converted to UTF-8", kMoved2024},
+       [](const ProjectModel& m) { EXPECT_EQ(numbered(m, 1).description, "Fundament M\x81ller"); }},
+      {"utf16be.xml", 0, {"the file is UTF-16 (big-endian); it was read converted to UTF-8", kMoved2024},
+       [](const ProjectModel& m) { EXPECT_EQ(numbered(m, 1).description, "Fundament M\x81ller"); }},
+      {"latin1.xml", 0, {"the file is ISO-8859-1 (Latin-1); it was read converted to UTF-8", kMoved2024},
+       [](const ProjectModel& m) { EXPECT_EQ(numbered(m, 1).description, "Fundament M\x81ller"); }},
+      {"prefixed.xml", 0, {kMoved2024},  // every element with a namespace prefix
+       [](const ProjectModel& m) {
+         EXPECT_EQ(numbered(m, 1).description, "Prefixed wall");
+         EXPECT_EQ(numbered(m, 1).duration, 2);
+       }},
+      {"shift_jis.xml", 3, {"the file's encoding 'shift_jis' is not read; save the plan as UTF-8"}, nullptr},
+      {"not_a_project.xml", 3,
+       {"not Project XML: the root element is <Envelope>, not <Project> (a <Project> inside it was not read: "
+        "give the plan as a file of its own)"},
+       nullptr},
+  };
+  for (const CorpusCase& c : cases) {
+    ImportFolder h;
+    const std::string file = corpusFile(c.file).string();
+    const auto before = h.files();
+    EXPECT_EQ(h.run({file, "--as", "B:CORPUS", "--calendar", "CORPCAL", "--resources", "CORPRES"}), c.status)
+        << c.file << "\n" << h.errors;
+    EXPECT_EQ(linesSaid(h.errors, file), c.said) << c.file;
+    if (!c.stored) {
+      EXPECT_EQ(h.files(), before) << c.file << ": a refused plan writes nothing";
+      continue;
+    }
+    ProjectModel m;
+    ASSERT_FALSE(loadProjectModel(h.disk, h.clock, "B:CORPUS", m).failed()) << c.file;
+    SCOPED_TRACE(c.file);
+    c.stored(m);
+  }
+}
+
+// Hostile shapes, made in memory: each is refused from a count, before anything is built.
+TEST(ImportCorpus, HostileShapesAreRefusedFromTheirCounts) {
+  auto plan = [](const std::string& tasks, const std::string& rest = "") {
+    return "<Project xmlns=\"http://schemas.microsoft.com/project\"><StartDate>2024-03-04T08:00:00</StartDate>"
+           "<Tasks>" + tasks + "</Tasks>" + rest + "</Project>";
+  };
+  std::string wide = "<Task><UID>1</UID><ID>1</ID><Name>All</Name><Summary>1</Summary><OutlineLevel>1</OutlineLevel>";
+  for (int k = 0; k < 40000; ++k) wide += "<PredecessorLink><PredecessorUID>" + std::to_string(k + 2) + "</PredecessorUID></PredecessorLink>";
+  wide += "</Task>";
+  for (int k = 2; k < 40002; ++k) wide += "<Task><UID>" + std::to_string(k) + "</UID><OutlineLevel>2</OutlineLevel></Task>";
+  std::string many, assignments;
+  for (int k = 1; k <= 60000; ++k) many += "<Task><UID>" + std::to_string(k) + "</UID></Task>";
+  for (int k = 1; k <= 120000; ++k) assignments += "<Assignment><TaskUID>" + std::to_string(k) + "</TaskUID></Assignment>";
+  std::string deep;
+  for (int level = 1; level <= 150; ++level)
+    deep += "<Task><UID>" + std::to_string(level) + "</UID><Summary>1</Summary><OutlineLevel>" + std::to_string(level) +
+            "</OutlineLevel></Task>";
+  std::string links = "<Task><UID>1</UID></Task><Task><UID>2</UID>";
+  for (int k = 0; k < 20001; ++k) links += "<PredecessorLink><PredecessorUID>1</PredecessorUID></PredecessorLink>";
+  links += "</Task>";
+  std::string elements = "<a/>";
+  while (elements.size() < 8u * 1024 * 1024) elements += elements;  // 16 MB with the doubling below
+  elements += elements.substr(0, elements.size() - 400);
+  struct Case {
+    const char* shape;
+    std::string bytes;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"one summary, 40000 members and links", plan(wide), "40000 tasks: the package holds at most 250 in a project"},
+      {"60000 tasks, 120000 assignments", plan(many, "<Assignments>" + assignments + "</Assignments>"),
+       "60000 tasks: the package holds at most 250 in a project"},
+      {"150 levels", plan(deep), "tasks nested 150 levels deep: at most 100 are read"},
+      {"20001 links", plan(links), "20001 links: at most 20000 are read"},
+      {"four million elements", plan(elements), "tags: at most 1000000 are read"},
+  };
+  for (const Case& c : cases) {
+    ImportResult r = importProjectXml(c.bytes, {"B:HOSTILE.KVP", "", ""}, SessionState{});
+    EXPECT_EQ(r.status, 3) << c.shape;
+    EXPECT_NE(r.message.find(c.said), std::string::npos) << c.shape << ": " << r.message;
+    EXPECT_TRUE(r.files.empty()) << c.shape;
+  }
 }
 
 }  // namespace

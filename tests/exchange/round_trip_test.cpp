@@ -7,6 +7,7 @@
 #include "common/resource_file.h"
 #include "common/task_file.h"
 #include "exchange/formats.h"
+#include "exchange/plan_time.h"
 #include "exchange/project_xml_reader.h"
 #include "tests/exchange/random_plan.h"
 #include "tests/support/harness.h"
@@ -121,6 +122,55 @@ TEST(RoundTrip, RandomNetworksComeBackFieldForField) {
       expectSameDefinition(projectFileBytes(saved), fileOf(r, "B:COPY.KVP"), what);
     }
   }
+}
+
+// Out at real dates and in again: the import moves the plan back to the very same days, and
+// says so in its one line.
+TEST(RoundTrip, APlanAtRealDatesComesBackToTheSameDays) {
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    ProjectModel model;
+    plans::makeRandomPlan(seed, {"D", 30, false, 8}, model);
+    const DateParts d = datePartsOf(model.session.startDate);
+    const DateTime start{1980 + d.year % 10, d.month, d.day};
+    model.outwardDays = exportMoveDays(start, DateTime{2031, 6, 1});
+    const std::string what = "seed " + std::to_string(seed);
+    ImportResult r = reimport(model);
+    ASSERT_EQ(r.reports.size(), 1u) << what;
+    EXPECT_EQ(r.reports[0], "the plan's dates were moved by " + weeksText(-model.outwardDays) +
+                                " into the package's years, so every weekday stays (" +
+                                isoDate(movedByDays(start, model.outwardDays)) + " is now " + isoDate(start) + ")")
+        << what;
+    CalendarInput sorted = model.calendar;
+    sortHolidays(sorted);
+    EXPECT_EQ(fileOf(r, "B:CAL2.KVC"), calendarFileText(sorted, model.session)) << what;
+    expectSameTasks(taskFileBytes(*model.tasks, model.session), fileOf(r, "B:COPY.KVT"), what);
+  }
+}
+
+// The move out and the move in reverse each other for start dates of the package and the
+// decades 1990 to 2090, but for a few: a start within three days of the decade's first or last
+// day (its real date can also be the move of a day of the neighbouring decade) and, for some
+// decades, of 29 February (where the leap day tips the rounding); there the import lands one
+// week off, and the export says so in a line.
+TEST(RoundTrip, TheMoveToRealDatesIsReversedButForAFewStarts) {
+  int notReversed = 0, checked = 0;
+  for (DateTime day{1980, 1, 1}; day.year <= 1989; day = movedByDays(day, 1)) {
+    for (int year = 1990; year <= 2090; year += 10) {
+      ++checked;
+      const long long out = exportMoveDays(day, DateTime{year, 6, 15});
+      const DateTime real = movedByDays(day, out);
+      const long long in = importMoveDays(real);
+      ASSERT_EQ(out % 7, 0) << isoDate(day);
+      ASSERT_EQ((civilDayNumber(real) - civilDayNumber(day)) % 7, 0) << isoDate(day);  // the same weekday
+      if (in == -out) continue;
+      ++notReversed;
+      EXPECT_EQ(std::llabs(in + out), 7) << isoDate(day) << " to the " << year << "s";
+      const bool nearEdge = (day.month == 1 && day.day <= 3) || (day.month == 12 && day.day >= 29);
+      const bool nearLeapDay = (day.month == 2 && day.day >= 26) || (day.month == 3 && day.day <= 3);
+      EXPECT_TRUE(nearEdge || nearLeapDay) << isoDate(day) << " to the " << year << "s";
+    }
+  }
+  EXPECT_LT(notReversed * 500, checked);  // under 0.2 %
 }
 
 }  // namespace

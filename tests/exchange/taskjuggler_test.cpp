@@ -50,11 +50,12 @@ std::map<std::string, std::pair<std::string, std::string>> scheduleByTj3(const s
   return out;
 }
 
+// The point of a date tj3 gives, moved back by the export's move first.
 double pointOfTj3(const PlanTime& time, const std::string& text) {
   DateTime t;
   std::string iso = text.substr(0, 10) + "T" + text.substr(11) + ":00";
   EXPECT_TRUE(parseIsoDateTime(iso, t)) << text;
-  return time.pointOf(t);
+  return time.pointOf(movedByDays(t, -time.outwardDays()));
 }
 
 TEST(TaskJuggler, Tj3SchedulesEveryTaskToThePackagesDates) {
@@ -62,17 +63,22 @@ TEST(TaskJuggler, Tj3SchedulesEveryTaskToThePackagesDates) {
   struct Case {
     plans::PlanShape shape;
     unsigned seed;
+    bool realDates = false;  // exported with the move to real dates (--dates real)
   };
   const Case cases[] = {
       {{"D", 30, false, 8}, 1}, {{"D", 30, false, 8}, 2}, {{"D", 40, true, 10}, 3},
-      {{"D", 25, false, 12}, 4}, {{"W", 20, false, 0}, 5},
+      {{"D", 25, false, 12}, 4}, {{"W", 20, false, 0}, 5}, {{"D", 30, false, 8}, 6, true},
   };
   for (const Case& c : cases) {
     ProjectModel model;
     plans::makeRandomPlan(c.seed, c.shape, model);
+    if (c.realDates) {
+      const DateParts d = datePartsOf(model.session.startDate);
+      model.outwardDays = exportMoveDays(DateTime{1980 + d.year % 10, d.month, d.day}, DateTime{2026, 12, 22});
+    }
     kv6::test::TempFolder folder;
     auto dates = scheduleByTj3(taskJuggler(model), folder.path());
-    PlanTime time(model.session, model.calendar);
+    PlanTime time(model.session, model.calendar, model.outwardDays);
     const TaskTable& table = *model.tasks;
     ASSERT_GT(table.taskCount, 0);
     for (int pos = 1; pos <= table.taskCount; ++pos) {
