@@ -23,9 +23,14 @@ bool present(Disk& disk, const std::string& path) { return disk.exists(path) == 
 
 std::vector<std::string> markedNames(std::string_view name, char mark) {
   std::vector<std::string> out;
-  out.push_back(std::string(name.substr(0, 7)) + mark);
+  // A pair is kept beside its project, never in it: the kept copy of an 8-character project
+  // (SCHEDUL!) opened itself cuts back to its own name, which is passed over.
+  auto add = [&](std::string marked) {
+    if (marked != name) out.push_back(std::move(marked));
+  };
+  add(std::string(name.substr(0, 7)) + mark);
   for (char digit = '2'; digit <= '9'; ++digit)
-    out.push_back(std::string(name.substr(0, 6)) + mark + digit);
+    add(std::string(name.substr(0, 6)) + mark + digit);
   return out;
 }
 
