@@ -271,6 +271,33 @@ TEST_F(TwoCopies, AResourceListOpenInTwoCopiesKeepsTheFirstCopysNewResource) {
   EXPECT_FALSE(a.timedOut() || b.timedOut());
 }
 
+// A copy that leaves the project in any way lets it go: another copy then opens it for
+// editing and saves.
+TEST_F(TwoCopies, ACopyThatLeavesAProjectLetsItGo) {
+  const struct {
+    const char* how;
+    std::string keys;  // after the title screen's key
+  } cases[] = {
+      {"the definition form left with ESC", "4\\rHOUSE\\r\\e"},
+      {"the scheduler left with ESC for the main menu", "4\\rHOUSE\\r\\r\\e"},
+      {"the scheduler left with F7 for the report menu", "4\\rHOUSE\\r\\r\\f7"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    test::Harness h{folder_};
+    h.install("B/HOUSE.KVP", "B:HOUSE.KVP");
+    h.install("B/HOUSE.KVT", "B:HOUSE.KVT");
+    Copy a(folder_);
+    a.type("x" + c.keys);
+    Copy b(folder_);
+    const std::string opened = b.type(kOpenHouse);
+    EXPECT_EQ(opened.find("ANOTHER COPY"), std::string::npos) << opened;
+    EXPECT_EQ(b.type("\\r" + addTaskAndSave("From copy B")).find("ERROR-055"), std::string::npos);
+    EXPECT_NE(hostFile(file("B/HOUSE.KVT")).find("From copy B"), std::string::npos);
+    EXPECT_FALSE(a.timedOut() || b.timedOut());
+  }
+}
+
 TEST_F(TwoCopies, ACopyKilledWhileItHoldsAProjectBlocksNobody) {
   Copy a(folder_);
   a.type(std::string(kOpenHouse) + "\\r");
