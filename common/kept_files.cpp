@@ -70,6 +70,11 @@ KeptPair keepUnsavedProject(Disk& disk, const SessionState& session, const TaskT
   computeProjectTotals(table, copy);
   for (const std::string& name : markedNames(file->name, kRecoveryMark)) {
     const PairNames pair = pairOf(file->drive, name);
+    // The name is claimed while it is chosen and written: another copy ended at the same
+    // moment (one closed window holding both) keeps its own pair under the next name rather
+    // than over this one.
+    const EditClaim claim = disk.lockForEditing(pair.definition);
+    if (claim.access == EditClaim::Access::openElsewhere) continue;
     if (present(disk, pair.definition) || present(disk, pair.tasks)) continue;
     KeptPair kept;
     kept.error = disk.replaceFiles(

@@ -347,6 +347,33 @@ TEST_F(TwoCopies, ACopyStartedDuringAnotherCopysSaveLeavesItAloneAndBothReportTh
   }
 }
 
+// Two copies with unsaved edits ended at the same moment (one terminal window holding both
+// closed, one ssh connection dropped): each keeps its own recovery pair, neither over the
+// other's. The first is stopped in the middle of writing its pair while the second chooses.
+TEST_F(TwoCopies, TwoCopiesEndedAtOnceKeepTwoRecoveryPairs) {
+  int status = 0;
+  const fs::path firstOut = base_.path() / "first.out", secondOut = base_.path() / "second.out";
+  const pid_t first = startSaveStep(folder_, "keep", 2, firstOut);
+  ASSERT_EQ(::waitpid(first, &status, WUNTRACED), first);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  const pid_t second = startSaveStep(folder_, "keep", 0, secondOut);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  ::kill(first, SIGCONT);
+  ASSERT_TRUE(ended(first, status));
+  ASSERT_TRUE(ended(second, status));
+  const std::string pair1 = hostFile(file("B/HOUSE$.KVT"));
+  const std::string pair2 = hostFile(file("B/HOUSE$2.KVT"));
+  const std::string byFirst = "Kept by " + std::to_string(first);
+  const std::string bySecond = "Kept by " + std::to_string(second);
+  EXPECT_TRUE(pair1.find(byFirst) != std::string::npos || pair2.find(byFirst) != std::string::npos)
+      << "the first copy's edits are kept";
+  EXPECT_TRUE(pair1.find(bySecond) != std::string::npos || pair2.find(bySecond) != std::string::npos)
+      << "the second copy's edits are kept";
+  EXPECT_TRUE(fs::exists(file("B/HOUSE$.KVP")) && fs::exists(file("B/HOUSE$2.KVP")));
+  EXPECT_EQ(hostFile(file("B/HOUSE.KVT")), hostFile(test::dataFolder() / "B" / "HOUSE.KVT"));
+  EXPECT_FALSE(hasLeftovers(folder_));
+}
+
 // Another program changes a file of the open project: a byte of the task file in place (the
 // size stays), or a line added to the definition.
 TEST_F(TwoCopies, AChangeOnDiskBetweenOpenAndSaveIsAskedAbout) {
