@@ -231,6 +231,24 @@ TEST_F(TwoCopies, ASecondCopyOfAProjectIsReadOnlyAndCannotSaveOverTheFirstCopysC
   EXPECT_FALSE(a.timedOut() || b.timedOut());
 }
 
+// A project with a recovery pair, opened in a second copy: the definition screen names the
+// pair (the read-only line would hide it there) and the scheduler's first frame says read only.
+TEST_F(TwoCopies, ASecondCopyIsToldOfTheRecoveryPairAndThatItIsReadOnly) {
+  fs::copy_file(file("B/HOUSE.KVP"), file("B/HOUSE$.KVP"));
+  fs::copy_file(file("B/HOUSE.KVT"), file("B/HOUSE$.KVT"));
+  Copy a(folder_);
+  a.type(std::string(kOpenHouse) + "\\r");
+  Copy b(folder_);
+  const std::string definition = b.type(kOpenHouse);
+  EXPECT_NE(definition.find("WARNING-063  UNSAVED EDITS OF AN ENDED SESSION KEPT AS PROJECT B:HOUSE$"),
+            std::string::npos)
+      << definition;
+  const std::string scheduler = b.type("\\r");
+  EXPECT_NE(scheduler.find("WARNING-054  B:HOUSE IS OPEN IN ANOTHER COPY"), std::string::npos)
+      << scheduler;
+  EXPECT_FALSE(a.timedOut() || b.timedOut());
+}
+
 TEST_F(TwoCopies, ACalendarOpenInTwoCopiesKeepsTheFirstCopysNewHoliday) {
   Copy a(folder_);
   a.type("x2\\rCALENDAR\\r");
