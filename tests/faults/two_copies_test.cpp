@@ -260,7 +260,10 @@ TEST_F(TwoCopies, ACalendarOpenInTwoCopiesKeepsTheFirstCopysNewHoliday) {
     for (int i = 0; i < n; ++i) s += "\\t";
     return s;
   };
-  EXPECT_NE(b.type(tabs(34) + "111186\\r").find("ERROR-055"), std::string::npos);
+  // A calendar has no other name to save under: the line says only what can be done.
+  EXPECT_NE(b.type(tabs(34) + "111186\\r")
+                .find("ERROR-055  NOT SAVED: OPEN IN ANOTHER COPY. CLOSE IT THERE, THEN SAVE AGAIN."),
+            std::string::npos);
   a.type(tabs(34) + "070486\\r");  // A saves and is back on the main menu
   EXPECT_NE(hostFile(file("B/CALENDAR.KVC")).find("\"070486\""), std::string::npos);
   // A has closed the calendar: B's save is asked about, and N keeps A's holiday.
