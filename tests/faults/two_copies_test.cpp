@@ -249,6 +249,25 @@ TEST_F(TwoCopies, ASecondCopyIsToldOfTheRecoveryPairAndThatItIsReadOnly) {
   EXPECT_FALSE(a.timedOut() || b.timedOut());
 }
 
+// The first copy leaves the project while the second is on its definition screen: the
+// second copy's scheduler has it for editing, says nothing of another copy, and saves.
+TEST_F(TwoCopies, AProjectLeftByTheFirstCopyIsTheSecondCopysOnceItsSchedulerOpens) {
+  Copy a(folder_);
+  a.type(std::string(kOpenHouse) + "\\r");
+  Copy b(folder_);
+  EXPECT_NE(b.type(kOpenHouse).find("WARNING-054"), std::string::npos);
+  a.type("\\e");
+  const std::string first = b.type("\\r");
+  EXPECT_EQ(first.find("ANOTHER COPY"), std::string::npos) << first;
+  const std::string saved = b.type(addTaskAndSave("From copy B"));
+  EXPECT_EQ(saved.find("ERROR-055"), std::string::npos) << saved;
+  EXPECT_NE(hostFile(file("B/HOUSE.KVT")).find("From copy B"), std::string::npos);
+  // Now the first copy is the second: it is told.
+  EXPECT_NE(a.type(kOpenHouse).find("WARNING-054  B:HOUSE IS OPEN IN ANOTHER COPY"),
+            std::string::npos);
+  EXPECT_FALSE(a.timedOut() || b.timedOut());
+}
+
 TEST_F(TwoCopies, ACalendarOpenInTwoCopiesKeepsTheFirstCopysNewHoliday) {
   Copy a(folder_);
   a.type("x2\\rCALENDAR\\r");
