@@ -338,6 +338,18 @@ TEST_F(TwoCopies, ACopyThatLeavesAProjectLetsItGo) {
   }
 }
 
+// A project whose opening ends at the error screen (here its task file is missing) is not
+// held while that screen waits for its key.
+TEST_F(TwoCopies, AProjectThatCouldNotBeOpenedIsNotHeld) {
+  fs::copy_file(file("B/HOUSE.KVP"), file("B/NOTASKS.KVP"));
+  Copy a(folder_);
+  a.type("x4\\rNOTASKS\\r\\r");  // the error screen names B:NOTASKS.KVT
+  Copy b(folder_);
+  const std::string opened = b.type("x4\\rNOTASKS\\r");
+  EXPECT_EQ(opened.find("ANOTHER COPY"), std::string::npos) << opened;
+  EXPECT_FALSE(a.timedOut() || b.timedOut());
+}
+
 TEST_F(TwoCopies, ACopyKilledWhileItHoldsAProjectBlocksNobody) {
   Copy a(folder_);
   a.type(std::string(kOpenHouse) + "\\r");
