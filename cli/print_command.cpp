@@ -19,6 +19,7 @@
 #include "common/datafile.h"
 #include "common/file_chooser.h"
 #include "common/messages.h"
+#include "common/task_file.h"
 #include "common/program.h"
 #include "menu/configuration_screen.h"
 #include "platform/folderdisk.h"
@@ -236,7 +237,19 @@ PrintOutcome printHeadless(Disk& disk, Clock& clock, const PrintRequest& request
   if (!run.wrongKindFiles.empty()) return {status::badData, wrongKindMessage(run.wrongKindFiles[0])};
   if (target != "KV6R" || keys.waits() != 0)
     return {status::outputFailed, "the printing stopped before the report was complete"};
-  return {status::ok, "", std::move(devices.bytes), devices.device};
+  PrintOutcome printed{status::ok, "", std::move(devices.bytes), devices.device, {}};
+  // The print program reads the task file as it stands; the scheduler's loader says what it
+  // holds when it does not check out, and how many tasks the report could be made of.
+  if (!run.taskFilesRead.empty()) {
+    SessionState loaded = session;
+    loaded.newProject = "";
+    auto table = std::make_unique<TaskTable>();
+    const LoadReport report = loadTasks(disk, loaded, *table);
+    const std::string finding =
+        taskFileFinding(disk, run.taskFilesRead.back(), report, run.tasks->count);
+    if (!finding.empty()) printed.notices.push_back(finding);
+  }
+  return printed;
 }
 
 namespace {
@@ -305,6 +318,7 @@ int runPrintCommand(const Invocation& inv) {
     complain(inv, job.message);
     return job.status;
   }
+  for (const std::string& notice : job.notices) complain(inv, notice);
   if (output) return writeResult(inv, *output, job.bytes);
   return deliverToDevice(inv, disk, job);
 }

@@ -3,6 +3,7 @@
 // itself, run without a terminal. The job's bytes are captured in memory and written out only
 // when the job is complete.
 #include <string>
+#include <vector>
 
 #include "cli/command_line.h"
 #include "platform/clock.h"
@@ -22,6 +23,8 @@ struct PrintOutcome {
   std::string bytes;    // the job's bytes, exactly as its device would have received them
   std::string device;   // the device the job was opened on, as the print program named it
                         // ("SCRN:", "LPT1:", "B:HOUSE.TXT")
+  // Printed anyway, for stderr: what a task file that did not check out held (one line each).
+  std::vector<std::string> notices;
 };
 
 // Prints `request` as the report menu would hand it to the print program: CONFIG.KV6 read as

@@ -44,15 +44,18 @@ void EditedFile::restamp(Disk& disk, std::string_view path) {
     if (paths_[i] == path) stamps_[i] = disk.stampOf(path);
 }
 
+void EditedFile::claimAgain(Disk& disk) {
+  if (!readOnly() || paths_.empty()) return;
+  EditClaim again = disk.lockForEditing(paths_.front());
+  if (again.access != EditClaim::Access::openElsewhere) claim_ = std::move(again);
+}
+
 bool EditedFile::maySave(Runtime& rt) {
   Disk& disk = rt.machine().disk;
-  if (readOnly() && !paths_.empty()) {
-    EditClaim again = disk.lockForEditing(paths_.front());
-    if (again.access == EditClaim::Access::openElsewhere) {
-      showMessage(rt, msg::notSavedOpenElsewhere);
-      return false;
-    }
-    claim_ = std::move(again);  // closed there meanwhile: this copy edits it now
+  claimAgain(disk);  // closed there meanwhile: this copy edits it now
+  if (readOnly()) {
+    showMessage(rt, msg::notSavedOpenElsewhere);
+    return false;
   }
   for (std::size_t i = 0; i < paths_.size() && i < stamps_.size(); ++i) {
     if (disk.stampOf(paths_[i]) == stamps_[i]) continue;

@@ -33,6 +33,9 @@ class EditedFile {
   // Stamps one of the files again, just before it is read (a file read later than the rest).
   void restamp(Disk& disk, std::string_view path);
   bool readOnly() const { return claim_.access == EditClaim::Access::openElsewhere; }
+  // Read only here: the claim is tried again (the other copy may have closed the files since
+  // they were opened here). What the files held when read stays as it was stamped.
+  void claimAgain(Disk& disk);
 
   // Before a save over these files: false, with the reason on the message line, when the save
   // must not go ahead: another copy still has them open (55; a claim that has become free is

@@ -23,9 +23,14 @@ bool present(Disk& disk, const std::string& path) { return disk.exists(path) == 
 
 std::vector<std::string> markedNames(std::string_view name, char mark) {
   std::vector<std::string> out;
-  out.push_back(std::string(name.substr(0, 7)) + mark);
+  // A pair is kept beside its project, never in it: the kept copy of an 8-character project
+  // (SCHEDUL!) opened itself cuts back to its own name, which is passed over.
+  auto add = [&](std::string marked) {
+    if (marked != name) out.push_back(std::move(marked));
+  };
+  add(std::string(name.substr(0, 7)) + mark);
   for (char digit = '2'; digit <= '9'; ++digit)
-    out.push_back(std::string(name.substr(0, 6)) + mark + digit);
+    add(std::string(name.substr(0, 6)) + mark + digit);
   return out;
 }
 
@@ -65,6 +70,11 @@ KeptPair keepUnsavedProject(Disk& disk, const SessionState& session, const TaskT
   computeProjectTotals(table, copy);
   for (const std::string& name : markedNames(file->name, kRecoveryMark)) {
     const PairNames pair = pairOf(file->drive, name);
+    // The name is claimed while it is chosen and written: another copy ended at the same
+    // moment (one closed window holding both) keeps its own pair under the next name rather
+    // than over this one.
+    const EditClaim claim = disk.lockForEditing(pair.definition);
+    if (claim.access == EditClaim::Access::openElsewhere) continue;
     if (present(disk, pair.definition) || present(disk, pair.tasks)) continue;
     KeptPair kept;
     kept.error = disk.replaceFiles(

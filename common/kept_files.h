@@ -8,7 +8,8 @@
 //
 // Name rule: the project's name cut to 7 characters with a mark after it, "!" for a file kept
 // as found and "$" for a recovery pair (HOUSE -> HOUSE! and HOUSE$, SCHEDULE -> SCHEDUL$); when
-// that pair is taken, the name cut to 6 characters, the mark and a digit 2-9 (SCHEDU$2). Names
+// that pair is taken, the name cut to 6 characters, the mark and a digit 2-9 (SCHEDU$2); a name
+// that is the project's own (SCHEDUL! kept again) is passed over. Names
 // typed by users hold only letters and digits, so no project of theirs has such a name.
 #include <string>
 #include <string_view>

@@ -6,6 +6,7 @@
 
 #include "common/calendar.h"
 #include "common/mbf.h"
+#include "common/messages.h"
 #include "common/project_file.h"
 
 namespace kv6 {
@@ -316,6 +317,59 @@ bool fitsLayout(std::string_view bytes, bool oldLayout) {
 
 }  // namespace
 
+bool takeTaskNumber(std::array<bool, kTaskSlots + 1>& seen, int number) {
+  if (number < 1 || number > kMaxTasks || seen[static_cast<std::size_t>(number)]) return false;
+  seen[static_cast<std::size_t>(number)] = true;
+  return true;
+}
+
+bool inOtherLayout(std::string_view bytes, bool oldLayout) {
+  return !fitsLayout(bytes, oldLayout) && fitsLayout(bytes, !oldLayout);
+}
+
+std::string taskFileFinding(Disk& disk, std::string_view taskFile, const LoadReport& report,
+                            int tasksRead) {
+  if (!report.damaged()) return "";
+  int number = msg::recordsLeftOut;
+  std::string_view fallback = "WARNING-053  LEFT OUT: # TASK RECORDS NUMBERED OUTSIDE 1-250, # REPEATED.";
+  switch (report.state) {
+    case TaskFileState::cutShort:
+      number = msg::taskFileCutShort;
+      fallback = "WARNING-059  TASK FILE CUT SHORT, # TASKS READ.";
+      break;
+    case TaskFileState::wrongLayout:
+      number = msg::taskFileWrongLayout;
+      fallback = "WARNING-060  TASKS IN WRONG LAYOUT, # READ.";
+      break;
+    case TaskFileState::valuesOutOfRange:
+      number = msg::taskFileBadValues;
+      fallback = "WARNING-061  IMPOSSIBLE VALUES, # TASKS READ.";
+      break;
+    case TaskFileState::complete:
+      break;
+  }
+  std::string text = messageRecordText(disk, number, fallback);
+  const long counts[] = {number == msg::recordsLeftOut
+                             ? static_cast<long>(report.droppedRecords - report.repeatedRecords)
+                             : static_cast<long>(tasksRead),
+                         static_cast<long>(report.repeatedRecords)};
+  std::size_t from = 0;
+  for (long count : counts) {
+    const std::size_t mark = text.find(kCountMark, from);
+    if (mark == std::string::npos) break;
+    const std::string digits = std::to_string(count);
+    text.replace(mark, 1, digits);
+    from = mark + digits.size();
+  }
+  if (number == msg::recordsLeftOut) {
+    text += " " + std::to_string(tasksRead) + " TASKS READ.";
+  } else if (const std::size_t end = text.rfind(". "); end != std::string::npos) {
+    // The screen's text goes on with where the file is kept; nothing is kept here.
+    text.erase(end + 1);
+  }
+  return std::string(taskFile) + ": " + text;
+}
+
 LoadReport loadTasks(Disk& disk, SessionState& session, TaskTable& table, const FileOpRunner& run) {
   LoadReport report;
   table.clear();
@@ -333,7 +387,7 @@ LoadReport loadTasks(Disk& disk, SessionState& session, TaskTable& table, const 
   }
 
   const bool oldLayout = taskRecordLength(session.projectVersion) == kOldRecordLength;
-  if (!fitsLayout(bytes, oldLayout) && fitsLayout(bytes, !oldLayout)) {
+  if (inOtherLayout(bytes, oldLayout)) {
     report.state = TaskFileState::wrongLayout;
     report.endRecordMissing = true;
     return report;
@@ -344,14 +398,13 @@ LoadReport loadTasks(Disk& disk, SessionState& session, TaskTable& table, const 
   int count = 0;
   while (reader.next(record)) {
     const int n = record.taskNumber;
-    if (n < 1 || n > kMaxTasks || seen[n]) {
+    if (!takeTaskNumber(seen, n)) {
       ++report.droppedRecords;
       if (n >= 1 && n <= kMaxTasks) ++report.repeatedRecords;
       continue;
     }
     // Kept in the table as they are (every screen copes with them); the report says so.
     if (!formCouldStore(record)) ++report.impossibleRecords;
-    seen[n] = true;
     ++count;
     table.displayOrder[count] = static_cast<int16_t>(n);
     Task& task = table.tasks[n];

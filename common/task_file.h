@@ -232,6 +232,22 @@ struct LoadReport {
   bool damaged() const { return state != TaskFileState::complete || droppedRecords > 0; }
 };
 
+// True when a record numbered `number` is a task of its file: a number 1-250 that no earlier
+// record of the file had. Marks it in `seen` (all false before the first record).
+bool takeTaskNumber(std::array<bool, kTaskSlots + 1>& seen, int number);
+
+// True when the bytes do not fit the layout their definition names but fit the other one
+// (a 100-byte file beside a release "2.0" definition, or the other way round): read in the
+// named layout its records would be cut across their boundaries.
+bool inOtherLayout(std::string_view bytes, bool oldLayout);
+
+// For the commands without screens (kv6c print, kv6c export), which never save and so keep
+// nothing: what a load found in a task file that did not check out, in the words of the
+// scheduler's messages without the kept copy's name, and how many tasks were read:
+// "B:HOUSE.KVT: WARNING-059  TASK FILE CUT SHORT, 15 TASKS READ." ("" when it checked out).
+std::string taskFileFinding(Disk& disk, std::string_view taskFile, const LoadReport& report,
+                            int tasksRead);
+
 // Reads the task file of session.projectFile into the table (release by
 // session.projectVersion), replacing what the table held. With newProject "Y": clears the flag
 // and loads nothing. A task file that cannot be read: session.missingFile := its name, the

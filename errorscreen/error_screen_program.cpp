@@ -27,6 +27,9 @@ class ErrorScreenProgram : public Program {
   using Program::Program;
 
   void run() override {
+    // Whatever brought the error screen, the project that was being opened or edited is
+    // closed (every way on leads to the main menu or out): another copy may edit it now.
+    session().openProject.reset();
     TextScreen& s = screen();
     s.setActivePage(0);
     s.setVisiblePage(0);

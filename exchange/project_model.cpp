@@ -82,6 +82,11 @@ LoadFailure loadProjectModel(Disk& disk, Clock& clock, std::string_view name, Pr
 
   LoadReport report = loadTasks(disk, s, *model.tasks);
   if (report.error != 0) return missing(disk, s.missingFile.empty() ? path : s.missingFile);
+  // A task file that did not check out is exported with what could be read, and said so.
+  if (const std::string finding =
+          taskFileFinding(disk, taskFileName(path), report, model.tasks->taskCount);
+      !finding.empty())
+    model.notices.push_back(finding);
   if (report.linkFileMissing)
     model.notices.push_back(messageFor(disk, 48, "LINKED PROJECT FILE NOT FOUND", path));
   computeSchedule(*model.tasks, s.periodCount);

@@ -105,12 +105,17 @@ void runProjectDefinition(Runtime& rt) {
   form.currentField = 1;
   form.drawForm();
   showRecovery(rt, recovered);
-  // Unsaved edits of this project kept at an ending by a signal: said when it is opened.
-  if (recovered.outcome == RecoveryReport::Outcome::nothing) {
+  // Unsaved edits of this project kept at an ending by a signal: said when it is opened. The
+  // claim's line would hide it (or the recovery's line), so it waits: a project open read only
+  // here is said so on the scheduler's first frame, before anything typed can be saved (and 58
+  // at the next file opened).
+  bool lineTaken = recovered.outcome != RecoveryReport::Outcome::nothing;
+  if (!lineTaken) {
     const std::string pair = recoveryPairOf(rt.machine().disk, drive, choice.name);
     if (!pair.empty()) showMessageWithNames(rt, msg::editsKept, {pair});
+    lineTaken = !pair.empty();
   }
-  s.openProject->tell(rt);
+  if (!lineTaken) s.openProject->tell(rt);
   if (s.calendarKey.empty()) s.calendarKey = form.value(3) + form.value(4) + form.value(6);
   if (!form.editUntilValid()) {
     s.openProject.reset();  // back to the menu: the project is closed

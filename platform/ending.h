@@ -7,7 +7,8 @@
 // deferEndingSignals in platform/terminal_restore.h). The next key read, which the programs do
 // between keys in their main loops, calls endIfAsked: it runs the keeper (the file work, outside
 // any signal handler), then ends the process as the signal would have, with the terminal
-// restored. A second such signal while the first waits ends the process at once, as before.
+// restored. A second SIGINT (Ctrl+C again) while the first waits ends the process at once, as
+// before; a repeated SIGHUP or SIGTERM does not (a closed window sends SIGHUP twice).
 // Without a keeper nothing changes: the signal restores the terminal and ends the process.
 //
 // An unexpected error that ends the process through std::terminate runs the keeper too, once,

@@ -64,13 +64,19 @@ bool endingSignal(int sig) { return sig == SIGINT || sig == SIGTERM || sig == SI
 // Restores the terminal, gives back stderr, then lets the signal take its usual course (the
 // handler that was there before ours, which is the default action or a sanitizer's report).
 // An ending signal while the ending is deferred is only recorded (async-signal-safe).
+// Once one is recorded, a repeated SIGHUP or SIGTERM is passed over so that the unsaved work
+// is kept: a closed terminal window sends SIGHUP twice (the terminal's hang-up, then the shell
+// passing it on as it ends). A second SIGINT (Ctrl+C pressed again) ends at once.
 void onFatalSignal(int sig) {
-  if (gDeferEnding && gEndingSignal == 0 && endingSignal(sig)) {
-    const int savedErrno = errno;
-    gEndingSignal = sig;
-    if (gEndingWake) gEndingWake();
-    errno = savedErrno;
-    return;
+  if (gDeferEnding && endingSignal(sig)) {
+    if (gEndingSignal == 0) {
+      const int savedErrno = errno;
+      gEndingSignal = sig;
+      if (gEndingWake) gEndingWake();
+      errno = savedErrno;
+      return;
+    }
+    if (sig != SIGINT) return;
   }
   if (gArmed) {
     gArmed = 0;

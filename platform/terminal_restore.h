@@ -38,8 +38,9 @@ void setPartingNote(std::string_view note);
 
 // Deferred ending (see platform/ending.h). While on, SIGINT, SIGTERM and SIGHUP only record the
 // signal and call the wake function (which may only set flags and write to a pipe), so that
-// the main loop can keep the user's work first; a second of them while one waits ends the
-// process at once as before. Off again, a waiting signal stays recorded.
+// the main loop can keep the user's work first; a SIGINT while one waits ends the process at
+// once as before, a repeated SIGHUP or SIGTERM is passed over. Off again, a waiting signal
+// stays recorded.
 void deferEndingSignals(bool on);
 void setEndingWake(void (*wake)());
 // The recorded signal, 0 when none.

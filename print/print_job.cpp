@@ -307,13 +307,21 @@ void loadPrintTasks(PrintRun& run) {
   SessionState& s = run.session;
   const std::string path = taskFileName(s.projectFile);
   const std::string bytes = readNeededFile(run, path, place::readTasks);
+  run.taskFilesRead.push_back(path);
   const bool oldLayout = taskRecordLength(s.projectVersion) != kRecordLength;
   TaskRecordReader reader(bytes, oldLayout);
   TaskList& list = *run.tasks;
   list.count = 0;
   long longest = 0;
   TaskRecord record;
-  while (list.count < kMaxTasks && reader.next(record)) {
+  // A file in the other record layout than its definition names holds no task that can be
+  // read (its records would be cut across their boundaries), as the scheduler opens it.
+  const bool readable = !inOtherLayout(bytes, oldLayout);
+  // Records that are no task of the file (numbered outside 1-250, or a number again) are left
+  // out as the scheduler leaves them out.
+  std::array<bool, kTaskSlots + 1> seen{};
+  while (readable && list.count < kMaxTasks && reader.next(record)) {
+    if (!takeTaskNumber(seen, record.taskNumber)) continue;
     PrintTask& t = list.tasks[static_cast<std::size_t>(++list.count)];
     t = printTaskOf(record, s);
     addTaskCosts(run, t);

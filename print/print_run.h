@@ -176,6 +176,9 @@ class PrintRun {
   // a notice that would wait for one ends the run at once with its text in `notice`.
   bool unattended = false;
   std::string notice;
+  // The task files the run read, as read ("B:HOUSE.KVT"), so that a run without a person at the
+  // keys can say what they held when they did not check out.
+  std::vector<std::string> taskFilesRead;
   // The files whose first item was not their type word (the bell sounded), as opened.
   std::vector<std::string> wrongKindFiles;
   // Run once the job's settings are derived, before its output is opened (may hand over).

@@ -51,6 +51,9 @@ class ReportMenuProgram : public Program {
     rt.screen().clear();
     state_.form.keyMask = "0000000001";
     session().quickPrintReport = "";
+    // The scheduler is not come back to from here: its project is closed, another copy may
+    // edit it now.
+    session().openProject.reset();
     for (;;) {
       switch (runReportMenu(state_)) {
         case MenuChoice::leave:

@@ -76,7 +76,11 @@ void startUp(Scheduler& s) {
   alignStartToScale(session);
 
   showStatusBox(s, "Reading Project Tasks");
-  if (session.openProject) session.openProject->restamp(s.rt.machine().disk, taskFileName(session.projectFile));
+  if (session.openProject) {
+    // A copy that had the project open when its definition was read may have closed it since.
+    session.openProject->claimAgain(s.rt.machine().disk);
+    session.openProject->restamp(s.rt.machine().disk, taskFileName(session.projectFile));
+  }
   LoadReport report = loadTasks(s.rt.machine().disk, session, *s.table, s.runner);
   if (report.error != 0) handOverMissingFile(s.rt, session.missingFile);
   s.linkMessageDue = report.linkFileMissing;

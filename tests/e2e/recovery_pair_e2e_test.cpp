@@ -117,5 +117,40 @@ TEST(RecoveryPair, UnsavedEditsSurviveAnEndingBySignal) {
   }
 }
 
+// A terminal window closed for real: tmux ends the session, kv6c is sent SIGHUP and then the
+// terminal's own hang-up, a second SIGHUP while the first is being dealt with. The edits are
+// kept all the same, whole, and nothing of the save is left behind.
+TEST(RecoveryPair, AClosedTerminalWindowKeepsTheEdits) {
+  if (!tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  Installation at;
+  const std::string tasks = fileText(at.file("B/HOUSE.KVT"));
+  Package p(at);
+  ASSERT_TRUE(p.started());
+  ASSERT_TRUE(p.step("", {}, "PRESS ANY KEY TO CONTINUE"));
+  ASSERT_TRUE(p.step("x", {}, "MAIN MENU"));
+  ASSERT_TRUE(p.step("4", {"Enter"}, "PROJECT Files"));
+  ASSERT_TRUE(p.step("HOUSE", {"Enter"}, "PROJECT DEFINITION"));
+  ASSERT_TRUE(p.step("", {"Enter"}, "Project: B:HOUSE"));
+  ASSERT_TRUE(p.step("A", {"Enter"}, "Adding Task 31"));
+  ASSERT_TRUE(p.step("Window closed", {"Tab", "Tab"}, "Window closed"));
+  ASSERT_TRUE(p.step("4", {"Enter"}, "Avail: 219"));
+  const int pid = p.programPid();
+  ASSERT_GT(pid, 0);
+  p.tmux().closeWindow();
+  bool gone = false;
+  for (int i = 0; i < 500 && !gone; ++i) {
+    gone = ::kill(pid, 0) != 0;
+    if (!gone) ::usleep(10000);
+  }
+  ASSERT_TRUE(gone) << "kv6c still runs after its window was closed";
+  EXPECT_EQ(fileText(at.file("B/HOUSE.KVT")), tasks);
+  ASSERT_TRUE(fs::exists(at.file("B/HOUSE$.KVP")));
+  const std::vector<TaskRecord> kept = recordsOf(fileText(at.file("B/HOUSE$.KVT")));
+  ASSERT_EQ(kept.size(), 31u);
+  EXPECT_EQ(kept[30].description, "Window closed");
+  for (const auto& e : fs::directory_iterator(at.file("B")))
+    EXPECT_NE(e.path().filename().string().rfind("~KV6", 0), 0u) << e.path();
+}
+
 }  // namespace
 }  // namespace kv6::e2e

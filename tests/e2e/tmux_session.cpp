@@ -115,6 +115,8 @@ TmuxSession::~TmuxSession() {
   }
 }
 
+void TmuxSession::closeWindow() { runProgram(tmux({"kill-session", "-t", "main"})); }
+
 std::vector<std::string> TmuxSession::tmux(std::vector<std::string> args) const {
   args.insert(args.begin(), {"tmux", "-L", socket_});
   return args;

@@ -35,6 +35,9 @@ class TmuxSession {
   void sendKeys(const std::vector<std::string>& keys);
   void sendText(const std::string& text);  // typed literally
   void resize(int cols, int rows);
+  // Closes the terminal window: the session ends, its pane's programs are sent SIGHUP by tmux
+  // and again by the terminal's hang-up, as when a terminal emulator's window is closed.
+  void closeWindow();
   // Appends every byte the program sends to the terminal from now on to `file`, until
   // stopOutputCopy; what was sent before is not in it.
   void copyOutputTo(const std::filesystem::path& file);

@@ -189,6 +189,9 @@ class CrashSteps : public ::testing::Test {
       const bool saidUndone = start.row24.find("WARNING-050") != std::string::npos;
       if (leftovers) {
         EXPECT_TRUE(isNew ? saidFinished : saidUndone) << "told: " << start.row24;
+        // The files named after the text, each whole: the line is not cut at its last cell.
+        ASSERT_GE(start.row24.size(), 79u);
+        EXPECT_EQ(start.row24[78], ' ') << "the names are cut off: " << start.row24;
       } else {
         EXPECT_FALSE(saidFinished || saidUndone) << "nothing to tell, but told: " << start.row24;
       }

@@ -223,6 +223,44 @@ TEST(DamagedFiles, AnUnreadableDefinitionBesideATaskFileIsRefused) {
   }
 }
 
+// The number the chooser on the screen gives the file `name` ("" when it is not listed).
+std::string chooserNumberOf(Harness& h, const std::string& name) {
+  const std::string screen = h.screenText();
+  const std::size_t at = screen.find(" " + name);
+  if (at == std::string::npos) return "";
+  std::string before = screen.substr(screen.rfind('\n', at) + 1, at - screen.rfind('\n', at) - 1);
+  before.erase(before.find_last_not_of(' ') + 1);
+  return before.substr(before.find_last_of(' ') + 1);
+}
+
+// The kept copy of a project of 7 or 8 characters opened itself (SCHEDULE is kept as
+// SCHEDUL!, whose own cut back name is SCHEDUL! again): it is kept beside itself, never "in"
+// itself, so that a save of what could be read cannot replace the file as it was found.
+TEST(DamagedFiles, TheKeptCopyOfALongNameOpenedItselfIsKeptBesideIt) {
+  Harness h;
+  h.install("CONFIG.KV6");
+  h.install("MESSAGES.KV6");
+  for (const char* f : {"CALENDAR.KVC", "RESOURCE.KVR"})
+    h.install(std::string("B/") + f, std::string("B:") + f);
+  h.machine.screen.putCell(25, 2, 'E', 0x70);
+  h.session.calendarStale = 1;
+  const std::string cut = shipped("HOUSE.KVT").substr(0, 1830);
+  h.putFile("B:SCHEDUL!.KVP", shipped("HOUSE.KVP"));
+  h.putFile("B:SCHEDUL!.KVT", cut);
+  // The only project of the drive: number 1 of the chooser.
+  EXPECT_EQ(lineAfter(h, "4\r1\r\r"),
+            "WARNING-059  TASK FILE CUT SHORT, 15 TASKS READ. KEPT AS FOUND IN B:SCHEDU!2");
+  EXPECT_TRUE(h.readFile("B:SCHEDU!2.KVT") == cut);
+  // Opened again by its number in the chooser, which now lists the new copy too, and saved.
+  lineAfter(h, "4\r");
+  const std::string number = chooserNumberOf(h, "SCHEDUL!");
+  ASSERT_FALSE(number.empty()) << h.screenText();
+  lineAfter(h, "4\r" + number + "\r\rS\r\r");
+  EXPECT_EQ(h.readFile("B:SCHEDUL!.KVT").size(), 16u * kRecord) << "saved: 15 tasks";
+  EXPECT_TRUE(h.readFile("B:SCHEDU!2.KVT") == cut) << "the file as found is still kept";
+  EXPECT_FALSE(h.hasFile("B:SCHEDU!3.KVT")) << "kept once";
+}
+
 // Calendar, resource list and configuration that are there but are not what they should be:
 // the bell and the defaults as before, and one line that names the file, before any save can
 // write the defaults over it.

@@ -231,6 +231,43 @@ TEST_F(TwoCopies, ASecondCopyOfAProjectIsReadOnlyAndCannotSaveOverTheFirstCopysC
   EXPECT_FALSE(a.timedOut() || b.timedOut());
 }
 
+// A project with a recovery pair, opened in a second copy: the definition screen names the
+// pair (the read-only line would hide it there) and the scheduler's first frame says read only.
+TEST_F(TwoCopies, ASecondCopyIsToldOfTheRecoveryPairAndThatItIsReadOnly) {
+  fs::copy_file(file("B/HOUSE.KVP"), file("B/HOUSE$.KVP"));
+  fs::copy_file(file("B/HOUSE.KVT"), file("B/HOUSE$.KVT"));
+  Copy a(folder_);
+  a.type(std::string(kOpenHouse) + "\\r");
+  Copy b(folder_);
+  const std::string definition = b.type(kOpenHouse);
+  EXPECT_NE(definition.find("WARNING-063  UNSAVED EDITS OF AN ENDED SESSION KEPT AS PROJECT B:HOUSE$"),
+            std::string::npos)
+      << definition;
+  const std::string scheduler = b.type("\\r");
+  EXPECT_NE(scheduler.find("WARNING-054  B:HOUSE IS OPEN IN ANOTHER COPY"), std::string::npos)
+      << scheduler;
+  EXPECT_FALSE(a.timedOut() || b.timedOut());
+}
+
+// The first copy leaves the project while the second is on its definition screen: the
+// second copy's scheduler has it for editing, says nothing of another copy, and saves.
+TEST_F(TwoCopies, AProjectLeftByTheFirstCopyIsTheSecondCopysOnceItsSchedulerOpens) {
+  Copy a(folder_);
+  a.type(std::string(kOpenHouse) + "\\r");
+  Copy b(folder_);
+  EXPECT_NE(b.type(kOpenHouse).find("WARNING-054"), std::string::npos);
+  a.type("\\e");
+  const std::string first = b.type("\\r");
+  EXPECT_EQ(first.find("ANOTHER COPY"), std::string::npos) << first;
+  const std::string saved = b.type(addTaskAndSave("From copy B"));
+  EXPECT_EQ(saved.find("ERROR-055"), std::string::npos) << saved;
+  EXPECT_NE(hostFile(file("B/HOUSE.KVT")).find("From copy B"), std::string::npos);
+  // Now the first copy is the second: it is told.
+  EXPECT_NE(a.type(kOpenHouse).find("WARNING-054  B:HOUSE IS OPEN IN ANOTHER COPY"),
+            std::string::npos);
+  EXPECT_FALSE(a.timedOut() || b.timedOut());
+}
+
 TEST_F(TwoCopies, ACalendarOpenInTwoCopiesKeepsTheFirstCopysNewHoliday) {
   Copy a(folder_);
   a.type("x2\\rCALENDAR\\r");
@@ -242,7 +279,10 @@ TEST_F(TwoCopies, ACalendarOpenInTwoCopiesKeepsTheFirstCopysNewHoliday) {
     for (int i = 0; i < n; ++i) s += "\\t";
     return s;
   };
-  EXPECT_NE(b.type(tabs(34) + "111186\\r").find("ERROR-055"), std::string::npos);
+  // A calendar has no other name to save under: the line says only what can be done.
+  EXPECT_NE(b.type(tabs(34) + "111186\\r")
+                .find("ERROR-055  NOT SAVED: OPEN IN ANOTHER COPY. CLOSE IT THERE, THEN SAVE AGAIN."),
+            std::string::npos);
   a.type(tabs(34) + "070486\\r");  // A saves and is back on the main menu
   EXPECT_NE(hostFile(file("B/CALENDAR.KVC")).find("\"070486\""), std::string::npos);
   // A has closed the calendar: B's save is asked about, and N keeps A's holiday.
@@ -268,6 +308,45 @@ TEST_F(TwoCopies, AResourceListOpenInTwoCopiesKeepsTheFirstCopysNewResource) {
   const std::string resources = hostFile(file("B/RESOURCE.KVR"));
   EXPECT_NE(resources.find("From copy A"), std::string::npos);
   EXPECT_EQ(resources.find("From copy B"), std::string::npos);
+  EXPECT_FALSE(a.timedOut() || b.timedOut());
+}
+
+// A copy that leaves the project in any way lets it go: another copy then opens it for
+// editing and saves.
+TEST_F(TwoCopies, ACopyThatLeavesAProjectLetsItGo) {
+  const struct {
+    const char* how;
+    std::string keys;  // after the title screen's key
+  } cases[] = {
+      {"the definition form left with ESC", "4\\rHOUSE\\r\\e"},
+      {"the scheduler left with ESC for the main menu", "4\\rHOUSE\\r\\r\\e"},
+      {"the scheduler left with F7 for the report menu", "4\\rHOUSE\\r\\r\\f7"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    test::Harness h{folder_};
+    h.install("B/HOUSE.KVP", "B:HOUSE.KVP");
+    h.install("B/HOUSE.KVT", "B:HOUSE.KVT");
+    Copy a(folder_);
+    a.type("x" + c.keys);
+    Copy b(folder_);
+    const std::string opened = b.type(kOpenHouse);
+    EXPECT_EQ(opened.find("ANOTHER COPY"), std::string::npos) << opened;
+    EXPECT_EQ(b.type("\\r" + addTaskAndSave("From copy B")).find("ERROR-055"), std::string::npos);
+    EXPECT_NE(hostFile(file("B/HOUSE.KVT")).find("From copy B"), std::string::npos);
+    EXPECT_FALSE(a.timedOut() || b.timedOut());
+  }
+}
+
+// A project whose opening ends at the error screen (here its task file is missing) is not
+// held while that screen waits for its key.
+TEST_F(TwoCopies, AProjectThatCouldNotBeOpenedIsNotHeld) {
+  fs::copy_file(file("B/HOUSE.KVP"), file("B/NOTASKS.KVP"));
+  Copy a(folder_);
+  a.type("x4\\rNOTASKS\\r\\r");  // the error screen names B:NOTASKS.KVT
+  Copy b(folder_);
+  const std::string opened = b.type("x4\\rNOTASKS\\r");
+  EXPECT_EQ(opened.find("ANOTHER COPY"), std::string::npos) << opened;
   EXPECT_FALSE(a.timedOut() || b.timedOut());
 }
 
@@ -318,6 +397,33 @@ TEST_F(TwoCopies, ACopyStartedDuringAnotherCopysSaveLeavesItAloneAndBothReportTh
     EXPECT_EQ(hostFile(plans / "B/HOUSE.KVT"), savedTasks);
     EXPECT_FALSE(hasLeftovers(plans));
   }
+}
+
+// Two copies with unsaved edits ended at the same moment (one terminal window holding both
+// closed, one ssh connection dropped): each keeps its own recovery pair, neither over the
+// other's. The first is stopped in the middle of writing its pair while the second chooses.
+TEST_F(TwoCopies, TwoCopiesEndedAtOnceKeepTwoRecoveryPairs) {
+  int status = 0;
+  const fs::path firstOut = base_.path() / "first.out", secondOut = base_.path() / "second.out";
+  const pid_t first = startSaveStep(folder_, "keep", 2, firstOut);
+  ASSERT_EQ(::waitpid(first, &status, WUNTRACED), first);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  const pid_t second = startSaveStep(folder_, "keep", 0, secondOut);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  ::kill(first, SIGCONT);
+  ASSERT_TRUE(ended(first, status));
+  ASSERT_TRUE(ended(second, status));
+  const std::string pair1 = hostFile(file("B/HOUSE$.KVT"));
+  const std::string pair2 = hostFile(file("B/HOUSE$2.KVT"));
+  const std::string byFirst = "Kept by " + std::to_string(first);
+  const std::string bySecond = "Kept by " + std::to_string(second);
+  EXPECT_TRUE(pair1.find(byFirst) != std::string::npos || pair2.find(byFirst) != std::string::npos)
+      << "the first copy's edits are kept";
+  EXPECT_TRUE(pair1.find(bySecond) != std::string::npos || pair2.find(bySecond) != std::string::npos)
+      << "the second copy's edits are kept";
+  EXPECT_TRUE(fs::exists(file("B/HOUSE$.KVP")) && fs::exists(file("B/HOUSE$2.KVP")));
+  EXPECT_EQ(hostFile(file("B/HOUSE.KVT")), hostFile(test::dataFolder() / "B" / "HOUSE.KVT"));
+  EXPECT_FALSE(hasLeftovers(folder_));
 }
 
 // Another program changes a file of the open project: a byte of the task file in place (the

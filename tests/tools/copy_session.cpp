@@ -1,8 +1,8 @@
 // kv6_copy FOLDER: one copy of the package run headless in FOLDER (its working folder, drive A)
 // from a cold start of the main menu program, typed at line by line from standard input, for
 // the tests of two copies on one folder. Each line is keys ("\r" RETURN, "\e" ESC, "\t" TAB,
-// "\\" a backslash). When the package waits for a key and the keys given are used up, the
-// copy prints
+// "\\" a backslash, "\f1" ... "\f0" the function keys F1 ... F10). When the package waits
+// for a key and the keys given are used up, the copy prints
 //   row24 TEXT      row 24 of the screen
 //   ready
 // and reads the next line. At the end of its input the copy ends (exit status 0), as a copy
@@ -48,6 +48,14 @@ class LineKeys : public kv6::KeySource {
   void add(const std::string& line) {
     for (std::size_t i = 0; i < line.size(); ++i) {
       char c = line[i];
+      // "\f7": the function key F7 ("\f0" is F10).
+      if (c == '\\' && i + 2 < line.size() && line[i + 1] == 'f' &&
+          line[i + 2] >= '0' && line[i + 2] <= '9') {
+        const int n = line[i + 2] == '0' ? 10 : line[i + 2] - '0';
+        keys_.push_back(kv6::Key::ext(kv6::scan::fn(n)));
+        i += 2;
+        continue;
+      }
       if (c == '\\' && i + 1 < line.size()) {
         const char e = line[++i];
         c = e == 'r' ? '\r' : e == 'e' ? '\x1b' : e == 't' ? '\t' : e;
