@@ -10,8 +10,9 @@ RecoveryReport recoverInterruptedSaves(Runtime& rt) { return rt.machine().disk.r
 
 namespace {
 
-// The files as the line names them: a project's two files ("B:HOUSE.KVP", "B:HOUSE.KVT") once,
-// by the project's name ("B:HOUSE"), so that a rename of a project (four files) fits the line.
+// The files as the line names them: a project's files ("B:HOUSE.KVP", "B:HOUSE.KVT" and its
+// baseline file "B:HOUSE.KVB") once, by the project's name ("B:HOUSE"), so that a rename of a
+// project (four or six files) fits the line.
 std::vector<std::string> namesOnTheLine(const std::vector<std::string>& files) {
   auto has = [&](const std::string& f) {
     return std::find(files.begin(), files.end(), f) != files.end();
@@ -21,7 +22,8 @@ std::vector<std::string> namesOnTheLine(const std::vector<std::string>& files) {
     const std::size_t dot = f.rfind('.');
     const std::string stem = f.substr(0, dot);
     const std::string ext = dot == std::string::npos ? "" : f.substr(dot + 1);
-    const bool paired = (ext == "KVP" && has(stem + ".KVT")) || (ext == "KVT" && has(stem + ".KVP"));
+    const bool paired = (ext == "KVP" || ext == "KVT" || ext == "KVB") && has(stem + ".KVP") &&
+                        has(stem + ".KVT");
     const std::string shown = paired ? stem : f;
     if (std::find(out.begin(), out.end(), shown) == out.end()) out.push_back(shown);
   }
