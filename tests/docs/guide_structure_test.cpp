@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -143,13 +144,32 @@ TEST(GuideStructure, EveryLinkToAHeadingFindsIt) {
       EXPECT_TRUE(hasAnchor(*to, link.anchor)) << "no heading has this anchor";
       // A link named by a section number ("3.5", "2.20") goes to the section of that number.
       const std::string number = sectionNumber(link.text);
-      if (!number.empty() && number == link.text)
-        for (const Heading& h : to->headings)
-          if (h.anchor == link.anchor) EXPECT_EQ(sectionNumber(h.title), number) << h.title;
+      if (!number.empty() && number == link.text) {
+        for (const Heading& h : to->headings) {
+          if (h.anchor == link.anchor) {
+            EXPECT_EQ(sectionNumber(h.title), number) << h.title;
+          }
+        }
+      }
       ++checked;
     }
   }
   EXPECT_GT(checked, 40) << "the contents alone have more links than that";
+}
+
+// A section named by its number in the text ("see 2.20", "(2.20)") is a section there is.
+TEST(GuideStructure, EverySectionNamedByItsNumberIsThere) {
+  const Document guide = readDocument("docs/GUIDE.md");
+  std::set<std::string> numbers;
+  for (const Heading& h : guide.headings) numbers.insert(sectionNumber(h.title));
+  const std::regex named(R"((?:see |\()([1-4]\.[0-9]{1,2})(?=[ ,.;:)]))");
+  int checked = 0;
+  for (auto it = std::sregex_iterator(guide.prose.begin(), guide.prose.end(), named); it != std::sregex_iterator();
+       ++it) {
+    EXPECT_TRUE(numbers.count((*it)[1].str())) << "the guide names section " << (*it)[1] << ": there is none";
+    ++checked;
+  }
+  EXPECT_GT(checked, 5);
 }
 
 TEST(GuideStructure, TheContentsListEverySectionInOrderUnderItsNumber) {
