@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -52,6 +53,29 @@ std::string oneLine(const std::string& text) {
     out += blank ? ' ' : ch;
   }
   return out;
+}
+
+// The statuses listed after the line `heading`, up to the next line that does not start with
+// `indent` (a blank line ends the help's list; the page's next section ends its list).
+std::set<int> exitStatuses(const std::string& text, const std::string& heading, const std::string& indent) {
+  std::set<int> statuses;
+  std::istringstream lines(text);
+  bool inside = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line == heading) {
+      inside = true;
+      continue;
+    }
+    if (!inside) continue;
+    if (line.empty()) {
+      if (indent.size() == 2) break;
+      continue;
+    }
+    if (line.rfind(indent, 0) != 0) break;
+    const std::string rest = line.substr(indent.size());
+    if (!rest.empty() && std::isdigit(static_cast<unsigned char>(rest[0]))) statuses.insert(std::stoi(rest));
+  }
+  return statuses;
 }
 
 // Every manual page of docs/: kv6c.1, kv6d.1 and the commands' pages.
@@ -143,6 +167,10 @@ TEST(CommandHelp, EachCommandHasAWellFormedManualPageThatNamesItsOptions) {
     const test::BinaryRun help = runBinary(builtProgram("kv6c"), {std::string(c->name), "--help"});
     for (const std::string& option : longOptions(help.out))
       EXPECT_NE(man.out.find(option), std::string::npos) << option << " is in the help, not in the page";
+    // The page and the help give the same exit statuses.
+    const std::set<int> helpStatuses = exitStatuses(help.out, "Exit status:", "  ");
+    EXPECT_GE(helpStatuses.size(), 3u) << help.out;
+    EXPECT_EQ(exitStatuses(man.out, "EXIT STATUS", "       "), helpStatuses);
   }
 }
 
