@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "cli/commands.h"
 #include "common/start_up_files.h"
@@ -108,11 +110,67 @@ const Command* findCommand(std::string_view name) {
   return nullptr;
 }
 
+namespace {
+
+// The pieces of a synopsis that a usage line may be broken between: a bracketed group
+// ("[--output FILE|-]"), an option with its value ("--format xml|tjp"), or a word.
+std::vector<std::string> usagePieces(std::string_view synopsis) {
+  std::vector<std::string> words;
+  for (std::size_t at = 0; at < synopsis.size();) {
+    while (at < synopsis.size() && synopsis[at] == ' ') ++at;
+    if (at == synopsis.size()) break;
+    std::size_t end = at;
+    if (synopsis[at] == '[') {
+      for (int depth = 0; end < synopsis.size(); ++end) {
+        if (synopsis[end] == '[') ++depth;
+        if (synopsis[end] == ']' && --depth == 0) break;
+      }
+      ++end;
+    } else {
+      while (end < synopsis.size() && synopsis[end] != ' ') ++end;
+    }
+    words.emplace_back(synopsis.substr(at, end - at));
+    at = end;
+  }
+  std::vector<std::string> pieces;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    std::string piece = words[i];
+    const bool option = piece.size() > 1 && piece[0] == '-';
+    if (option && i + 1 < words.size() && words[i + 1][0] != '-' && words[i + 1][0] != '[')
+      piece += " " + words[++i];
+    pieces.push_back(piece);
+  }
+  return pieces;
+}
+
+}  // namespace
+
+std::string usageLines(std::string_view lead, std::string_view synopsis) {
+  constexpr std::size_t kWidth = 80;
+  const std::string indent(lead.size(), ' ');
+  std::string text(lead);
+  std::size_t column = lead.size();
+  bool first = true;
+  for (const std::string& piece : usagePieces(synopsis)) {
+    if (!first && column + 1 + piece.size() > kWidth) {
+      text += "\n" + indent;
+      column = indent.size();
+    } else if (!first) {
+      text += ' ';
+      ++column;
+    }
+    text += piece;
+    column += piece.size();
+    first = false;
+  }
+  return text + "\n";
+}
+
 std::string commandHelp(const Command& command) {
   // The status date stands before the command, for the commands whose options list it.
   const bool takesDate = command.help.find("--status-date") != std::string_view::npos;
   const std::string_view date = takesDate ? "[--status-date DATE] " : "";
-  return "Usage: kv6c " + std::string(date) + std::string(command.synopsis) + "\n" +
+  return usageLines("Usage: kv6c ", std::string(date) + std::string(command.synopsis)) +
          std::string(command.help);
 }
 
@@ -124,7 +182,7 @@ std::string helpText(std::string_view program) {
            "files of the current folder (set one up with 'kv6c --init').\n";
   } else {
     text = "Usage: kv6c [--status-date DATE]          start the package at the main menu\n";
-    for (const Command* c : kCommands) text += "       kv6c " + std::string(c->synopsis) + "\n";
+    for (const Command* c : kCommands) text += usageLines("       kv6c ", c->synopsis);
     text += "\n"
             "Without a command the package starts in this terminal, on the files of the\n"
             "current folder (drive A:; drive B: is the folder B inside it). A folder needs\n"

@@ -41,5 +41,8 @@ const Command* findCommand(std::string_view name);
 
 // What 'kv6c COMMAND --help' prints: the usage line, then the command's help text.
 std::string commandHelp(const Command& command);
+// `lead` ("Usage: kv6c ") and the synopsis, broken between options so that no line passes 80
+// columns; the lines after the first stand under the first word after the lead.
+std::string usageLines(std::string_view lead, std::string_view synopsis);
 
 }  // namespace kv6::cli

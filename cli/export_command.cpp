@@ -16,8 +16,8 @@ namespace kv6::cli {
 
 const Command kExportCommand{
     "export",
-    "export PROJECT --format xml|tjp|json|html|svg [--dates package|real]\n"
-    "            [--baseline NAME] [--output FILE|-]",
+    "export PROJECT --format xml|tjp|json|html|svg [--dates package|real] [--baseline NAME] "
+    "[--output FILE|-]",
     "writes a project as Project XML, TaskJuggler, JSON, HTML or SVG",
     "Writes the project PROJECT (B:HOUSE), scheduled as the scheduler schedules it,\n"
     "in another format, without a terminal, from the files of the current folder.\n"

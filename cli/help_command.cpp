@@ -11,8 +11,8 @@ const Command kHelpCommand{
     "help [COMMAND]",
     "shows this help, or a command's own (kv6c help print)",
     "Shows the help of kv6c, or with COMMAND (print, export, import, --init or init,\n"
-    "help) that command's own usage, options, examples and exit statuses, as\n"
-    "'kv6c COMMAND --help' does.\n"
+    "baseline, variance, help) that command's own usage, options, examples and exit\n"
+    "statuses, as 'kv6c COMMAND --help' does.\n"
     "\n"
     "Options:\n"
     "  -h, --help  show this help and exit\n"

@@ -21,9 +21,11 @@ const Command kImportCommand{
     "import",
     "import FILE.xml --as NAME [--calendar CAL] [--resources RES] [--force]",
     "makes a new project from a Project XML file",
-    "Makes the project NAME (its definition NAME.KVP and task file NAME.KVT) from the\n"
-    "Project XML file FILE.xml, in the current folder, without a terminal. What the\n"
-    "package cannot hold as it was is listed on stderr, one line each. Nothing is\n"
+    "Makes the project NAME (its definition NAME.KVP and task file NAME.KVT, and its\n"
+    "baseline file NAME.KVB when the plan has baselines) from the Project XML file\n"
+    "FILE.xml, in the current folder, without a terminal. A plan of other years is\n"
+    "moved by whole weeks into the package's 1980s (one line says by how much); what\n"
+    "the package cannot hold as it was is listed on stderr, one line each. Nothing is\n"
     "written unless the whole plan could be read, and then every file at once.\n"
     "\n"
     "Options:\n"

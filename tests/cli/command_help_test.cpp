@@ -7,13 +7,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "cli/commands.h"
 #include "tests/cli/run_binary.h"
@@ -41,6 +44,49 @@ std::set<std::string> longOptions(const std::string& text) {
   return found;
 }
 
+// A text with every run of blanks and line breaks made one blank.
+std::string oneLine(const std::string& text) {
+  std::string out;
+  for (char ch : text) {
+    const bool blank = ch == ' ' || ch == '\n';
+    if (blank && (out.empty() || out.back() == ' ')) continue;
+    out += blank ? ' ' : ch;
+  }
+  return out;
+}
+
+// The statuses listed after the line `heading`, up to the next line that does not start with
+// `indent` (a blank line ends the help's list; the page's next section ends its list).
+std::set<int> exitStatuses(const std::string& text, const std::string& heading, const std::string& indent) {
+  std::set<int> statuses;
+  std::istringstream lines(text);
+  bool inside = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line == heading) {
+      inside = true;
+      continue;
+    }
+    if (!inside) continue;
+    if (line.empty()) {
+      if (indent.size() == 2) break;
+      continue;
+    }
+    if (line.rfind(indent, 0) != 0) break;
+    const std::string rest = line.substr(indent.size());
+    if (!rest.empty() && std::isdigit(static_cast<unsigned char>(rest[0]))) statuses.insert(std::stoi(rest));
+  }
+  return statuses;
+}
+
+// Every manual page of docs/: kv6c.1, kv6d.1 and the commands' pages.
+std::vector<fs::path> allManualPages() {
+  std::vector<fs::path> pages;
+  for (const fs::directory_entry& e : fs::directory_iterator(fs::path(KV6_SOURCE_DIR) / "docs"))
+    if (e.path().extension() == ".1") pages.push_back(e.path());
+  std::sort(pages.begin(), pages.end());
+  return pages;
+}
+
 fs::path manualPage(const cli::Command& c) {
   return fs::path(KV6_SOURCE_DIR) / "docs" / ("kv6c-" + std::string(c.page()) + ".1");
 }
@@ -57,7 +103,10 @@ TEST(CommandHelp, EachCommandAnswersHelpWithItsOwnUsageOptionsExamplesAndExitSta
     EXPECT_EQ(own.err, "");
     EXPECT_NE(own.out, general) << "the general help instead of the command's own";
     EXPECT_EQ(own.out.rfind("Usage: kv6c ", 0), 0u) << own.out;
-    EXPECT_NE(own.out.find(std::string(c->synopsis)), std::string::npos) << own.out;
+    // The usage line may be broken between options; read as one line it is the synopsis.
+    EXPECT_NE(oneLine(own.out.substr(0, own.out.find("\n\n"))).find(std::string(c->synopsis)),
+              std::string::npos)
+        << own.out;
     for (const char* part : {"Options:", "Example", "Exit status:", "  0    ", "  2    usage error"})
       EXPECT_NE(own.out.find(part), std::string::npos) << part << " in:\n" << own.out;
     EXPECT_NE(general.find(std::string(c->summary)), std::string::npos) << "listed in kv6c --help";
@@ -77,9 +126,7 @@ TEST(CommandHelp, EachCommandAnswersHelpWithItsOwnUsageOptionsExamplesAndExitSta
     while (start < own.out.size()) {
       const std::size_t end = own.out.find('\n', start);
       const std::string line = own.out.substr(start, end - start);
-      if (line.rfind("Usage:", 0) != 0) {
-        EXPECT_LE(line.size(), 80u) << line;
-      }
+      EXPECT_LE(line.size(), 80u) << line;
       start = end + 1;
     }
   }
@@ -120,6 +167,10 @@ TEST(CommandHelp, EachCommandHasAWellFormedManualPageThatNamesItsOptions) {
     const test::BinaryRun help = runBinary(builtProgram("kv6c"), {std::string(c->name), "--help"});
     for (const std::string& option : longOptions(help.out))
       EXPECT_NE(man.out.find(option), std::string::npos) << option << " is in the help, not in the page";
+    // The page and the help give the same exit statuses.
+    const std::set<int> helpStatuses = exitStatuses(help.out, "Exit status:", "  ");
+    EXPECT_GE(helpStatuses.size(), 3u) << help.out;
+    EXPECT_EQ(exitStatuses(man.out, "EXIT STATUS", "       "), helpStatuses);
   }
 }
 
@@ -131,9 +182,45 @@ TEST(CommandHelp, EveryManualPageIsInstalled) {
   for (const cli::Command* c : cli::commands())
     EXPECT_TRUE(fs::is_regular_file(scratch.path() / "share/man/man1" / manualPage(*c).filename()))
         << manualPage(*c).filename();
-  // The guide's pictures beside it, so that its links work where it is installed.
-  for (const char* f : {"GUIDE.md", "house-gantt.png", "house-page.png"})
-    EXPECT_TRUE(fs::is_regular_file(scratch.path() / "share/doc/kv6" / f)) << f;
+  // Every page of docs/, the programs' own too.
+  for (const fs::path& page : allManualPages())
+    EXPECT_TRUE(fs::is_regular_file(scratch.path() / "share/man/man1" / page.filename())) << page.filename();
+  // The guide and every picture it links to beside it, so that its links work where it is
+  // installed.
+  EXPECT_TRUE(fs::is_regular_file(scratch.path() / "share/doc/kv6/GUIDE.md"));
+  std::ifstream in(fs::path(KV6_SOURCE_DIR) / "docs" / "GUIDE.md");
+  const std::string guide((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::regex picture(R"(\]\(([A-Za-z0-9_-]+\.png)\))");
+  int pictures = 0;
+  for (auto it = std::sregex_iterator(guide.begin(), guide.end(), picture); it != std::sregex_iterator(); ++it) {
+    EXPECT_TRUE(fs::is_regular_file(scratch.path() / "share/doc/kv6" / (*it)[1].str())) << (*it)[1];
+    ++pictures;
+  }
+  EXPECT_GE(pictures, 3);
+}
+
+// Every manual page reads with 'man -l' without a warning wherever it is read from (a page
+// that only points at another with .so cannot), and fits an 80-column terminal.
+TEST(CommandHelp, EveryManualPageReadsWithoutAWarningAndFitsEightyColumns) {
+  if (!onPath("man")) GTEST_SKIP() << "man is not installed";
+  test::TempFolder elsewhere;
+  const std::vector<fs::path> pages = allManualPages();
+  EXPECT_GE(pages.size(), cli::commands().size() + 2) << "kv6c(1), kv6d(1) and one per command";
+  for (const fs::path& page : pages) {
+    SCOPED_TRACE(page.filename().string());
+    const test::BinaryRun man =
+        runBinary("/usr/bin/env", {"-u", "LD_PRELOAD", "/usr/bin/man", "--warnings", "-l", page.string()},
+                  elsewhere.path(), {"MANWIDTH=80", "MANPAGER=cat", "PAGER=cat"});
+    EXPECT_EQ(man.status, 0);
+    EXPECT_EQ(man.err, "") << "warnings from man:\n" << man.err;
+    EXPECT_NE(man.out.find("NAME"), std::string::npos);
+    std::istringstream lines(man.out);
+    for (std::string line; std::getline(lines, line);) {
+      // Columns, not bytes: man writes a hyphen at a line break as the three bytes of U+2010.
+      const auto columns = std::count_if(line.begin(), line.end(), [](char ch) { return (ch & 0xC0) != 0x80; });
+      EXPECT_LE(columns, 80) << line;
+    }
+  }
 }
 
 // The messages of the commands say why a file cannot be read and what would allow it.

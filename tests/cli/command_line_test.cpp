@@ -90,11 +90,8 @@ TEST(CommandLineWithoutTerminal, HelpTextFitsAnEightyColumnTerminal) {
       std::size_t end = run.out.find('\n', start);
       if (end == std::string::npos) end = run.out.size();
       const std::string line = run.out.substr(start, end - start);
-      // The usage lines of the commands stand whole, however long.
-      const bool usage = line.rfind("Usage:", 0) == 0 || line.rfind("       kv6c ", 0) == 0;
-      if (!usage) {
-        EXPECT_LE(line.size(), 80u) << program << ": " << line;
-      }
+      // The usage lines too: a long one is broken between its options.
+      EXPECT_LE(line.size(), 80u) << program << ": " << line;
       start = end + 1;
     }
   }

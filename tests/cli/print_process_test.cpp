@@ -198,9 +198,15 @@ TEST(PrintProcess, HelpListsTheExitStatuses) {
        {std::vector<std::string>{"--help"}, std::vector<std::string>{"print", "--help"}}) {
     const Finished help = runKv6c(sample.h.folder.path(), args);
     EXPECT_EQ(help.status, 0);
+    // A usage line too long for 80 columns is broken between its options: read it as one.
+    std::string text;
+    for (char ch : help.out) {
+      const bool blank = ch == ' ' || ch == '\n';
+      if (!(blank && !text.empty() && text.back() == ' ')) text += blank ? ' ' : ch;
+    }
     for (const char* line : {"print PROJECT REPORT [--profile PROFILE] [--output FILE|-]",
                              "Exit status", "141"})
-      EXPECT_NE(help.out.find(line), std::string::npos) << line << " in\n" << help.out;
+      EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << help.out;
   }
 }
 
