@@ -9,11 +9,13 @@ file(GLOB KV6_MANUAL_PAGES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.1)
 install(FILES ${KV6_MANUAL_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/ DESTINATION ${CMAKE_INSTALL_DATADIR}/kv6
         PATTERN ".*" EXCLUDE)
-# The guide with the pictures it shows, so that its links work where it is installed.
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/GUIDE.md
-              ${PROJECT_SOURCE_DIR}/docs/house-gantt.png ${PROJECT_SOURCE_DIR}/docs/house-page.png
-              ${PROJECT_SOURCE_DIR}/docs/house-baseline.png
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The guide with the pictures it shows, so that its links work where it is installed; the
+# README beside it links to docs/GUIDE.md and docs/kv6c.1, so the guide, its pictures and the
+# manual pages' sources are there too.
+set(KV6_GUIDE_FILES ${PROJECT_SOURCE_DIR}/docs/GUIDE.md ${PROJECT_SOURCE_DIR}/docs/house-gantt.png
+                    ${PROJECT_SOURCE_DIR}/docs/house-page.png ${PROJECT_SOURCE_DIR}/docs/house-baseline.png)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${KV6_GUIDE_FILES} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${KV6_GUIDE_FILES} ${KV6_MANUAL_PAGES} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 
 set(CPACK_PACKAGE_NAME kv6)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -197,6 +197,16 @@ TEST(CommandHelp, EveryManualPageIsInstalled) {
     ++pictures;
   }
   EXPECT_GE(pictures, 3);
+  // The README installed beside the guide: every file it links to is there too.
+  std::ifstream readmeIn(fs::path(KV6_SOURCE_DIR) / "README.md");
+  const std::string readme((std::istreambuf_iterator<char>(readmeIn)), std::istreambuf_iterator<char>());
+  const std::regex link(R"(\]\((docs/[A-Za-z0-9_.-]+)(#[^)]*)?\))");
+  int links = 0;
+  for (auto it = std::sregex_iterator(readme.begin(), readme.end(), link); it != std::sregex_iterator(); ++it) {
+    EXPECT_TRUE(fs::is_regular_file(scratch.path() / "share/doc/kv6" / (*it)[1].str())) << (*it)[1];
+    ++links;
+  }
+  EXPECT_GE(links, 2);
 }
 
 // Every manual page reads with 'man -l' without a warning wherever it is read from (a page
