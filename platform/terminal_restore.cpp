@@ -247,6 +247,8 @@ void setPartingNote(std::string_view note) {
   gPartingNoteSize = n;
 }
 
+std::string_view partingNote() { return {gPartingNote, gPartingNoteSize}; }
+
 bool startCollectingStderr() {
   if (gCollectFd >= 0) return true;
   std::FILE* f = std::tmpfile();

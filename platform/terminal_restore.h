@@ -35,6 +35,8 @@ void disarmSuspend();
 // string, for a package that is ended by a signal (Ctrl+C) in a state the user should hear
 // about. "" removes it.
 void setPartingNote(std::string_view note);
+// The line set now ("" when none), for tests.
+std::string_view partingNote();
 
 // Deferred ending (see platform/ending.h). While on, SIGINT, SIGTERM and SIGHUP only record the
 // signal and call the wake function (which may only set flags and write to a pipe), so that

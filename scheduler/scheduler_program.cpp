@@ -126,6 +126,9 @@ void keepUnsavedWork(Scheduler& s) {
   });
   if (kept.error == 0)
     setPartingNote("kv6c: unsaved edits kept as project " + kept.name + "\n");
+  else
+    setPartingNote("kv6c: the unsaved edits could not be kept (disk error " +
+                   std::to_string(kept.error) + "); the saved project is as it was\n");
 }
 
 // The error screen for more failures than the log holds ends this run as an unexpected error

@@ -13,6 +13,7 @@
 #include "common/task_file.h"
 #include "platform/ending.h"
 #include "platform/folderdisk.h"
+#include "platform/terminal_restore.h"
 #include "tests/support/harness.h"
 
 namespace kv6 {
@@ -113,6 +114,24 @@ TEST_F(RecoveryPairTest, NoUnsavedEditsNoPair) {
   // Saved edits are no longer unsaved.
   EXPECT_EQ(runUntilSignal(kOpenHouse + "A\rDig\t\t3\rS\r\r", SIGTERM), SIGTERM);
   EXPECT_FALSE(h.hasFile("B:HOUSE$.KVT"));
+}
+
+TEST_F(RecoveryPairTest, EditsThatCannotBeKeptAreSaidToBeLostAndTheProjectStaysAsItWas) {
+  setPartingNote("");
+  ASSERT_EQ(runUntilSignal(kOpenHouse + "A\rDig\t\t3\r", SIGHUP), SIGHUP);
+  EXPECT_EQ(partingNote(), "kv6c: unsaved edits kept as project B:HOUSE$\n");
+  h.disk.removeFiles({"B:HOUSE$.KVP", "B:HOUSE$.KVT"});
+  // The disk full from the first write of the keeping on.
+  h.disk.failAt(DiskOp::Write, 1, err::diskFull, true);
+  setPartingNote("");
+  EXPECT_EQ(runUntilSignal(kOpenHouse + "A\rDig\t\t3\r", SIGTERM), SIGTERM);
+  h.disk.clearFaults();
+  EXPECT_FALSE(h.hasFile("B:HOUSE$.KVP"));
+  EXPECT_EQ(partingNote(),
+            "kv6c: the unsaved edits could not be kept (disk error 61); the saved project is as it "
+            "was\n");
+  EXPECT_TRUE(h.readFile("B:HOUSE.KVT") == shipped("HOUSE.KVT"));
+  setPartingNote("");
 }
 
 TEST_F(RecoveryPairTest, AnOlderPairIsNeverWrittenOver) {
