@@ -42,7 +42,7 @@ const Command kPrintCommand{
     "\n"
     "Options:\n"
     "  --profile PROFILE   the output profile (.KVO) instead of the definition's own\n"
-    "  --output FILE|-     the report into FILE (replaced whole once complete) or to\n"
+    "  -o, --output FILE|- the report into FILE (replaced whole once complete) or to\n"
     "                      standard output, instead of the profile's device\n"
     "  --status-date DATE  today for the report: YYYY-MM-DD or YYYY-MM-DDTHH:MM\n"
     "  -h, --help          show this help and exit\n"
@@ -294,7 +294,8 @@ int runPrintCommand(const Invocation& inv) {
     const std::string& a = inv.args[i];
     bool missing = false;
     if (takeOption(inv.args, i, "--profile", profile, missing) ||
-        takeOption(inv.args, i, "--output", output, missing)) {
+        takeOption(inv.args, i, "--output", output, missing) ||
+        takeOption(inv.args, i, "-o", output, missing)) {
       if (missing) return usageError(inv, "option " + a + " needs a value");
       continue;
     }
