@@ -194,6 +194,61 @@ TEST(TrackingCommands, ExportAndImportCarryTheBaselinesIntoTheNewProject) {
   EXPECT_EQ(slips(copy).size(), 30u);
 }
 
+// A Project XML plan of two tasks of `hours` each, the second after the first.
+std::string twoTaskPlan(const std::string& start, long long hours) {
+  std::string tasks;
+  for (int n = 1; n <= 2; ++n) {
+    tasks += "<Task><UID>" + std::to_string(n) + "</UID><ID>" + std::to_string(n) + "</ID><Name>Task " +
+             std::to_string(n) + "</Name><Duration>PT" + std::to_string(hours) +
+             "H0M0S</Duration><DurationFormat>7</DurationFormat>";
+    if (n == 2) tasks += "<PredecessorLink><PredecessorUID>1</PredecessorUID><Type>1</Type></PredecessorLink>";
+    tasks += "</Task>";
+  }
+  return "<?xml version=\"1.0\"?><Project><Name>P</Name><StartDate>" + start +
+         "T08:00:00</StartDate><MinutesPerDay>480</MinutesPerDay><Tasks>" + tasks + "</Tasks></Project>";
+}
+
+// Plans at the edges of what the package holds: a baseline taken of them reads back, and the
+// variance gives every date of a calendar that runs past 1989 in its real year.
+TEST(TrackingCommands, PlansAtTheEdgesGiveBaselinesAndVarianceThatReadBack) {
+  Sample s;
+  std::ofstream(s.folder.path() / "long.xml") << twoTaskPlan("1986-11-03", 999999LL * 8);
+  std::ofstream(s.folder.path() / "decade.xml") << twoTaskPlan("1989-11-13", 160);
+  ASSERT_EQ(s.kv6c({"import", "long.xml", "--as", "B:LONG"}).status, 0);
+  ASSERT_EQ(s.kv6c({"import", "decade.xml", "--as", "B:DECADE"}).status, 0);
+
+  // A task of 999999 periods: its baseline is taken, read back and taken again.
+  for (int k = 0; k < 2; ++k) {
+    test::BinaryRun r = s.kv6c({"baseline", "B:LONG"});
+    ASSERT_EQ(r.status, 0) << r.err;
+  }
+  test::BinaryRun r = s.kv6c({"variance", "B:LONG", "--format", "csv"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+
+  // Task 2 of the plan of 1989 runs from 1989-12-11 to 1990-01-05.
+  ASSERT_EQ(s.kv6c({"baseline", "B:DECADE"}, "1989-12-29").status, 0);
+  r = s.kv6c({"variance", "B:DECADE", "--format", "csv"}, "1990-01-02");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("task,2,,Task 2,kept,21,21,0,1989-12-11,1989-12-11,41,41,0,1990-01-05,1990-01-05,"),
+            std::string::npos)
+      << r.out;
+  r = s.kv6c({"variance", "B:DECADE", "--format", "json"}, "1990-01-02");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const nlohmann::json j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["status_date"], "1990-01-02");
+  EXPECT_EQ(j["status_period"], 37) << "Tuesday 2 January 1990 is period 37, not before the start";
+  EXPECT_EQ(j["tasks"][1]["baseline"]["finish_date"], "1990-01-05");
+  EXPECT_EQ(j["tasks"][1]["now"]["finish_date"], "1990-01-05");
+  ASSERT_EQ(j["curve"].size(), 36u);
+  EXPECT_EQ(j["curve"].back()["date"], "1990-01-01");
+  r = s.kv6c({"export", "B:DECADE", "--format", "json"}, "1990-01-02");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const nlohmann::json e = nlohmann::json::parse(r.out);
+  EXPECT_EQ(e["baselines"][0]["tasks"][1]["finishDate"], e["tasks"][1]["finish"]);
+  EXPECT_EQ(e["baselines"][0]["statusDate"], "1989-12-29");
+}
+
 TEST(TrackingCommands, BothAnswerHelpOnStandardOutputWhereverItStands) {
   Sample s;
   for (const auto& args : {std::vector<std::string>{"baseline", "--help"},
