@@ -8,6 +8,7 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "common/messages.h"
 #include "common/calendar.h"
 #include "platform/folderdisk.h"
 #include "tracking/baseline.h"
@@ -69,7 +70,7 @@ int writeSet(const Invocation& inv, Disk& disk, const exchange::ProjectModel& mo
   else
     error = disk.replaceFiles({{model.baselinePath, baselineFileText(set, model.session)}});
   if (error == 0 || (set.baselines.empty() && error == err::fileNotFound)) return status::ok;
-  complain(inv, model.baselinePath + ": could not be written (error " + std::to_string(error) +
+  complain(inv, model.baselinePath + ": could not be written (" + diskErrorText(error) +
                     "); the baselines are as they were");
   return status::outputFailed;
 }
@@ -120,8 +121,8 @@ int runBaselineCommand(const Invocation& inv) {
   }
   reading.reset();
   if (model.baselineFileError != 0) {
-    complain(inv, model.baselinePath + ": cannot be read (error " +
-                      std::to_string(model.baselineFileError) + "); nothing was changed");
+    complain(inv, model.baselinePath + ": cannot be read (" +
+                      diskErrorText(model.baselineFileError) + "); nothing was changed");
     return status::fileMissing;
   }
   if (!model.baselineRead.ok()) {

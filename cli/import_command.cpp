@@ -8,6 +8,7 @@
 
 #include "cli/commands.h"
 #include "common/calendar_file.h"
+#include "common/messages.h"
 #include "common/resource_file.h"
 #include "exchange/project_model.h"
 #include "exchange/project_xml.h"
@@ -132,8 +133,8 @@ int runImportCommand(const Invocation& inv) {
       }
   for (const std::string& line : result.reports) complain(inv, file + ": " + line);
   if (int error = disk.replaceFiles(result.files); error != 0) {
-    complain(inv, request.projectPath + ": the project could not be written (error " +
-                      std::to_string(error) + "); nothing was changed");
+    complain(inv, request.projectPath + ": the project could not be written (" +
+                      diskErrorText(error) + "); nothing was changed");
     return status::outputFailed;
   }
   return status::ok;

@@ -249,6 +249,33 @@ TEST(TrackingCommands, PlansAtTheEdgesGiveBaselinesAndVarianceThatReadBack) {
   EXPECT_EQ(e["baselines"][0]["statusDate"], "1989-12-29");
 }
 
+// A file that cannot be written is named with the reason in words, never by a bare number.
+TEST(TrackingCommands, AFileThatCannotBeWrittenIsNamedWithItsReason) {
+  Sample s;
+  struct Case {
+    const char* what;
+    const char* folder;  // a folder made where the command writes a file
+    std::vector<std::string> args;
+    const char* said;
+  };
+  std::ofstream(s.folder.path() / "plan.xml") << twoTaskPlan("1986-11-03", 16);
+  const Case cases[] = {
+      {"a baseline", "B/HOUSE.KVB", {"baseline", "B:HOUSE"},
+       "kv6c: B:HOUSE.KVB: could not be written (device input/output error); the baselines are as they were\n"},
+      {"an import", "B/PLAN.KVT", {"import", "plan.xml", "--as", "B:PLAN", "--force"},
+       "kv6c: B:PLAN.KVP: the project could not be written (device input/output error); nothing was changed\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::create_directories(s.folder.path() / c.folder);
+    const test::BinaryRun r = s.kv6c(c.args);
+    EXPECT_EQ(r.status, 4);
+    const std::string last = r.err.substr(r.err.rfind("kv6c: ", r.err.size() - 2));
+    EXPECT_EQ(last, c.said) << r.err;
+    EXPECT_EQ(r.err.find("(error "), std::string::npos) << r.err;
+  }
+}
+
 TEST(TrackingCommands, BothAnswerHelpOnStandardOutputWhereverItStands) {
   Sample s;
   for (const auto& args : {std::vector<std::string>{"baseline", "--help"},
