@@ -5,6 +5,8 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "cli/commands.h"
 #include "common/calendar_file.h"
@@ -125,12 +127,16 @@ int runImportCommand(const Invocation& inv) {
     complain(inv, file + ": " + result.message);
     return result.status;
   }
-  if (!force)
-    for (const auto& [path, contents] : result.files)
+  if (!force) {
+    // The project itself is named first when it is there: it is the file the user asked for.
+    std::vector<std::string> paths{request.projectPath};
+    for (const auto& [path, contents] : result.files) paths.push_back(path);
+    for (const std::string& path : paths)
       if (disk.exists(path) == 0) {
         complain(inv, path + " exists; nothing was written (give --force to replace it)");
         return status::outputFailed;
       }
+  }
   for (const std::string& line : result.reports) complain(inv, file + ": " + line);
   if (int error = disk.replaceFiles(result.files); error != 0) {
     complain(inv, request.projectPath + ": the project could not be written (" +
