@@ -153,11 +153,14 @@ TEST(TrackingCommands, FailuresGiveTheStatusesOfTheOtherCommands) {
   std::ofstream(s.folder.path() / "B" / "HOUSE.KVB", std::ios::binary) << damaged;
   for (const auto& args : {std::vector<std::string>{"variance", "B:HOUSE"},
                            std::vector<std::string>{"baseline", "B:HOUSE"},
-                           std::vector<std::string>{"baseline", "B:HOUSE", "--delete", "BASELINE"}}) {
+                           std::vector<std::string>{"baseline", "B:HOUSE", "--delete", "BASELINE"},
+                           std::vector<std::string>{"export", "B:HOUSE", "--format", "svg", "--baseline", "BASELINE"}}) {
     SCOPED_TRACE(args.back());
     r = s.kv6c(args);
     EXPECT_EQ(r.status, 3);
     EXPECT_NE(r.err.find("B:HOUSE.KVB: cut short"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("no baseline named"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
     EXPECT_EQ(s.file("B/HOUSE.KVB"), damaged);
   }
 }
