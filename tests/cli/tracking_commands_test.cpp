@@ -80,10 +80,31 @@ TEST(TrackingCommands, ElevenBaselinesFitAndATwelfthIsRefusedWithStatus4) {
   ASSERT_TRUE(read.ok());
   ASSERT_EQ(read.set.baselines.size(), 11u);
   EXPECT_EQ(read.set.baselines.back().name, "BASELINE10");
-  test::BinaryRun r = s.kv6c({"baseline", "B:HOUSE", "--name", "ONE-MORE"});
-  EXPECT_EQ(r.status, 4);
-  EXPECT_EQ(lines(r.err), 1) << r.err;
-  EXPECT_EQ(s.file("B/HOUSE.KVB"), before);
+  // A twelfth is refused whether it is named or not: without a name it never takes the place of
+  // the first baseline.
+  for (const auto& args : {std::vector<std::string>{"baseline", "B:HOUSE", "--name", "ONE-MORE"},
+                           std::vector<std::string>{"baseline", "B:HOUSE"}}) {
+    SCOPED_TRACE(args.size());
+    test::BinaryRun r = s.kv6c(args, "1986-12-01");
+    EXPECT_EQ(r.status, 4);
+    EXPECT_EQ(lines(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find("already holds 11 baselines"), std::string::npos) << r.err;
+    EXPECT_EQ(s.file("B/HOUSE.KVB"), before);
+  }
+}
+
+TEST(TrackingCommands, ABaselineWithoutANameNeverReplacesOneOfTheUsersNames) {
+  Sample s;
+  ASSERT_EQ(s.kv6c({"baseline", "B:HOUSE", "--name", "BASELINE1"}, "1986-11-03").status, 0);
+  ASSERT_EQ(s.kv6c({"baseline", "B:HOUSE"}, "1986-11-04").status, 0);
+  test::BinaryRun r = s.kv6c({"baseline", "B:HOUSE"}, "1986-11-05");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "") << "nothing replaced";
+  const BaselineRead read = parseBaselineFile(s.file("B/HOUSE.KVB"));
+  ASSERT_TRUE(read.ok());
+  std::vector<std::string> names;
+  for (const Baseline& b : read.set.baselines) names.push_back(b.name + " " + b.statusDate);
+  EXPECT_EQ(names, (std::vector<std::string>{"BASELINE1 110386", "BASELINE2 110486", "BASELINE3 110586"}));
 }
 
 TEST(TrackingCommands, TheVarianceReportInItsThreeFormats) {
