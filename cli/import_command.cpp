@@ -1,6 +1,7 @@
 // kv6c import FILE.xml --as NAME [--calendar NAME] [--resources NAME] [--force]
 // Makes a new project (and, when asked, a calendar and a resource list) from a Project XML
 // file. Nothing is written unless the whole plan could be read, and then every file at once.
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "common/baseline_file.h"
 #include "common/calendar_file.h"
 #include "common/messages.h"
 #include "common/resource_file.h"
@@ -138,6 +140,23 @@ int runImportCommand(const Invocation& inv) {
       }
   }
   for (const std::string& line : result.reports) complain(inv, file + ": " + line);
+  // A project replaced with --force may have had baselines: what becomes of them is said.
+  const std::string baselinePath = baselineFileName(request.projectPath);
+  std::string held;
+  if (force && disk.readFile(baselinePath, held) == 0) {
+    const BaselineRead read = parseBaselineFile(held);
+    std::string names;
+    for (const Baseline& b : read.set.baselines) names += (names.empty() ? "" : ", ") + b.name;
+    const bool replaced = std::any_of(result.files.begin(), result.files.end(),
+                                      [&](const auto& f) { return f.first == baselinePath; });
+    if (!read.ok())
+      complain(inv, baselinePath + ": the baseline file (" + baselineReadText(read) + ") " +
+                        (replaced ? "was replaced by the file's baselines" : "is kept as it is"));
+    else if (!names.empty())
+      complain(inv, baselinePath + ": the baselines " + names +
+                        (replaced ? " were replaced by the file's"
+                                  : " are kept: the imported plan is compared with them"));
+  }
   if (int error = disk.replaceFiles(result.files); error != 0) {
     complain(inv, request.projectPath + ": the project could not be written (" +
                       diskErrorText(error) + "); nothing was changed");

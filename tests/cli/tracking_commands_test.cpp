@@ -300,6 +300,37 @@ TEST(TrackingCommands, AFileThatCannotBeWrittenIsNamedWithItsReason) {
   }
 }
 
+// A project replaced by an import with --force: the baselines it had are named with what
+// became of them, replaced by the file's or kept beside the imported plan.
+TEST(TrackingCommands, AnImportOverAProjectSaysWhatBecameOfItsBaselines) {
+  Sample s;
+  ASSERT_EQ(s.kv6c({"baseline", "B:HOUSE", "--name", "ORIGINAL"}).status, 0);
+  ASSERT_EQ(s.kv6c({"baseline", "B:HOUSE", "--name", "SECOND"}).status, 0);
+  ASSERT_EQ(s.kv6c({"export", "B:HOUSE", "--format", "xml", "--output", "house.xml"}).status, 0);
+  std::ofstream(s.folder.path() / "plain.xml") << twoTaskPlan("1986-11-03", 16);
+  ASSERT_EQ(s.kv6c({"import", "plain.xml", "--as", "B:PLAIN"}).status, 0);
+  struct Case {
+    const char* file;
+    const char* as;
+    const char* said;  // "" for nothing said of baselines
+  };
+  const Case cases[] = {
+      {"house.xml", "B:HOUSE", "kv6c: B:HOUSE.KVB: the baselines ORIGINAL, SECOND were replaced by the file's\n"},
+      {"plain.xml", "B:HOUSE", "kv6c: B:HOUSE.KVB: the baselines BASELINE, BASELINE1 are kept: the imported plan is compared with them\n"},
+      {"plain.xml", "B:PLAIN", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " as " + c.as);
+    const test::BinaryRun r = s.kv6c({"import", c.file, "--as", c.as, "--force"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string said;
+    std::istringstream lines(r.err);
+    for (std::string line; std::getline(lines, line);)
+      if (line.find(".KVB: the baselines") != std::string::npos) said += line + "\n";
+    EXPECT_EQ(said, c.said) << r.err;
+  }
+}
+
 TEST(TrackingCommands, BothAnswerHelpOnStandardOutputWhereverItStands) {
   Sample s;
   for (const auto& args : {std::vector<std::string>{"baseline", "--help"},
