@@ -8,6 +8,7 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "common/messages.h"
 #include "common/calendar.h"
 #include "platform/folderdisk.h"
 #include "tracking/baseline.h"
@@ -69,7 +70,7 @@ int writeSet(const Invocation& inv, Disk& disk, const exchange::ProjectModel& mo
   else
     error = disk.replaceFiles({{model.baselinePath, baselineFileText(set, model.session)}});
   if (error == 0 || (set.baselines.empty() && error == err::fileNotFound)) return status::ok;
-  complain(inv, model.baselinePath + ": could not be written (error " + std::to_string(error) +
+  complain(inv, model.baselinePath + ": could not be written (" + diskErrorText(error) +
                     "); the baselines are as they were");
   return status::outputFailed;
 }
@@ -120,8 +121,8 @@ int runBaselineCommand(const Invocation& inv) {
   }
   reading.reset();
   if (model.baselineFileError != 0) {
-    complain(inv, model.baselinePath + ": cannot be read (error " +
-                      std::to_string(model.baselineFileError) + "); nothing was changed");
+    complain(inv, model.baselinePath + ": cannot be read (" +
+                      diskErrorText(model.baselineFileError) + "); nothing was changed");
     return status::fileMissing;
   }
   if (!model.baselineRead.ok()) {
@@ -153,9 +154,21 @@ int runBaselineCommand(const Invocation& inv) {
                                      " left)\n");
   }
 
-  const std::string chosen = checked ? *checked : defaultBaselineName(set.freeNumber().value_or(0));
+  // Without --name the baseline is named by the first free number whose name no baseline has
+  // (a name of the user's own may be BASELINE1): a baseline is replaced only when asked by name.
+  std::string chosen;
+  if (checked) {
+    chosen = *checked;
+  } else if (std::optional<int> free = set.freeNumber()) {
+    // Fewer than 11 baselines leave at least one of the 11 default names free.
+    for (int i = 0; i < kMaxBaselines && chosen.empty(); ++i) {
+      const std::string name = defaultBaselineName((*free + i) % kMaxBaselines);
+      if (!set.find(name)) chosen = name;
+    }
+  }
   Baseline taken = tracking::baselineOf(model, chosen, 0);
-  const tracking::Keeping kept = tracking::keepBaseline(set, std::move(taken));
+  const tracking::Keeping kept = chosen.empty() ? tracking::Keeping{tracking::Keeping::Outcome::full}
+                                                : tracking::keepBaseline(set, std::move(taken));
   if (kept.outcome == tracking::Keeping::Outcome::full) {
     complain(inv, model.baselinePath + ": already holds " + std::to_string(kMaxBaselines) +
                       " baselines, the most a project keeps; delete one first (--delete NAME)");

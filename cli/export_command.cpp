@@ -48,9 +48,10 @@ const Command kExportCommand{
     "\n"
     "Exit status:\n"
     "  0    written\n"
-    "  1    a file missing or unreadable (no CONFIG.KV6: run 'kv6c --init')\n"
+    "  1    a file missing or unreadable (no CONFIG.KV6: run 'kv6c --init'); no\n"
+    "       baseline of the name given to --baseline\n"
     "  2    usage error\n"
-    "  3    bad data in a file\n"
+    "  3    bad data in a file, among them a damaged baseline file with --baseline\n"
     "  4    the output could not be written\n"
     "  141  standard output was closed by its reader (a broken pipe)\n"
     "\n"
@@ -126,6 +127,10 @@ int runExportCommand(const Invocation& inv) {
   reading.reset();
   for (const std::string& notice : model.notices) complain(inv, notice);
   if (baseline) {
+    // A baseline file that cannot be read whole has been named above; it has no baselines to
+    // look for a name in.
+    if (model.baselineFileError != 0) return status::fileMissing;
+    if (!model.baselineRead.ok()) return status::badData;
     if (!model.baselines().find(*baseline)) {
       complain(inv, model.baselinePath + ": no baseline named " + *baseline);
       return status::fileMissing;

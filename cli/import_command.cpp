@@ -1,13 +1,18 @@
 // kv6c import FILE.xml --as NAME [--calendar NAME] [--resources NAME] [--force]
 // Makes a new project (and, when asked, a calendar and a resource list) from a Project XML
 // file. Nothing is written unless the whole plan could be read, and then every file at once.
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "cli/commands.h"
+#include "common/baseline_file.h"
 #include "common/calendar_file.h"
+#include "common/messages.h"
 #include "common/resource_file.h"
 #include "exchange/project_model.h"
 #include "exchange/project_xml.h"
@@ -126,16 +131,37 @@ int runImportCommand(const Invocation& inv) {
     complain(inv, file + ": " + result.message);
     return result.status;
   }
-  if (!force)
-    for (const auto& [path, contents] : result.files)
+  if (!force) {
+    // The project itself is named first when it is there: it is the file the user asked for.
+    std::vector<std::string> paths{request.projectPath};
+    for (const auto& [path, contents] : result.files) paths.push_back(path);
+    for (const std::string& path : paths)
       if (disk.exists(path) == 0) {
         complain(inv, path + " exists; nothing was written (give --force to replace it)");
         return status::outputFailed;
       }
+  }
   for (const std::string& line : result.reports) complain(inv, file + ": " + line);
+  // A project replaced with --force may have had baselines: what becomes of them is said.
+  const std::string baselinePath = baselineFileName(request.projectPath);
+  std::string held;
+  if (force && disk.readFile(baselinePath, held) == 0) {
+    const BaselineRead read = parseBaselineFile(held);
+    std::string names;
+    for (const Baseline& b : read.set.baselines) names += (names.empty() ? "" : ", ") + b.name;
+    const bool replaced = std::any_of(result.files.begin(), result.files.end(),
+                                      [&](const auto& f) { return f.first == baselinePath; });
+    if (!read.ok())
+      complain(inv, baselinePath + ": the baseline file (" + baselineReadText(read) + ") " +
+                        (replaced ? "was replaced by the file's baselines" : "is kept as it is"));
+    else if (!names.empty())
+      complain(inv, baselinePath + ": the baselines " + names +
+                        (replaced ? " were replaced by the file's"
+                                  : " are kept: the imported plan is compared with them"));
+  }
   if (int error = disk.replaceFiles(result.files); error != 0) {
-    complain(inv, request.projectPath + ": the project could not be written (error " +
-                      std::to_string(error) + "); nothing was changed");
+    complain(inv, request.projectPath + ": the project could not be written (" +
+                      diskErrorText(error) + "); nothing was changed");
     return status::outputFailed;
   }
   return status::ok;

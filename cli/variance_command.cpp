@@ -7,6 +7,7 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "common/messages.h"
 #include "platform/folderdisk.h"
 #include "platform/read_only_disk.h"
 #include "tracking/variance.h"
@@ -94,8 +95,8 @@ int runVarianceCommand(const Invocation& inv) {
   }
   reading.reset();
   if (model.baselineFileError != 0) {
-    complain(inv, model.baselinePath + ": cannot be read (error " +
-                      std::to_string(model.baselineFileError) + ")");
+    complain(inv, model.baselinePath + ": cannot be read (" +
+                      diskErrorText(model.baselineFileError) + ")");
     return status::fileMissing;
   }
   if (!model.baselineRead.ok()) {

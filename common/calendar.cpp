@@ -257,6 +257,13 @@ std::string periodReportDate(const SessionState& session, int period) {
   return slashedDate(periodDateText(session, period));
 }
 
+int yearInPlan(std::string_view mmddyy, std::string_view start) {
+  const int digit = (datePartsOf(mmddyy).year % 10 + 10) % 10;
+  int year = 1980 + (datePartsOf(start).year % 10 + 10) % 10;
+  while (year % 10 != digit) ++year;
+  return year;
+}
+
 std::string slashedDate(std::string_view mmddyy) {
   if (mmddyy.size() < 6) return std::string(mmddyy);
   std::string out;

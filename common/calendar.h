@@ -100,6 +100,10 @@ std::string periodDateText(const SessionState& session, int period);
 std::string periodReportDate(const SessionState& session, int period);
 // "122286" as "12/22/86"; a text shorter than six characters as it is.
 std::string slashedDate(std::string_view mmddyy);
+// The whole year of a date MMDDYY of a plan that starts on `start` (MMDDYY, in 1980-1989): the
+// first year at or after the start's with the date's last digit, as a calendar that runs past
+// 1989 goes on into 1990 and later ("010580" of a plan starting "111389" is in 1990).
+int yearInPlan(std::string_view mmddyy, std::string_view start);
 // Serial day number: 365 yy + ceiling(yy / 4) + days of the months before + dd; 0 for an empty
 // date. 01/03/83 gives 365 x 83 + 21 + 3.
 long periodSerial(const SessionState& session, int period);

@@ -96,6 +96,21 @@ std::string missingFileText(Disk& disk, std::string_view path) {
          messageRecordText(disk, 32, "file not found or cannot be opened");
 }
 
+std::string diskErrorText(int error) {
+  switch (error) {
+    case err::fileNotFound: return "file not found";
+    case err::deviceIO: return "device input/output error";
+    case err::fileExists: return "a file of that name is there";
+    case err::diskFull: return "the disk is full";
+    case err::inputPastEnd: return "read past the end of the file";
+    case err::badFileName: return "not a name the package can write";
+    case err::tooManyFiles: return "too many files open";
+    case err::permissionDenied: return "permission denied";
+    case err::diskNotReady: return "the disk is not ready";
+    default: return "error " + std::to_string(error);
+  }
+}
+
 std::string messageText(Runtime& rt, int number, std::string_view typeCode, char* messageClass) {
   std::string text;
   char cls = 'E';

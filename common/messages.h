@@ -67,6 +67,9 @@ MessageRecord readMessage(Disk& disk, int number);
 std::string messageRecordText(Disk& disk, int number, std::string_view fallback);
 // "B:HOUSE.KVP: ERROR-032  FILE NOT FOUND ...": a file the commands could not open.
 std::string missingFileText(Disk& disk, std::string_view path);
+// A disk's error number (err::diskFull ...) in words, for the command line's messages: "the
+// disk is full", "device input/output error"; "error N" only for a number it does not know.
+std::string diskErrorText(int error);
 
 // The text message `number` shows in this program: built-in text 38 or 46 in disk-error mode 1
 // or 2 (and in KV6S, while `saveFailed` is set, for 35, 38 and 46), else the record of the

@@ -28,11 +28,12 @@ ordered_json dateOrNull(const PlanTime& time, double at, bool asEnd) {
   return isoDate(time.outward(time.instantOf(at, asEnd)));
 }
 
-// "1986-11-03" of a date MMDDYY as the writers give dates out; null for none.
-ordered_json dateOfText(const PlanTime& time, const std::string& mmddyy) {
+// "1986-11-03" of a date MMDDYY of a plan starting on `start`, as the writers give dates out;
+// null for none.
+ordered_json dateOfText(const PlanTime& time, const std::string& mmddyy, const std::string& start) {
   if (mmddyy.size() != 6) return nullptr;
   const DateParts d = datePartsOf(mmddyy);
-  return isoDate(time.outward(DateTime{1980 + d.year % 10, d.month, d.day}));
+  return isoDate(time.outward(DateTime{yearInPlan(mmddyy, start), d.month, d.day}));
 }
 
 // The project's baselines as its baseline file holds them (periods as the package counts them).
@@ -42,8 +43,8 @@ ordered_json baselinesJson(const ProjectModel& m, const PlanTime& time) {
     ordered_json j;
     j["number"] = b.number;
     j["name"] = b.name;
-    j["statusDate"] = dateOfText(time, b.statusDate);
-    j["projectStart"] = dateOfText(time, b.projectStart);
+    j["statusDate"] = dateOfText(time, b.statusDate, b.projectStart);
+    j["projectStart"] = dateOfText(time, b.projectStart, b.projectStart);
     j["timeScale"] = scaleName(b.timeScale);
     j["projectFinish"] = b.projectFinish;
     j["totalCost"] = b.totalCost;
@@ -55,8 +56,8 @@ ordered_json baselinesJson(const ProjectModel& m, const PlanTime& time) {
                        {"duration", t.duration},
                        {"directCost", t.directCost},
                        {"resourceCost", t.resourceCost},
-                       {"startDate", dateOfText(time, t.startDate)},
-                       {"finishDate", dateOfText(time, t.finishDate)}});
+                       {"startDate", dateOfText(time, t.startDate, b.projectStart)},
+                       {"finishDate", dateOfText(time, t.finishDate, b.projectStart)}});
     j["tasks"] = tasks;
     out.push_back(j);
   }

@@ -95,7 +95,7 @@ LoadFailure loadProjectModel(Disk& disk, Clock& clock, std::string_view name, Pr
   if (const int e = disk.readFile(model.baselinePath, bytes); e != 0 && e != err::fileNotFound) {
     model.baselineFileFound = true;
     model.baselineFileError = e;
-    model.notices.push_back(model.baselinePath + ": cannot be read (error " + std::to_string(e) +
+    model.notices.push_back(model.baselinePath + ": cannot be read (" + diskErrorText(e) +
                             "); its baselines are left out");
   } else if (e == 0) {
     model.baselineFileFound = true;

@@ -601,7 +601,7 @@ const std::vector<TaskElementReader>& taskElementReaders() {
          const double periods = r.periodsOfMinutes(seconds / 60, format, converted);
          if (periods > kMaxDuration) {
            r.result.status = kBadData;
-           r.result.message = visibleText(in.label) + ": a duration of " + decimalText(static_cast<float>(periods)) +
+           r.result.message = visibleText(in.label) + ": a duration of " + decimalText(periods) +
                               " periods is more than the package holds (999999)";
            return;
          }

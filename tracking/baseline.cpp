@@ -47,10 +47,28 @@ Baseline baselineOf(const exchange::ProjectModel& model, const std::string& name
 }
 
 int statusPeriodOf(const exchange::ProjectModel& model) {
+  const SessionState& s = model.session;
   const std::string today = todayText(model.today);
-  if (dateAfterCalendar(model.session, today))
-    return model.session.periodCount + 1;
-  return model.todayPeriod;
+  if (dateAfterCalendar(s, today)) return s.periodCount + 1;
+  if (model.todayPeriod != 0) return model.todayPeriod;
+  // Today's period compares the years by their last digits, so in a plan that runs from 1989
+  // into 1990 a status date of 1990 would lie before the start. Among the plan's years (see
+  // yearInPlan) it lies after it wherever the calendar reaches that year: the period is then
+  // the first that begins on or after it, as for any other date.
+  const DateParts d = datePartsOf(today);
+  const long wanted = yearInPlan(today, s.startDate) * 10000L + d.month * 100L + d.day;
+  if (wanted / 10000 == 1980 + datePartsOf(s.startDate).year % 10) return 0;
+  const int last = std::clamp<int>(s.periodCount, 0, kMaxPeriods);
+  long date = 0;
+  for (int k = 1; k <= last; ++k) {
+    const std::string begins = periodDateText(s, k);
+    if (begins.empty()) break;
+    const DateParts p = datePartsOf(begins);
+    date = yearInPlan(begins, s.startDate) * 10000L + p.month * 100L + p.day;
+    if (date >= wanted) return s.timeScale == "M" ? k - 1 : k;
+  }
+  // Past the last period's beginning in the calendar's last year: after the calendar.
+  return date / 10000 == wanted / 10000 ? s.periodCount + 1 : 0;
 }
 
 Keeping keepBaseline(BaselineSet& set, Baseline baseline) {

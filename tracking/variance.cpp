@@ -52,6 +52,7 @@ ProjectVariance varianceOf(const exchange::ProjectModel& model, const Baseline& 
   ProjectVariance v;
   v.projectFile = s.projectFile;
   v.projectName = s.projectName;
+  v.projectStart = s.startDate;
   v.baseline = &baseline;
   v.statusDate = todayText(model.today);
   v.statusPeriod = statusPeriodOf(model);

@@ -72,6 +72,7 @@ struct CurvePoint {
 struct ProjectVariance {
   std::string projectFile;
   std::string projectName;
+  std::string projectStart;  // MMDDYY, the plan's start now
   const Baseline* baseline = nullptr;
   std::string statusDate;  // MMDDYY
   int statusPeriod = 0;    // see statusPeriodOf: work before this period counts as done

@@ -94,9 +94,9 @@ ordered_json indexJson(const std::optional<double>& v) {
   return *v;
 }
 
-ordered_json dateJson(const std::string& mmddyy) {
+ordered_json dateJson(const std::string& mmddyy, const std::string& start) {
   if (mmddyy.empty()) return nullptr;
-  return isoOfDateText(mmddyy);
+  return isoOfDateText(mmddyy, start);
 }
 
 ordered_json valueJson(const EarnedValue& e) {
@@ -112,12 +112,12 @@ ordered_json valueJson(const EarnedValue& e) {
   return j;
 }
 
-ordered_json sideJson(const BaselineTask& t) {
+ordered_json sideJson(const BaselineTask& t, const std::string& start) {
   ordered_json j;
   j["start"] = t.earlyStart;
   j["finish"] = t.earlyFinish;
-  j["start_date"] = dateJson(t.startDate);
-  j["finish_date"] = dateJson(t.finishDate);
+  j["start_date"] = dateJson(t.startDate, start);
+  j["finish_date"] = dateJson(t.finishDate, start);
   j["duration"] = t.duration;
   j["direct_cost"] = t.directCost;
   j["resource_cost"] = t.resourceCost;
@@ -130,11 +130,11 @@ ordered_json sideJson(const BaselineTask& t) {
 std::string moneyText(double value) { return fixed(value, 2); }
 std::string periodsText(double value) { return periods(value); }
 
-std::string isoOfDateText(const std::string& mmddyy) {
+std::string isoOfDateText(const std::string& mmddyy, const std::string& start) {
   if (mmddyy.size() != 6) return {};
   std::string mm = mmddyy.substr(0, 2);
   if (mm[0] == ' ') mm[0] = '0';
-  return "198" + mmddyy.substr(5, 1) + "-" + mm + "-" + mmddyy.substr(2, 2);
+  return std::to_string(yearInPlan(mmddyy, start)) + "-" + mm + "-" + mmddyy.substr(2, 2);
 }
 
 std::string varianceText(const ProjectVariance& v) {
@@ -217,6 +217,7 @@ std::string varianceCsv(const ProjectVariance& v) {
   auto number = [](double x) { return exchange::decimalText(x); };
   auto money = [](double x) { return fixed(x, 2); };
   auto index = [](const std::optional<double>& x) { return x ? fixed(*x, 4) : std::string(); };
+  const Baseline& b = *v.baseline;
   for (const TaskVariance& t : v.tasks) {
     const bool hasBase = t.kind != TaskVariance::Kind::added;
     const bool hasNow = t.kind != TaskVariance::Kind::removed;
@@ -225,10 +226,11 @@ std::string varianceCsv(const ProjectVariance& v) {
     std::vector<std::string> f = {
         "task", std::to_string(t.number), csvText(d.reference), csvText(d.description), kindWord(t.kind),
         hasBase ? number(t.baseline.earlyStart) : "", hasNow ? number(t.now.earlyStart) : "",
-        both ? number(t.startSlip()) : "", hasBase ? isoOfDateText(t.baseline.startDate) : "",
-        hasNow ? isoOfDateText(t.now.startDate) : "", hasBase ? number(t.baseline.earlyFinish) : "",
+        both ? number(t.startSlip()) : "", hasBase ? isoOfDateText(t.baseline.startDate, b.projectStart) : "",
+        hasNow ? isoOfDateText(t.now.startDate, v.projectStart) : "", hasBase ? number(t.baseline.earlyFinish) : "",
         hasNow ? number(t.now.earlyFinish) : "", both ? number(t.finishSlip()) : "",
-        hasBase ? isoOfDateText(t.baseline.finishDate) : "", hasNow ? isoOfDateText(t.now.finishDate) : "",
+        hasBase ? isoOfDateText(t.baseline.finishDate, b.projectStart) : "",
+        hasNow ? isoOfDateText(t.now.finishDate, v.projectStart) : "",
         hasBase ? number(t.baseline.duration) : "", hasNow ? number(t.now.duration) : "",
         both ? number(t.durationVariance()) : "", hasBase ? money(t.baseline.cost()) : "",
         hasNow ? money(t.now.cost()) : "", both ? money(t.costVariance()) : "",
@@ -238,11 +240,10 @@ std::string varianceCsv(const ProjectVariance& v) {
     for (std::size_t i = 0; i < f.size(); ++i) out += (i ? "," : "") + f[i];
     out += "\r\n";
   }
-  const Baseline& b = *v.baseline;
   const EarnedValue& e = v.value;
   std::vector<std::string> f = {
       "project", "", "", csvText(v.projectName),
-      "", "", "", "", isoOfDateText(b.projectStart), "", number(b.projectFinish), number(v.finish),
+      "", "", "", "", isoOfDateText(b.projectStart, b.projectStart), "", number(b.projectFinish), number(v.finish),
       number(v.finishSlip()), "", "", "", "", "", money(b.totalCost), money(v.cost),
       money(v.costVariance()), "", money(e.bac), money(e.pv), money(e.ev), money(e.ac),
       money(e.sv()), money(e.cv()), index(e.spi()), index(e.cpi())};
@@ -258,10 +259,10 @@ std::string varianceJson(const ProjectVariance& v) {
                   {"name", exchange::utf8OfPackageText(exchange::trimmedRight(v.projectName))}};
   j["baseline"] = {{"number", b.number},
                    {"name", b.name},
-                   {"taken", isoOfDateText(b.statusDate)},
-                   {"project_start", isoOfDateText(b.projectStart)},
+                   {"taken", isoOfDateText(b.statusDate, b.projectStart)},
+                   {"project_start", isoOfDateText(b.projectStart, b.projectStart)},
                    {"time_scale", b.timeScale}};
-  j["status_date"] = isoOfDateText(v.statusDate);
+  j["status_date"] = isoOfDateText(v.statusDate, v.projectStart);
   j["status_period"] = v.statusPeriod;
   j["notices"] = v.notices;
   ordered_json project;
@@ -285,8 +286,8 @@ std::string varianceJson(const ProjectVariance& v) {
     task["reference"] = exchange::utf8OfPackageText(exchange::trimmedRight(d.reference));
     task["description"] = exchange::utf8OfPackageText(exchange::trimmedRight(d.description));
     task["kind"] = kindWord(t.kind);
-    task["baseline"] = hasBase ? sideJson(t.baseline) : ordered_json(nullptr);
-    task["now"] = hasNow ? sideJson(t.now) : ordered_json(nullptr);
+    task["baseline"] = hasBase ? sideJson(t.baseline, b.projectStart) : ordered_json(nullptr);
+    task["now"] = hasNow ? sideJson(t.now, v.projectStart) : ordered_json(nullptr);
     if (hasBase && hasNow) {
       task["start_slip"] = t.startSlip();
       task["finish_slip"] = t.finishSlip();
@@ -300,7 +301,7 @@ std::string varianceJson(const ProjectVariance& v) {
   j["tasks"] = std::move(tasks);
   ordered_json curve = ordered_json::array();
   for (const CurvePoint& p : v.curve)
-    curve.push_back({{"period", p.period}, {"date", dateJson(p.date)}, {"pv", p.pv}, {"ev", p.ev}});
+    curve.push_back({{"period", p.period}, {"date", dateJson(p.date, v.projectStart)}, {"pv", p.pv}, {"ev", p.ev}});
   j["curve"] = std::move(curve);
   return j.dump(2) + "\n";
 }

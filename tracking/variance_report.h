@@ -22,7 +22,8 @@ std::string baselineListText(const BaselineSet& set);
 std::string moneyText(double value);
 std::string periodsText(double value);
 
-// "1986-11-03" of a date MMDDYY of the 1980s; "" for "".
-std::string isoOfDateText(const std::string& mmddyy);
+// "1986-11-03" of a date MMDDYY of a plan that starts on `start` (MMDDYY): a date past 1989
+// is in 1990 or later (see yearInPlan); "" for "".
+std::string isoOfDateText(const std::string& mmddyy, const std::string& start);
 
 }  // namespace kv6::tracking

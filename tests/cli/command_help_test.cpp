@@ -288,11 +288,13 @@ TEST_F(CommandMessages, AnImportThatCannotReadItsFileSaysTheSystemsReason) {
 TEST_F(CommandMessages, ASecondImportNamesTheOptionThatWouldReplace) {
   setUp();
   ASSERT_EQ(run({"export", "B:HOUSE", "--format", "xml", "--output", "house.xml"}).status, 0);
-  ASSERT_EQ(run({"import", "house.xml", "--as", "B:COPY"}).status, 0);
-  const test::BinaryRun again = run({"import", "house.xml", "--as", "B:COPY"});
+  ASSERT_EQ(run({"import", "house.xml", "--as", "B:COPY", "--calendar", "COPYCAL", "--resources", "COPYRES"}).status,
+            0);
+  // As the guide shows it: the project is the file named, though the calendar is written first.
+  const test::BinaryRun again =
+      run({"import", "house.xml", "--as", "B:COPY", "--calendar", "COPYCAL", "--resources", "COPYRES"});
   EXPECT_EQ(again.status, 4);
-  EXPECT_NE(again.err.find("exists; nothing was written (give --force to replace it)"), std::string::npos)
-      << again.err;
+  EXPECT_EQ(again.err, "kv6c: B:COPY.KVP exists; nothing was written (give --force to replace it)\n");
   EXPECT_EQ(run({"import", "house.xml", "--as", "B:COPY", "--force"}).status, 0);
 }
 

@@ -80,10 +80,31 @@ TEST(TrackingCommands, ElevenBaselinesFitAndATwelfthIsRefusedWithStatus4) {
   ASSERT_TRUE(read.ok());
   ASSERT_EQ(read.set.baselines.size(), 11u);
   EXPECT_EQ(read.set.baselines.back().name, "BASELINE10");
-  test::BinaryRun r = s.kv6c({"baseline", "B:HOUSE", "--name", "ONE-MORE"});
-  EXPECT_EQ(r.status, 4);
-  EXPECT_EQ(lines(r.err), 1) << r.err;
-  EXPECT_EQ(s.file("B/HOUSE.KVB"), before);
+  // A twelfth is refused whether it is named or not: without a name it never takes the place of
+  // the first baseline.
+  for (const auto& args : {std::vector<std::string>{"baseline", "B:HOUSE", "--name", "ONE-MORE"},
+                           std::vector<std::string>{"baseline", "B:HOUSE"}}) {
+    SCOPED_TRACE(args.size());
+    test::BinaryRun r = s.kv6c(args, "1986-12-01");
+    EXPECT_EQ(r.status, 4);
+    EXPECT_EQ(lines(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find("already holds 11 baselines"), std::string::npos) << r.err;
+    EXPECT_EQ(s.file("B/HOUSE.KVB"), before);
+  }
+}
+
+TEST(TrackingCommands, ABaselineWithoutANameNeverReplacesOneOfTheUsersNames) {
+  Sample s;
+  ASSERT_EQ(s.kv6c({"baseline", "B:HOUSE", "--name", "BASELINE1"}, "1986-11-03").status, 0);
+  ASSERT_EQ(s.kv6c({"baseline", "B:HOUSE"}, "1986-11-04").status, 0);
+  test::BinaryRun r = s.kv6c({"baseline", "B:HOUSE"}, "1986-11-05");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "") << "nothing replaced";
+  const BaselineRead read = parseBaselineFile(s.file("B/HOUSE.KVB"));
+  ASSERT_TRUE(read.ok());
+  std::vector<std::string> names;
+  for (const Baseline& b : read.set.baselines) names.push_back(b.name + " " + b.statusDate);
+  EXPECT_EQ(names, (std::vector<std::string>{"BASELINE1 110386", "BASELINE2 110486", "BASELINE3 110586"}));
 }
 
 TEST(TrackingCommands, TheVarianceReportInItsThreeFormats) {
@@ -153,11 +174,14 @@ TEST(TrackingCommands, FailuresGiveTheStatusesOfTheOtherCommands) {
   std::ofstream(s.folder.path() / "B" / "HOUSE.KVB", std::ios::binary) << damaged;
   for (const auto& args : {std::vector<std::string>{"variance", "B:HOUSE"},
                            std::vector<std::string>{"baseline", "B:HOUSE"},
-                           std::vector<std::string>{"baseline", "B:HOUSE", "--delete", "BASELINE"}}) {
+                           std::vector<std::string>{"baseline", "B:HOUSE", "--delete", "BASELINE"},
+                           std::vector<std::string>{"export", "B:HOUSE", "--format", "svg", "--baseline", "BASELINE"}}) {
     SCOPED_TRACE(args.back());
     r = s.kv6c(args);
     EXPECT_EQ(r.status, 3);
     EXPECT_NE(r.err.find("B:HOUSE.KVB: cut short"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("no baseline named"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
     EXPECT_EQ(s.file("B/HOUSE.KVB"), damaged);
   }
 }
@@ -192,6 +216,119 @@ TEST(TrackingCommands, ExportAndImportCarryTheBaselinesIntoTheNewProject) {
   };
   EXPECT_EQ(slips(copy), slips(original));
   EXPECT_EQ(slips(copy).size(), 30u);
+}
+
+// A Project XML plan of two tasks of `hours` each, the second after the first.
+std::string twoTaskPlan(const std::string& start, long long hours) {
+  std::string tasks;
+  for (int n = 1; n <= 2; ++n) {
+    tasks += "<Task><UID>" + std::to_string(n) + "</UID><ID>" + std::to_string(n) + "</ID><Name>Task " +
+             std::to_string(n) + "</Name><Duration>PT" + std::to_string(hours) +
+             "H0M0S</Duration><DurationFormat>7</DurationFormat>";
+    if (n == 2) tasks += "<PredecessorLink><PredecessorUID>1</PredecessorUID><Type>1</Type></PredecessorLink>";
+    tasks += "</Task>";
+  }
+  return "<?xml version=\"1.0\"?><Project><Name>P</Name><StartDate>" + start +
+         "T08:00:00</StartDate><MinutesPerDay>480</MinutesPerDay><Tasks>" + tasks + "</Tasks></Project>";
+}
+
+// Plans at the edges of what the package holds: a baseline taken of them reads back, and the
+// variance gives every date of a calendar that runs past 1989 in its real year.
+TEST(TrackingCommands, PlansAtTheEdgesGiveBaselinesAndVarianceThatReadBack) {
+  Sample s;
+  std::ofstream(s.folder.path() / "long.xml") << twoTaskPlan("1986-11-03", 999999LL * 8);
+  std::ofstream(s.folder.path() / "decade.xml") << twoTaskPlan("1989-11-13", 160);
+  ASSERT_EQ(s.kv6c({"import", "long.xml", "--as", "B:LONG"}).status, 0);
+  ASSERT_EQ(s.kv6c({"import", "decade.xml", "--as", "B:DECADE"}).status, 0);
+
+  // A task of 999999 periods: its baseline is taken, read back and taken again.
+  for (int k = 0; k < 2; ++k) {
+    test::BinaryRun r = s.kv6c({"baseline", "B:LONG"});
+    ASSERT_EQ(r.status, 0) << r.err;
+  }
+  test::BinaryRun r = s.kv6c({"variance", "B:LONG", "--format", "csv"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+
+  // Task 2 of the plan of 1989 runs from 1989-12-11 to 1990-01-05.
+  ASSERT_EQ(s.kv6c({"baseline", "B:DECADE"}, "1989-12-29").status, 0);
+  r = s.kv6c({"variance", "B:DECADE", "--format", "csv"}, "1990-01-02");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("task,2,,Task 2,kept,21,21,0,1989-12-11,1989-12-11,41,41,0,1990-01-05,1990-01-05,"),
+            std::string::npos)
+      << r.out;
+  r = s.kv6c({"variance", "B:DECADE", "--format", "json"}, "1990-01-02");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const nlohmann::json j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["status_date"], "1990-01-02");
+  EXPECT_EQ(j["status_period"], 37) << "Tuesday 2 January 1990 is period 37, not before the start";
+  EXPECT_EQ(j["tasks"][1]["baseline"]["finish_date"], "1990-01-05");
+  EXPECT_EQ(j["tasks"][1]["now"]["finish_date"], "1990-01-05");
+  ASSERT_EQ(j["curve"].size(), 36u);
+  EXPECT_EQ(j["curve"].back()["date"], "1990-01-01");
+  r = s.kv6c({"export", "B:DECADE", "--format", "json"}, "1990-01-02");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const nlohmann::json e = nlohmann::json::parse(r.out);
+  EXPECT_EQ(e["baselines"][0]["tasks"][1]["finishDate"], e["tasks"][1]["finish"]);
+  EXPECT_EQ(e["baselines"][0]["statusDate"], "1989-12-29");
+}
+
+// A file that cannot be written is named with the reason in words, never by a bare number.
+TEST(TrackingCommands, AFileThatCannotBeWrittenIsNamedWithItsReason) {
+  Sample s;
+  struct Case {
+    const char* what;
+    const char* folder;  // a folder made where the command writes a file
+    std::vector<std::string> args;
+    const char* said;
+  };
+  std::ofstream(s.folder.path() / "plan.xml") << twoTaskPlan("1986-11-03", 16);
+  const Case cases[] = {
+      {"a baseline", "B/HOUSE.KVB", {"baseline", "B:HOUSE"},
+       "kv6c: B:HOUSE.KVB: could not be written (device input/output error); the baselines are as they were\n"},
+      {"an import", "B/PLAN.KVT", {"import", "plan.xml", "--as", "B:PLAN", "--force"},
+       "kv6c: B:PLAN.KVP: the project could not be written (device input/output error); nothing was changed\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::create_directories(s.folder.path() / c.folder);
+    const test::BinaryRun r = s.kv6c(c.args);
+    EXPECT_EQ(r.status, 4);
+    const std::string last = r.err.substr(r.err.rfind("kv6c: ", r.err.size() - 2));
+    EXPECT_EQ(last, c.said) << r.err;
+    EXPECT_EQ(r.err.find("(error "), std::string::npos) << r.err;
+  }
+}
+
+// A project replaced by an import with --force: the baselines it had are named with what
+// became of them, replaced by the file's or kept beside the imported plan.
+TEST(TrackingCommands, AnImportOverAProjectSaysWhatBecameOfItsBaselines) {
+  Sample s;
+  ASSERT_EQ(s.kv6c({"baseline", "B:HOUSE", "--name", "ORIGINAL"}).status, 0);
+  ASSERT_EQ(s.kv6c({"baseline", "B:HOUSE", "--name", "SECOND"}).status, 0);
+  ASSERT_EQ(s.kv6c({"export", "B:HOUSE", "--format", "xml", "--output", "house.xml"}).status, 0);
+  std::ofstream(s.folder.path() / "plain.xml") << twoTaskPlan("1986-11-03", 16);
+  ASSERT_EQ(s.kv6c({"import", "plain.xml", "--as", "B:PLAIN"}).status, 0);
+  struct Case {
+    const char* file;
+    const char* as;
+    const char* said;  // "" for nothing said of baselines
+  };
+  const Case cases[] = {
+      {"house.xml", "B:HOUSE", "kv6c: B:HOUSE.KVB: the baselines ORIGINAL, SECOND were replaced by the file's\n"},
+      {"plain.xml", "B:HOUSE", "kv6c: B:HOUSE.KVB: the baselines BASELINE, BASELINE1 are kept: the imported plan is compared with them\n"},
+      {"plain.xml", "B:PLAIN", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " as " + c.as);
+    const test::BinaryRun r = s.kv6c({"import", c.file, "--as", c.as, "--force"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string said;
+    std::istringstream lines(r.err);
+    for (std::string line; std::getline(lines, line);)
+      if (line.find(".KVB: the baselines") != std::string::npos) said += line + "\n";
+    EXPECT_EQ(said, c.said) << r.err;
+  }
 }
 
 TEST(TrackingCommands, BothAnswerHelpOnStandardOutputWhereverItStands) {

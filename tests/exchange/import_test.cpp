@@ -363,7 +363,8 @@ TEST(ImportCorpus, EveryFileGivesItsLinesAndStoresItsValues) {
          EXPECT_EQ(numbered(m, 3).resourceQuantities[1], 999999);
        }},
       {"huge_duration.xml", 3,
-       {"task 1 'Forever': a duration of 12499999744 periods is more than the package holds (999999)"}, nullptr},
+       // 99999999999 hours of 8 a period: the figure the file gave, not a single float's nearest.
+       {"task 1 'Forever': a duration of 12499999999.875 periods is more than the package holds (999999)"}, nullptr},
       {"invalid_utf8.xml", 0,
        {"1 byte sequences that are not UTF-8 (the first at byte 1191) were each replaced by the replacement "
         "character, stored as '?'",

@@ -84,6 +84,40 @@ TEST(BaselineFile, WrittenSetsReadBackFigureForFigure) {
   }
 }
 
+// What the package can schedule is never read back as damage: the longest chain of the longest
+// tasks and the dearest resources, and the furthest negative offsets.
+TEST(BaselineFile, TheLargestFiguresOfAScheduleReadBack) {
+  struct Case {
+    const char* what;
+    double start, finish, duration, direct, resource;
+  };
+  const Case cases[] = {
+      {"one task of 999999 periods", 1, 1000000, 999999, 0, 0},
+      {"250 such tasks one after the other", 249750250, 250750249, 999999, 9999999, 0},
+      {"five resources of 1000 at 9999999 for 999999 periods", 1, 1000000, 999999, -999999,
+       5.0 * 1000 * 9999999 * 999999},
+      {"negative quantities and offsets", -24750, -24749, 1, -999999, -5.0 * 99999 * 9999999 * 999999},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BaselineSet set = sampleSet(1, 1);
+    Baseline& b = set.baselines[0];
+    BaselineTask& t = b.tasks[0];
+    t.earlyStart = c.start;
+    t.earlyFinish = c.finish;
+    t.duration = c.duration;
+    t.directCost = c.direct;
+    t.resourceCost = c.resource;
+    b.projectFinish = c.finish;
+    b.totalCost = 250 * t.cost();
+    const BaselineRead read = parseBaselineFile(baselineFileText(set, release()));
+    ASSERT_TRUE(read.ok()) << baselineReadText(read);
+    EXPECT_EQ(read.set.baselines[0].projectFinish, c.finish);
+    EXPECT_EQ(read.set.baselines[0].totalCost, b.totalCost);
+    EXPECT_EQ(read.set.baselines[0].tasks[0].resourceCost, c.resource);
+  }
+}
+
 TEST(BaselineFile, TheReaderNamesWhatItFoundAndReturnsNothingOfADamagedFile) {
   const std::string good = baselineFileText(sampleSet(2, 3), release());
   auto replaced = [&](const std::string& from, const std::string& to) {

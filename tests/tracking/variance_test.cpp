@@ -154,7 +154,7 @@ TEST(Variance, ABaselineFileThatCannotBeReadIsKeptOutAndNamed) {
     EXPECT_EQ(m.baselineFileError, err::deviceIO);
     EXPECT_TRUE(m.baselines().baselines.empty());
     ASSERT_FALSE(m.notices.empty());
-    EXPECT_EQ(m.notices.back().rfind("B:HOUSE.KVB: cannot be read (error 57)", 0), 0u) << m.notices.back();
+    EXPECT_EQ(m.notices.back().rfind("B:HOUSE.KVB: cannot be read (device input/output error)", 0), 0u) << m.notices.back();
   }
   EXPECT_TRUE(met);
 }
