@@ -1,5 +1,7 @@
 // JSON out: one document with the project, its calendar, its resources and every task with
 // what the schedule computed. The shape is shown in docs/GUIDE.md.
+#include <cstring>
+
 #include <nlohmann/json.hpp>
 
 #include "common/numbers.h"
@@ -78,10 +80,16 @@ class JsonStream {
   void endArray() { close(']'); }
   void key(std::string_view name) {
     separate();
-    out_ += '"';
-    out_ += name;
-    out_ += "\": ";
     afterKey_ = true;
+    char text[64];
+    if (name.size() + 4 > sizeof text) {
+      out_.append("\"").append(name).append("\": ");
+      return;
+    }
+    text[0] = '"';
+    name.copy(text + 1, name.size());
+    std::memcpy(text + 1 + name.size(), "\": ", 3);
+    out_.append(text, name.size() + 4);
   }
   // A value: a scalar, or a document printed at the depth it stands at.
   void value(const ordered_json& v) {
@@ -100,9 +108,15 @@ class JsonStream {
       return;
     }
     if (first_.empty()) return;
-    out_ += first_.back() ? "\n" : ",\n";
+    // ",\n" and the indentation in one piece.
+    static constexpr std::string_view kBreak = ",\n                                                  ";
+    const std::size_t indent = 2 * first_.size();
+    const bool first = first_.back();
     first_.back() = false;
-    out_.append(2 * first_.size(), ' ');
+    if (indent + 2 <= kBreak.size())
+      out_.append(kBreak.substr(first ? 1 : 0, indent + (first ? 1 : 2)));
+    else
+      out_.append(first ? "\n" : ",\n").append(indent, ' ');
   }
   void open(char bracket) {
     separate();
