@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 #include <pugixml.hpp>
@@ -256,11 +257,11 @@ class XmlStream {
       emit(n, depth);
       return;
     }
-    writer_.out.append(2 * depth, ' ').append("<").append(name).append(">").append(value);
-    writer_.out.append("</").append(name).append(">\n");
+    const std::string_view tag(name);
+    line(depth, "<", tag, ">", value, "</", tag, ">\n");
   }
-  void open(const char* name, unsigned depth) { writer_.out.append(2 * depth, ' ').append("<").append(name).append(">\n"); }
-  void close(const char* name, unsigned depth) { writer_.out.append(2 * depth, ' ').append("</").append(name).append(">\n"); }
+  void open(const char* name, unsigned depth) { line(depth, "<", name, ">\n"); }
+  void close(const char* name, unsigned depth) { line(depth, "</", name, ">\n"); }
 
  private:
   struct Writer : pugi::xml_writer {
@@ -268,6 +269,22 @@ class XmlStream {
     void write(const void* data, std::size_t size) override { out.append(static_cast<const char*>(data), size); }
     std::string& out;
   };
+  // The indentation and the pieces of one line, appended at once.
+  template <typename... Pieces>
+  void line(unsigned depth, const Pieces&... pieces) {
+    static constexpr std::string_view kIndent = "                ";
+    const std::size_t indent = 2 * depth;
+    const std::size_t size = indent + (std::string_view(pieces).size() + ...);
+    std::string& out = writer_.out;
+    const std::size_t at = out.size();
+    out.resize(at + size);
+    char* p = out.data() + at;
+    if (indent <= kIndent.size()) std::memcpy(p, kIndent.data(), indent);
+    else std::memset(p, ' ', indent);
+    p += indent;
+    ((p = std::copy_n(std::string_view(pieces).data(), std::string_view(pieces).size(), p)), ...);
+  }
+
   Writer writer_;
   pugi::xml_document doc_;
 };
