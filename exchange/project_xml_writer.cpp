@@ -56,6 +56,8 @@ struct TaskView {
   bool critical() const {
     return task.floatCode == floatcode::critical || task.floatCode == floatcode::endTask;
   }
+  // The task's start and finish as the file gives them, made once (several elements carry them).
+  std::string startText, finishText;
 };
 
 std::string when(const PlanTime& time, double at, bool asEnd) {
@@ -75,10 +77,14 @@ double constraintPoint(const Task& t) {
   return 0;
 }
 
-std::string startOf(const TaskView& v) { return when(v.time, v.start(), false); }
-std::string finishOf(const TaskView& v) {
-  return v.task.duration > 0 ? when(v.time, v.finish(), true) : startOf(v);
+TaskView viewOf(const ProjectModel& m, const PlanTime& time, int number) {
+  TaskView v{m, time, number, m.tasks->task(number), {}, {}};
+  v.startText = when(time, v.start(), false);
+  v.finishText = v.task.duration > 0 ? when(time, v.finish(), true) : v.startText;
+  return v;
 }
+const std::string& startOf(const TaskView& v) { return v.startText; }
+const std::string& finishOf(const TaskView& v) { return v.finishText; }
 std::string periodsAsDuration(const TaskView& v, double periods) {
   double seconds = periods * v.secondsPerPeriod();
   // Whole seconds whenever they read back as the same single-precision duration.
@@ -334,7 +340,7 @@ std::string projectXml(const ProjectModel& m) {
   xml.text("  <Tasks>\n");
   for (int pos = 1; pos <= table.taskCount; ++pos) {
     const int number = table.displayOrder[pos];
-    TaskView v{m, time, number, table.task(number)};
+    const TaskView v = viewOf(m, time, number);
     xml.open("Task", 2);
     for (const TaskElement& e : taskElements()) {
       std::string text = e.value(v);
@@ -390,7 +396,7 @@ std::string projectXml(const ProjectModel& m) {
   int uid = 0;
   for (int pos = 1; pos <= table.taskCount; ++pos) {
     const int number = table.displayOrder[pos];
-    TaskView v{m, time, number, table.task(number)};
+    const TaskView v = viewOf(m, time, number);
     for (int k = 1; k <= kResourceSlots; ++k) {
       const int entry = entryOf(v, k);
       if (entry == 0) continue;
