@@ -1241,8 +1241,11 @@ ImportResult importChecked(std::string_view original, const ImportRequest& reque
   result.files.push_back({taskFileName(request.projectPath), taskFileBytes(*table, s)});
   std::map<int, int> numberOfUid;
   for (std::size_t i = 0; i < tasks.size(); ++i) numberOfUid[tasks[i].uid] = numberOf[i];
-  addImportedBaselines(p, numberOfUid, *table, *r.time, r.filePeriodMinutes(), r.moveDays, s,
-                       request.projectPath, result);
+  // A UTF-8 file whose text never names a Baseline has none to read: the look through every
+  // task's elements for them is spared.
+  if (encoding != pugi::encoding_utf8 || bytes.find("Baseline") != std::string_view::npos)
+    addImportedBaselines(p, numberOfUid, *table, *r.time, r.filePeriodMinutes(), r.moveDays, s,
+                         request.projectPath, result);
   result.files.push_back({request.projectPath, projectFileBytes(s)});
   return result;
 }
