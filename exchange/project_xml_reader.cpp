@@ -353,9 +353,9 @@ Counts countPlan(pugi::xml_node p) {
     ++c.taskElements;
     // Past the bound the plan is refused: the task is counted, not kept.
     std::optional<ChildIndex> counted;
-    // A task of another tool has some 20 to 60 elements.
-    const ChildIndex& t = c.taskElements > kMaxTaskElements ? counted.emplace(task, true, 64)
-                                                            : c.taskIndex.emplace_back(task, true, 64);
+    // A task has some 20 to 60 elements (room for 32 made at once; more grow the index).
+    const ChildIndex& t = c.taskElements > kMaxTaskElements ? counted.emplace(task, true, 32)
+                                                            : c.taskIndex.emplace_back(task, true, 32);
     const bool summary = intOf(t, "Summary") == 1 || (intOf(t, "UID", -1) == 0 && intOf(t, "OutlineLevel", 1) == 0);
     if (intOf(t, "IsNull") != 1 && !summary && intOf(t, "Active", 1) != 0) ++c.tasks;
     c.deepest = std::max(c.deepest, intOf(t, "OutlineLevel", 1));
