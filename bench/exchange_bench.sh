@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# kv6c export (xml, json, tjp) and kv6c import of a 250-task project as whole processes, each
+# kv6c export (xml, json, tjp, svg, html) and kv6c import of a 250-task project as whole processes, each
 # against /bin/true run in turn with it (A B A B ...); then tj3 scheduling the exported .tjp; then
 # kv6c import of hostile Project XML files (each 16 MB or less) with their time and peak memory.
 #
@@ -57,6 +57,8 @@ versus_true() {
 versus_true "export xml (250 tasks)" "$kv6c" --status-date 1987-03-02 export B:BIG --format xml --output out.xml
 versus_true "export json" "$kv6c" --status-date 1987-03-02 export B:BIG --format json --output out.json
 versus_true "export tjp" "$kv6c" --status-date 1987-03-02 export B:BIG --format tjp --output out.tjp
+versus_true "export svg" "$kv6c" --status-date 1987-03-02 export B:BIG --format svg --output out.svg
+versus_true "export html" "$kv6c" --status-date 1987-03-02 export B:BIG --format html --output out.html
 versus_true "import xml (250 tasks)" "$kv6c" --status-date 1987-03-02 import big.xml --as B:BACK --force
 versus_true "kv6c print (for scale)" "$kv6c" --status-date 1987-03-02 print B:BIG B:BIGCSV --output big.csv
 

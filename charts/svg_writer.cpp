@@ -1,5 +1,6 @@
 #include "charts/svg_writer.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -8,9 +9,32 @@ namespace kv6::charts {
 
 std::string num(double value) {
   if (!std::isfinite(value)) value = 0;
+  // A value of whole hundredths (most of a chart's coordinates): its digits directly. The
+  // hundredths that multiplying gave are the nearest to the value, so they are printf's too.
+  if (const double cents = value * 100; std::fabs(cents) < 1e15 && cents == std::floor(cents)) {
+    long long c = static_cast<long long>(cents);
+    const bool negative = c < 0;
+    if (negative) c = -c;
+    std::string s = negative ? "-" : "";
+    s += std::to_string(c / 100);
+    if (const int f = static_cast<int>(c % 100); f != 0) {
+      s += '.';
+      s += static_cast<char>('0' + f / 10);
+      if (f % 10 != 0) s += static_cast<char>('0' + f % 10);
+    }
+    return s;
+  }
   char text[48];
-  std::snprintf(text, sizeof text, "%.2f", value);
-  std::string s = text;
+  // Two decimals as printf's "%.2f" writes them (the same digits, without its cost); a value too
+  // long for the field is left to printf, which cuts it.
+  std::string s;
+  if (auto [end, error] = std::to_chars(text, text + sizeof text - 1, value, std::chars_format::fixed, 2);
+      error == std::errc()) {
+    s.assign(text, end);
+  } else {
+    std::snprintf(text, sizeof text, "%.2f", value);
+    s = text;
+  }
   while (!s.empty() && s.back() == '0') s.pop_back();
   if (!s.empty() && s.back() == '.') s.pop_back();
   if (s == "-0") s = "0";

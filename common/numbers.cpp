@@ -152,6 +152,17 @@ std::string withThousands(const std::string& whole) {
 }  // namespace
 
 double numericValue(std::string_view text) {
+  // Digits alone, with a minus sign or not (most numbers read from files): a value of up to 15
+  // digits is exact in a double, so it is the value the full reading below gives.
+  if (const bool negative = !text.empty() && text[0] == '-'; text.size() > (negative ? 1u : 0u) && text.size() <= 16) {
+    long long whole = 0;
+    std::size_t i = negative ? 1 : 0;
+    for (; i < text.size() && isDigit(text[i]); ++i) whole = whole * 10 + (text[i] - '0');
+    if (i == text.size() && text.size() - (negative ? 1 : 0) <= 15) {
+      const double value = static_cast<double>(whole);
+      return negative ? -value : value;
+    }
+  }
   std::string number;  // sign, digits and point, exponent, all blanks removed
   std::size_t i = skipBlanks(text, 0);
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 #include "common/calendar.h"
 #include "common/mbf.h"
@@ -387,16 +388,22 @@ LoadReport loadTasks(Disk& disk, SessionState& session, TaskTable& table, const 
   }
 
   const bool oldLayout = taskRecordLength(session.projectVersion) == kOldRecordLength;
-  if (inOtherLayout(bytes, oldLayout)) {
+  const std::size_t length = oldLayout ? kOldRecordLength : kRecordLength;
+  // Every record read once: the same reading tells whether the file fits the layout its
+  // definition names (else, when it fits the other one, it is refused as in the wrong layout).
+  TaskRecordReader reader(bytes, oldLayout);
+  std::vector<TaskRecord> records;
+  records.reserve(std::min<std::size_t>(bytes.size() / length, kMostRecordsRead));
+  for (TaskRecord record; reader.next(record);) records.push_back(std::move(record));
+  const bool fits = !bytes.empty() && bytes.size() % length == 0 && reader.endRecordFound();
+  if (!fits && fitsLayout(bytes, !oldLayout)) {
     report.state = TaskFileState::wrongLayout;
     report.endRecordMissing = true;
     return report;
   }
-  TaskRecordReader reader(bytes, oldLayout);
   std::array<bool, kTaskSlots + 1> seen{};
-  TaskRecord record;
   int count = 0;
-  while (reader.next(record)) {
+  for (const TaskRecord& record : records) {
     const int n = record.taskNumber;
     if (!takeTaskNumber(seen, n)) {
       ++report.droppedRecords;
@@ -420,7 +427,6 @@ LoadReport loadTasks(Disk& disk, SessionState& session, TaskTable& table, const 
   report.endRecordMissing = !reader.endRecordFound();
   report.cutShort = reader.cutShort();
   report.droppedDependencies = repairInvariants(table);
-  const std::size_t length = oldLayout ? kOldRecordLength : kRecordLength;
   if (report.endRecordMissing || report.cutShort || bytes.size() % length != 0)
     report.state = TaskFileState::cutShort;
   else if (report.impossibleRecords > 0 || report.droppedDependencies > 0)

@@ -1,5 +1,7 @@
 // JSON out: one document with the project, its calendar, its resources and every task with
 // what the schedule computed. The shape is shown in docs/GUIDE.md.
+#include <cstring>
+
 #include <nlohmann/json.hpp>
 
 #include "common/numbers.h"
@@ -64,25 +66,101 @@ ordered_json baselinesJson(const ProjectModel& m, const PlanTime& time) {
   return out;
 }
 
-ordered_json taskJson(const ProjectModel& m, const PlanTime& time, int position) {
+// The document written as it is made, so that no tree of the whole plan is ever built: the
+// punctuation and the indentation are those of the library's pretty print (two spaces a level),
+// every value's text (strings escaped, numbers, true, false, null, and the small parts held as
+// documents) comes from the library's own serializer. The names of the members are this
+// writer's own plain words, which need no escaping.
+class JsonStream {
+ public:
+  explicit JsonStream(std::string& out)
+      : out_(out), values_(nlohmann::detail::output_adapter<char, std::string>(out), ' ') {}
+  void beginObject() { open('{'); }
+  void endObject() { close('}'); }
+  void beginArray() { open('['); }
+  void endArray() { close(']'); }
+  void key(std::string_view name) {
+    separate();
+    afterKey_ = true;
+    char text[64];
+    if (name.size() + 4 > sizeof text) {
+      out_.append("\"").append(name).append("\": ");
+      return;
+    }
+    text[0] = '"';
+    name.copy(text + 1, name.size());
+    std::memcpy(text + 1 + name.size(), "\": ", 3);
+    out_.append(text, name.size() + 4);
+  }
+  // A value: a scalar, or a document printed at the depth it stands at.
+  void value(const ordered_json& v) {
+    separate();
+    values_.dump(v, true, false, 2, 2 * static_cast<unsigned>(first_.size()));
+  }
+  void member(std::string_view name, const ordered_json& v) {
+    key(name);
+    value(v);
+  }
+
+ private:
+  void separate() {
+    if (afterKey_) {
+      afterKey_ = false;
+      return;
+    }
+    if (first_.empty()) return;
+    // ",\n" and the indentation in one piece.
+    static constexpr std::string_view kBreak = ",\n                                                  ";
+    const std::size_t indent = 2 * first_.size();
+    const bool first = first_.back();
+    first_.back() = false;
+    if (indent + 2 <= kBreak.size())
+      out_.append(kBreak.substr(first ? 1 : 0, indent + (first ? 1 : 2)));
+    else
+      out_.append(first ? "\n" : ",\n").append(indent, ' ');
+  }
+  void open(char bracket) {
+    separate();
+    out_ += bracket;
+    first_.push_back(true);
+  }
+  // An empty object or array closes on its line ("{}", "[]"), as the library prints it.
+  void close(char bracket) {
+    const bool empty = first_.back();
+    first_.pop_back();
+    if (!empty) {
+      out_ += '\n';
+      out_.append(2 * first_.size(), ' ');
+    }
+    out_ += bracket;
+  }
+
+  std::string& out_;
+  nlohmann::detail::serializer<ordered_json> values_;
+  std::vector<bool> first_;  // per open level: nothing written in it yet
+  bool afterKey_ = false;
+};
+
+void writeTask(JsonStream& json, const ProjectModel& m, const PlanTime& time, int position) {
   const SessionState& s = m.session;
   const int number = m.tasks->displayOrder[position];
   const Task& t = m.tasks->task(number);
   const double finish = static_cast<double>(t.earlyStart) + t.duration;
-  ordered_json j;
-  j["number"] = number;
-  j["position"] = position;
-  j["description"] = utf8OfPackageText(trimmedRight(t.description));
-  j["reference"] = utf8OfPackageText(trimmedRight(t.reference));
-  j["duration"] = t.duration;
-  j["offset"] = t.offset;
-  j["fixedStart"] = t.startPeriod > 0 ? dateOrNull(time, t.startPeriod, false) : ordered_json();
-  j["fixedStartPeriod"] = t.startPeriod;
-  ordered_json predecessors = ordered_json::array();
-  for (int k = 1; k <= kDependencySlots && t.dependencies[k] != 0; ++k)
-    predecessors.push_back(t.dependencies[k]);
-  j["predecessors"] = predecessors;
-  ordered_json resources = ordered_json::array();
+  json.beginObject();
+  json.member("number", number);
+  json.member("position", position);
+  json.member("description", utf8OfPackageText(trimmedRight(t.description)));
+  json.member("reference", utf8OfPackageText(trimmedRight(t.reference)));
+  json.member("duration", t.duration);
+  json.member("offset", t.offset);
+  json.member("fixedStart", t.startPeriod > 0 ? dateOrNull(time, t.startPeriod, false) : ordered_json());
+  json.member("fixedStartPeriod", t.startPeriod);
+  json.key("predecessors");
+  json.beginArray();
+  for (int k = 1; k <= kDependencySlots && t.dependencies[k] != 0; ++k) json.value(t.dependencies[k]);
+  json.endArray();
+  json.key("resources");
+  json.beginArray();
   float resourceCost = 0;
   for (int k = 1; k <= kResourceSlots; ++k) {
     const std::string code = trimmedRight(t.resourceCodes[k]);
@@ -91,38 +169,41 @@ ordered_json taskJson(const ProjectModel& m, const PlanTime& time, int position)
     const float rate = entry ? singleOf(numericValue(s.resourceCosts[entry])) : 0;
     const float cost = t.resourceQuantities[k] * rate * t.duration;
     resourceCost += cost;
-    resources.push_back({{"code", utf8OfPackageText(code)},
-                         {"quantity", t.resourceQuantities[k]},
-                         {"inList", entry != 0},
-                         {"cost", cost}});
+    json.beginObject();
+    json.member("code", utf8OfPackageText(code));
+    json.member("quantity", t.resourceQuantities[k]);
+    json.member("inList", entry != 0);
+    json.member("cost", cost);
+    json.endObject();
   }
-  j["resources"] = resources;
-  j["earlyStart"] = t.earlyStart;
-  j["earlyFinish"] = finish;
-  j["start"] = dateOrNull(time, t.earlyStart, false);
-  j["finish"] = t.duration > 0 ? dateOrNull(time, finish, true) : j["start"];
-  j["floatCode"] = t.floatCode;
-  j["freeFloat"] = t.floatCode >= 1 && t.floatCode <= floatcode::maxFreeFloat
-                       ? ordered_json(t.floatCode)
-                       : t.floatCode == floatcode::critical ? ordered_json(0) : ordered_json();
-  j["critical"] = t.floatCode == floatcode::critical || t.floatCode == floatcode::endTask;
-  j["endTask"] = t.floatCode == floatcode::endTask;
-  j["startFixed"] = t.startFixed;
-  j["cost"] = t.cost;
-  j["resourceCost"] = resourceCost;
-  j["totalCost"] = t.cost + resourceCost;
-  j["percentComplete"] = t.percentDone;
-  j["finished"] = t.finished();
-  j["finishPeriod"] = t.finishPeriod;
-  j["actualFinish"] = t.finished() ? dateOrNull(time, t.finishPeriod, t.duration > 0) : ordered_json();
+  json.endArray();
+  json.member("earlyStart", t.earlyStart);
+  json.member("earlyFinish", finish);
+  const ordered_json start = dateOrNull(time, t.earlyStart, false);
+  json.member("start", start);
+  json.member("finish", t.duration > 0 ? dateOrNull(time, finish, true) : start);
+  json.member("floatCode", t.floatCode);
+  json.member("freeFloat", t.floatCode >= 1 && t.floatCode <= floatcode::maxFreeFloat ? ordered_json(t.floatCode)
+                           : t.floatCode == floatcode::critical                     ? ordered_json(0)
+                                                                                    : ordered_json());
+  json.member("critical", t.floatCode == floatcode::critical || t.floatCode == floatcode::endTask);
+  json.member("endTask", t.floatCode == floatcode::endTask);
+  json.member("startFixed", t.startFixed);
+  json.member("cost", t.cost);
+  json.member("resourceCost", resourceCost);
+  json.member("totalCost", t.cost + resourceCost);
+  json.member("percentComplete", t.percentDone);
+  json.member("finished", t.finished());
+  json.member("finishPeriod", t.finishPeriod);
+  json.member("actualFinish", t.finished() ? dateOrNull(time, t.finishPeriod, t.duration > 0) : ordered_json());
   if (t.linkTask()) {
     std::string name = t.description.substr(1);
-    j["linkedProject"] = {{"name", utf8OfPackageText(name.substr(0, name.find(' ')))},
-                          {"takes", t.description[0] == '>' ? "start and progress" : "length"}};
+    json.member("linkedProject", {{"name", utf8OfPackageText(name.substr(0, name.find(' ')))},
+                                  {"takes", t.description[0] == '>' ? "start and progress" : "length"}});
   } else {
-    j["linkedProject"] = nullptr;
+    json.member("linkedProject", nullptr);
   }
-  return j;
+  json.endObject();
 }
 
 }  // namespace
@@ -131,10 +212,6 @@ std::string projectJson(const ProjectModel& m) {
   const SessionState& s = m.session;
   const TaskTable& table = *m.tasks;
   PlanTime time(s, m.calendar, m.outwardDays);
-
-  ordered_json doc;
-  doc["format"] = "kv6-project";
-  doc["formatVersion"] = 1;
 
   std::string fileName = s.projectFile.substr(s.projectFile.find(':') + 1);
   DateParts start = datePartsOf(s.startDate);
@@ -159,7 +236,6 @@ std::string projectJson(const ProjectModel& m) {
   project["tooLong"] = table.schedule.tooLong;
   project["percentComplete"] = numericValue(percentCompleteText(table));
   project["taskCount"] = table.taskCount;
-  doc["project"] = project;
 
   ordered_json calendar;
   calendar["file"] = m.calendarPath;
@@ -178,7 +254,6 @@ std::string projectJson(const ProjectModel& m) {
   ordered_json periods = ordered_json::array();
   for (int p = 1; p <= s.periodCount; ++p) periods.push_back(isoDate(time.outward(time.dateOfPeriod(p))));
   calendar["periodStarts"] = periods;
-  doc["calendar"] = calendar;
 
   ordered_json resources = ordered_json::array();
   for (int r = 1; r <= kMaxResources; ++r) {
@@ -189,26 +264,25 @@ std::string projectJson(const ProjectModel& m) {
                          {"description", utf8OfPackageText(trimmedRight(s.resourceDescriptions[r]))},
                          {"cost", singleOf(numericValue(s.resourceCosts[r]))}});
   }
-  doc["resources"] = resources;
 
-  // The tasks, the bulk of the document, one at a time: each is made and written, then dropped,
-  // as the whole document would print them (its text is the library's; only the indentation of
-  // its lines is added, and a JSON text has no line end inside a string).
-  // The baselines stand before the tasks, which the document ends with.
-  doc["baselines"] = baselinesJson(m, time);
-  doc["tasks"] = ordered_json::array();
-  std::string out = doc.dump(2);
-  if (table.taskCount == 0) return out + "\n";
-  out.resize(out.size() - std::string_view("[]\n}").size());
-  out.reserve(out.size() + 1100 * static_cast<std::size_t>(table.taskCount));
-  for (int pos = 1; pos <= table.taskCount; ++pos) {
-    out += pos == 1 ? "[\n    " : ",\n    ";
-    for (char c : taskJson(m, time, pos).dump(2)) {
-      out += c;
-      if (c == '\n') out += "    ";
-    }
-  }
-  out += "\n  ]\n}\n";
+  // The tasks, the bulk of the document, are written one at a time as they are made; the
+  // baselines stand before them.
+  std::string out;
+  out.reserve(4096 + 1200 * static_cast<std::size_t>(table.taskCount) + 16 * static_cast<std::size_t>(s.periodCount));
+  JsonStream json(out);
+  json.beginObject();
+  json.member("format", "kv6-project");
+  json.member("formatVersion", 1);
+  json.member("project", project);
+  json.member("calendar", calendar);
+  json.member("resources", resources);
+  json.member("baselines", baselinesJson(m, time));
+  json.key("tasks");
+  json.beginArray();
+  for (int pos = 1; pos <= table.taskCount; ++pos) writeTask(json, m, time, pos);
+  json.endArray();
+  json.endObject();
+  out += '\n';
   return out;
 }
 

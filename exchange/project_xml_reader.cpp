@@ -120,8 +120,9 @@ std::string textOf(pugi::xml_node parent, std::string_view name) {
   return c ? std::string(c.text().get()) : std::string();
 }
 double numberOf(pugi::xml_node parent, std::string_view name, double fallback = 0) {
-  const std::string t = textOf(parent, name);
-  if (t.empty()) return fallback;
+  const pugi::xml_node c = child(parent, name);
+  const char* t = c ? c.text().get() : "";
+  if (!*t) return fallback;
   const double v = numericValue(t);
   return std::isfinite(v) ? v : fallback;
 }
@@ -135,13 +136,18 @@ int intOf(pugi::xml_node parent, std::string_view name, int fallback = 0) {
 // many times each.
 class ChildIndex {
  public:
-  explicit ChildIndex(pugi::xml_node parent) {
+  // `local`: elements are found by their local name (any namespace prefix); else, as `named`
+  // finds them, by the local name only in a file that declares prefixes.
+  // `expected`: about how many elements it has (room made at once).
+  explicit ChildIndex(pugi::xml_node parent, bool local = true, std::size_t expected = 8) {
+    entries_.reserve(expected);
     for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling())
-      if (c.type() == pugi::node_element) entries_.push_back({localName(c.name()), c});
+      if (c.type() == pugi::node_element)
+        entries_.push_back({local || prefixesDeclared ? localName(c.name()) : c.name(), c});
   }
   pugi::xml_node operator[](std::string_view name) const {
     for (const auto& [n, node] : entries_)
-      if (n == name) return node;
+      if (n.size() == name.size() && n[0] == name[0] && n == name) return node;
     return {};
   }
   const std::vector<std::pair<std::string_view, pugi::xml_node>>& all() const { return entries_; }
@@ -153,10 +159,18 @@ std::string textOf(const ChildIndex& ix, std::string_view name) {
   pugi::xml_node c = ix[name];
   return c ? std::string(c.text().get()) : std::string();
 }
+double numberOf(const ChildIndex& ix, std::string_view name, double fallback = 0) {
+  const pugi::xml_node c = ix[name];
+  const char* t = c ? c.text().get() : "";
+  if (!*t) return fallback;
+  const double v = numericValue(t);
+  return std::isfinite(v) ? v : fallback;
+}
 int intOf(const ChildIndex& ix, std::string_view name, int fallback = 0) {
-  pugi::xml_node c = ix[name];
-  if (!c || !*c.text().get()) return fallback;
-  const double v = numericValue(c.text().get());
+  const pugi::xml_node c = ix[name];
+  const char* t = c ? c.text().get() : "";
+  if (!*t) return fallback;
+  const double v = numericValue(t);
   if (!std::isfinite(v) || v > 2e9 || v < -2e9) return fallback;
   return static_cast<int>(std::lround(v));
 }
@@ -339,7 +353,9 @@ Counts countPlan(pugi::xml_node p) {
     ++c.taskElements;
     // Past the bound the plan is refused: the task is counted, not kept.
     std::optional<ChildIndex> counted;
-    const ChildIndex& t = c.taskElements > kMaxTaskElements ? counted.emplace(task) : c.taskIndex.emplace_back(task);
+    // A task has some 20 to 60 elements (room for 32 made at once; more grow the index).
+    const ChildIndex& t = c.taskElements > kMaxTaskElements ? counted.emplace(task, true, 32)
+                                                            : c.taskIndex.emplace_back(task, true, 32);
     const bool summary = intOf(t, "Summary") == 1 || (intOf(t, "UID", -1) == 0 && intOf(t, "OutlineLevel", 1) == 0);
     if (intOf(t, "IsNull") != 1 && !summary && intOf(t, "Active", 1) != 0) ++c.tasks;
     c.deepest = std::max(c.deepest, intOf(t, "OutlineLevel", 1));
@@ -663,7 +679,8 @@ const std::vector<TaskElementReader>& taskElementReaders() {
                  in.label);
        }},
       {"PredecessorLink",
-       [](Reader& r, pugi::xml_node e, Incoming& in) {
+       [](Reader& r, pugi::xml_node element, Incoming& in) {
+         const ChildIndex e(element, false);  // each of its elements looked up once
          if (intOf(e, "CrossProject") == 1) {
            r.tally("links to other project files left out", in.label);
            return;
@@ -1013,7 +1030,8 @@ ImportResult importChecked(std::string_view original, const ImportRequest& reque
 
   // Assignments, by UID.
   std::unordered_map<int, std::size_t> assignmentsOf;
-  forChildren(child(p, "Assignments"), "Assignment", [&](pugi::xml_node a) {
+  forChildren(child(p, "Assignments"), "Assignment", [&](pugi::xml_node assignment) {
+    const ChildIndex a(assignment, false);  // each of its elements looked up once
     const int taskUid = intOf(a, "TaskUID", -1);
     const int resourceUid = intOf(a, "ResourceUID", -65535);
     auto task = taskOfUid.find(taskUid);
@@ -1032,8 +1050,10 @@ ImportResult importChecked(std::string_view original, const ImportRequest& reque
     units = heldWithin(r, units, 0, kMaxQuantity, in.label + ": an assignment's units");
     in.assignments.push_back({resource->second, singleOf(units)});
     in.materialUnits.push_back(r.materialEntries.count(resource->second) ? units : -1);
-    forChildren(a, "ExtendedAttribute", [&](pugi::xml_node) { r.tally("custom field values (ExtendedAttribute) left out", in.label); });
-    forChildren(a, "Baseline", [&](pugi::xml_node) { r.tally("assignment baselines left out (the tasks' are kept)", in.label); });
+    for (const auto& [name, e] : a.all())
+      if (name == "ExtendedAttribute") r.tally("custom field values (ExtendedAttribute) left out", in.label);
+    for (const auto& [name, e] : a.all())
+      if (name == "Baseline") r.tally("assignment baselines left out (the tasks' are kept)", in.label);
     if (!textOf(a, "Notes").empty()) r.tally("notes left out", in.label);
   });
   int customFields = 0;
@@ -1221,8 +1241,11 @@ ImportResult importChecked(std::string_view original, const ImportRequest& reque
   result.files.push_back({taskFileName(request.projectPath), taskFileBytes(*table, s)});
   std::map<int, int> numberOfUid;
   for (std::size_t i = 0; i < tasks.size(); ++i) numberOfUid[tasks[i].uid] = numberOf[i];
-  addImportedBaselines(p, numberOfUid, *table, *r.time, r.filePeriodMinutes(), r.moveDays, s,
-                       request.projectPath, result);
+  // A UTF-8 file whose text never names a Baseline has none to read: the look through every
+  // task's elements for them is spared.
+  if (encoding != pugi::encoding_utf8 || bytes.find("Baseline") != std::string_view::npos)
+    addImportedBaselines(p, numberOfUid, *table, *r.time, r.filePeriodMinutes(), r.moveDays, s,
+                         request.projectPath, result);
   result.files.push_back({request.projectPath, projectFileBytes(s)});
   return result;
 }

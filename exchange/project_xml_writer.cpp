@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 #include <pugixml.hpp>
@@ -55,6 +56,8 @@ struct TaskView {
   bool critical() const {
     return task.floatCode == floatcode::critical || task.floatCode == floatcode::endTask;
   }
+  // The task's start and finish as the file gives them, made once (several elements carry them).
+  std::string startText, finishText;
 };
 
 std::string when(const PlanTime& time, double at, bool asEnd) {
@@ -74,10 +77,14 @@ double constraintPoint(const Task& t) {
   return 0;
 }
 
-std::string startOf(const TaskView& v) { return when(v.time, v.start(), false); }
-std::string finishOf(const TaskView& v) {
-  return v.task.duration > 0 ? when(v.time, v.finish(), true) : startOf(v);
+TaskView viewOf(const ProjectModel& m, const PlanTime& time, int number) {
+  TaskView v{m, time, number, m.tasks->task(number), {}, {}};
+  v.startText = when(time, v.start(), false);
+  v.finishText = v.task.duration > 0 ? when(time, v.finish(), true) : v.startText;
+  return v;
 }
+const std::string& startOf(const TaskView& v) { return v.startText; }
+const std::string& finishOf(const TaskView& v) { return v.finishText; }
 std::string periodsAsDuration(const TaskView& v, double periods) {
   double seconds = periods * v.secondsPerPeriod();
   // Whole seconds whenever they read back as the same single-precision duration.
@@ -256,11 +263,11 @@ class XmlStream {
       emit(n, depth);
       return;
     }
-    writer_.out.append(2 * depth, ' ').append("<").append(name).append(">").append(value);
-    writer_.out.append("</").append(name).append(">\n");
+    const std::string_view tag(name);
+    line(depth, "<", tag, ">", value, "</", tag, ">\n");
   }
-  void open(const char* name, unsigned depth) { writer_.out.append(2 * depth, ' ').append("<").append(name).append(">\n"); }
-  void close(const char* name, unsigned depth) { writer_.out.append(2 * depth, ' ').append("</").append(name).append(">\n"); }
+  void open(const char* name, unsigned depth) { line(depth, "<", name, ">\n"); }
+  void close(const char* name, unsigned depth) { line(depth, "</", name, ">\n"); }
 
  private:
   struct Writer : pugi::xml_writer {
@@ -268,6 +275,22 @@ class XmlStream {
     void write(const void* data, std::size_t size) override { out.append(static_cast<const char*>(data), size); }
     std::string& out;
   };
+  // The indentation and the pieces of one line, appended at once.
+  template <typename... Pieces>
+  void line(unsigned depth, const Pieces&... pieces) {
+    static constexpr std::string_view kIndent = "                ";
+    const std::size_t indent = 2 * depth;
+    const std::size_t size = indent + (std::string_view(pieces).size() + ...);
+    std::string& out = writer_.out;
+    const std::size_t at = out.size();
+    out.resize(at + size);
+    char* p = out.data() + at;
+    if (indent <= kIndent.size()) std::memcpy(p, kIndent.data(), indent);
+    else std::memset(p, ' ', indent);
+    p += indent;
+    ((p = std::copy_n(std::string_view(pieces).data(), std::string_view(pieces).size(), p)), ...);
+  }
+
   Writer writer_;
   pugi::xml_document doc_;
 };
@@ -317,7 +340,7 @@ std::string projectXml(const ProjectModel& m) {
   xml.text("  <Tasks>\n");
   for (int pos = 1; pos <= table.taskCount; ++pos) {
     const int number = table.displayOrder[pos];
-    TaskView v{m, time, number, table.task(number)};
+    const TaskView v = viewOf(m, time, number);
     xml.open("Task", 2);
     for (const TaskElement& e : taskElements()) {
       std::string text = e.value(v);
@@ -373,7 +396,7 @@ std::string projectXml(const ProjectModel& m) {
   int uid = 0;
   for (int pos = 1; pos <= table.taskCount; ++pos) {
     const int number = table.displayOrder[pos];
-    TaskView v{m, time, number, table.task(number)};
+    const TaskView v = viewOf(m, time, number);
     for (int k = 1; k <= kResourceSlots; ++k) {
       const int entry = entryOf(v, k);
       if (entry == 0) continue;

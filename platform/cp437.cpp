@@ -44,9 +44,18 @@ constexpr bool reverseIsUnique() {
 }
 static_assert(reverseIsUnique(), "two codes show the same character");
 
+// The printable ASCII characters are codes of their own value, so they need no look-up.
+constexpr bool asciiIsItself() {
+  for (int c = 0x20; c < 0x7F; ++c)
+    if (kCp437ToUnicode[c] != static_cast<char32_t>(c)) return false;
+  return true;
+}
+static_assert(asciiIsItself(), "a printable ASCII character is not its own code");
+
 }  // namespace
 
 std::optional<uint8_t> unicodeToCp437(char32_t ch) {
+  if (ch >= 0x20 && ch < 0x7F) return static_cast<uint8_t>(ch);
   auto it = std::lower_bound(kReverse.begin(), kReverse.end(), ch,
                              [](const ReverseEntry& e, char32_t c) { return e.unicode < c; });
   if (it != kReverse.end() && it->unicode == ch) return it->code;

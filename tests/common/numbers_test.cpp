@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace kv6 {
 namespace {
@@ -30,6 +31,19 @@ TEST(NumericValue, LeadingNumberOfAText) {
   };
   for (const Case& c : cases) {
     EXPECT_DOUBLE_EQ(numericValue(c.text), c.value) << '"' << c.text << '"';
+  }
+}
+
+TEST(NumericValue, PlainDigitsReadAsTheFullReadingReadsThem) {
+  // A blank before the digits takes the full reading; the texts alone may be read more directly.
+  const char* texts[] = {"0", "7", "-7", "-0", "00", "0012", "250", "-32767", "65535",
+                         "2147483648", "999999999999999", "-999999999999999", "1000000000000000",
+                         "1234567890123456", "-12345678901234567", "99999999999999999999"};
+  for (const char* text : texts) {
+    const double direct = numericValue(text);
+    const double full = numericValue(std::string(" ") + text);
+    EXPECT_EQ(direct, full) << '"' << text << '"';
+    EXPECT_EQ(std::signbit(direct), std::signbit(full)) << '"' << text << '"';
   }
 }
 
