@@ -8,6 +8,7 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "cli/project_load.h"
 #include "common/messages.h"
 #include "common/calendar.h"
 #include "platform/folderdisk.h"
@@ -110,27 +111,12 @@ int runBaselineCommand(const Invocation& inv) {
   }
 
   FolderDisk disk(std::filesystem::current_path());
-  std::unique_ptr<Clock> clock = inv.makeClock();
   exchange::ProjectModel model;
-  // The project is read while no other copy's save runs (a pair from one save); the lock is
-  // let go before the baseline file is written, which takes the folder's save lock itself.
-  LockHandle reading = disk.holdSaves();
-  if (exchange::LoadFailure f = exchange::loadProjectModel(disk, *clock, project, model); f.failed()) {
-    complain(inv, f.message);
-    return f.status;
-  }
-  reading.reset();
-  if (model.baselineFileError != 0) {
-    complain(inv, model.baselinePath + ": cannot be read (" +
-                      diskErrorText(model.baselineFileError) + "); nothing was changed");
-    return status::fileMissing;
-  }
-  if (!model.baselineRead.ok()) {
-    // The file is the user's: never written over while it cannot be read whole.
-    complain(inv, model.baselinePath + ": " + baselineReadText(model.baselineRead) +
-                      "; nothing was changed");
-    return status::badData;
-  }
+  // The save lock is let go once the project is read: the baseline file is written through
+  // the journaled unit, which takes it itself. A baseline file that cannot be read whole is
+  // the user's and is never written over.
+  if (int st = loadCommandProject(inv, disk, disk, project, model); st != status::ok) return st;
+  if (int st = checkBaselineFile(inv, model, "; nothing was changed"); st != status::ok) return st;
   for (const std::string& notice : model.notices) complain(inv, notice);
   BaselineSet set = model.baselines();
 

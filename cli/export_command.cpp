@@ -7,6 +7,7 @@
 #include "charts/charts.h"
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "cli/project_load.h"
 #include "exchange/formats.h"
 #include "exchange/plan_time.h"
 #include "platform/folderdisk.h"
@@ -116,15 +117,8 @@ int runExportCommand(const Invocation& inv) {
   // An export only reads: the view refuses any change to the user's files.
   FolderDisk folder(std::filesystem::current_path());
   ReadOnlyDisk disk(folder);
-  std::unique_ptr<Clock> clock = inv.makeClock();
   exchange::ProjectModel model;
-  // Every file is read while no other copy's save runs: a project's pair from one save.
-  LockHandle reading = folder.holdSaves();
-  if (exchange::LoadFailure f = exchange::loadProjectModel(disk, *clock, project, model); f.failed()) {
-    complain(inv, f.message);
-    return f.status;
-  }
-  reading.reset();
+  if (int st = loadCommandProject(inv, folder, disk, project, model); st != status::ok) return st;
   for (const std::string& notice : model.notices) complain(inv, notice);
   if (baseline) {
     // A baseline file that cannot be read whole has been named above; it has no baselines to

@@ -7,6 +7,7 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "cli/project_load.h"
 #include "common/messages.h"
 #include "platform/folderdisk.h"
 #include "platform/read_only_disk.h"
@@ -85,24 +86,9 @@ int runVarianceCommand(const Invocation& inv) {
 
   FolderDisk folder(std::filesystem::current_path());
   ReadOnlyDisk disk(folder);
-  std::unique_ptr<Clock> clock = inv.makeClock();
   exchange::ProjectModel model;
-  // Every file is read while no other copy's save runs: the pair and baselines of one save.
-  LockHandle reading = folder.holdSaves();
-  if (exchange::LoadFailure f = exchange::loadProjectModel(disk, *clock, project, model); f.failed()) {
-    complain(inv, f.message);
-    return f.status;
-  }
-  reading.reset();
-  if (model.baselineFileError != 0) {
-    complain(inv, model.baselinePath + ": cannot be read (" +
-                      diskErrorText(model.baselineFileError) + ")");
-    return status::fileMissing;
-  }
-  if (!model.baselineRead.ok()) {
-    complain(inv, model.baselinePath + ": " + baselineReadText(model.baselineRead));
-    return status::badData;
-  }
+  if (int st = loadCommandProject(inv, folder, disk, project, model); st != status::ok) return st;
+  if (int st = checkBaselineFile(inv, model); st != status::ok) return st;
   for (const std::string& notice : model.notices) complain(inv, notice);
   const BaselineSet& set = model.baselines();
   if (set.baselines.empty()) {

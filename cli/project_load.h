@@ -1,0 +1,25 @@
+#pragma once
+// The project a command works on, loaded once for every command the same way.
+#include <string>
+#include <string_view>
+
+#include "cli/command_line.h"
+#include "exchange/project_model.h"
+#include "platform/folderdisk.h"
+
+namespace kv6::cli {
+
+// Loads the project `project` ("B:HOUSE") as the scheduler schedules it, from `reader` (the
+// folder itself, or a read-only view of it), while no other copy's save runs in `folder`: the
+// pair and its baseline file come from one save. The clock is the invocation's. Returns
+// status::ok, or the exit status after saying why on stderr.
+int loadCommandProject(const Invocation& inv, FolderDisk& folder, Disk& reader,
+                       const std::string& project, exchange::ProjectModel& model);
+
+// status::ok when the project's baseline file is absent or read whole; else says why on
+// stderr, `after` appended ("; nothing was changed"), and returns status::fileMissing (it
+// cannot be read) or status::badData (it is damaged).
+int checkBaselineFile(const Invocation& inv, const exchange::ProjectModel& model,
+                      std::string_view after = "");
+
+}  // namespace kv6::cli
