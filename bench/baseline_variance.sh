@@ -10,11 +10,8 @@
 # through the journaled unit), the variance as text, CSV and JSON into a file, and the print.
 set -euo pipefail
 runs=${1:-21}
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${KV6_BENCH_BUILD:-$root/build-bench}
-
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV6_BENCH=ON -DKV6_TESTS=OFF >/dev/null
-cmake --build "$build" -j6 --target kv6c bench_print_network >/dev/null
+source "$(dirname "$0")/common.sh"
+bench_build
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -28,14 +25,6 @@ variance_text() { kv6c variance B:BIG --output variance.txt; }
 variance_csv() { kv6c variance B:BIG --format csv --output variance.csv; }
 variance_json() { kv6c variance B:BIG --format json --output variance.json; }
 print_run() { kv6c print B:BIG B:BIGCSV --output big.csv; }
-
-time_us() {
-  local start=${EPOCHREALTIME/[.,]/}
-  "$1"
-  local end=${EPOCHREALTIME/[.,]/}
-  echo $((end - start))
-}
-median() { sort -n | awk '{a[NR]=$1} END {m=(NR%2)?a[(NR+1)/2]:(a[NR/2]+a[NR/2+1])/2; printf "%.3f", m/1000}'; }
 
 kv6c baseline B:BIG --name BENCH >/dev/null
 for f in baseline_run variance_text variance_csv variance_json print_run; do

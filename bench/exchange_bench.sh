@@ -11,11 +11,8 @@
 # that the figure is the program's own; KV6_BENCH_DIR names another place.
 set -euo pipefail
 runs=${1:-21}
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${KV6_BENCH_BUILD:-$root/build-bench}
-
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV6_BENCH=ON -DKV6_TESTS=OFF >/dev/null
-cmake --build "$build" -j6 --target kv6c bench_print_network >/dev/null
+source "$(dirname "$0")/common.sh"
+bench_build
 
 base=${KV6_BENCH_DIR:-}
 [ -z "$base" ] && [ -d /dev/shm ] && base=/dev/shm
@@ -25,15 +22,6 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 kv6c="$build/kv6c"
 "$kv6c" --status-date 1987-03-02 export B:BIG --format xml --output big.xml
-
-# Microseconds one run of the command takes, start to exit (bash's own clock).
-time_us() {
-  local start=${EPOCHREALTIME/[.,]/}
-  "$@" >/dev/null 2>&1
-  local end=${EPOCHREALTIME/[.,]/}
-  echo $((end - start))
-}
-median() { sort -n | awk '{a[NR]=$1} END {m=(NR%2)?a[(NR+1)/2]:(a[NR/2]+a[NR/2+1])/2; printf "%.2f", m/1000}'; }
 
 # One line: the command's median, /bin/true's median, and the median of the paired differences.
 versus_true() {

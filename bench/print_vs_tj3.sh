@@ -10,11 +10,8 @@
 # and prints one line per side and the ratio. Without tj3 on the PATH only kv6c is timed.
 set -euo pipefail
 runs=${1:-11}
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${KV6_BENCH_BUILD:-$root/build-bench}
-
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV6_BENCH=ON -DKV6_TESTS=OFF >/dev/null
-cmake --build "$build" -j6 --target kv6c bench_print_network >/dev/null
+source "$(dirname "$0")/common.sh"
+bench_build
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -27,17 +24,6 @@ tj3_run() { tj3 --silent --no-color --output-dir tj3-out big.tjp >/dev/null; }
 
 have_tj3=1
 command -v tj3 >/dev/null 2>&1 || have_tj3=0
-
-# Microseconds one call of the function $1 takes, start to exit (bash's own clock, so no
-# process is started to read it).
-time_us() {
-  local start=${EPOCHREALTIME/[.,]/}
-  "$1"
-  local end=${EPOCHREALTIME/[.,]/}
-  echo $((end - start))
-}
-
-median() { sort -n | awk '{a[NR]=$1} END {m=(NR%2)?a[(NR+1)/2]:(a[NR/2]+a[NR/2+1])/2; printf "%.3f", m/1000}'; }
 
 kv6c_run
 [ "$have_tj3" = 1 ] && tj3_run
