@@ -103,13 +103,11 @@ void addImportedBaselines(pugi::xml_node project, const std::map<int, int>& numb
     }
   }
   if (unread > 0)
-    result.reports.push_back(std::to_string(unread) +
-                             " baseline entries without a number 0-10, a start or a duration were "
-                             "left out");
+    result.reports.push_back("baseline entries without a number 0-10, a start or a duration left out: " +
+                             std::to_string(unread));
   if (repeated > 0)
-    result.reports.push_back(std::to_string(repeated) +
-                             " baseline entries repeated a number a task had already; the first "
-                             "of each was kept");
+    result.reports.push_back("baseline entries repeating a number their task had already left out "
+                             "(the first is kept): " + std::to_string(repeated));
   if (byNumber.empty()) return;
 
   std::string status = textNamed(project, "StatusDate");

@@ -166,8 +166,11 @@ TEST(BaselineExchange, AnotherToolsBaselinesAreReadIntoTheBaselineFile) {
   EXPECT_DOUBLE_EQ(zero.totalCost, 700);
   bool toldNumber = false, toldRepeated = false;
   for (const std::string& line : r.reports) {
-    toldNumber = toldNumber || line.rfind("1 baseline entries without a number 0-10", 0) == 0;
-    toldRepeated = toldRepeated || line.rfind("1 baseline entries repeated a number", 0) == 0;
+    toldNumber = toldNumber ||
+                 line == "baseline entries without a number 0-10, a start or a duration left out: 1";
+    toldRepeated = toldRepeated || line ==
+                   "baseline entries repeating a number their task had already left out (the first "
+                   "is kept): 1";
   }
   EXPECT_TRUE(toldNumber) << "the entry numbered 11 is named";
   EXPECT_TRUE(toldRepeated) << "the second entry 0 of task 2 is named";
