@@ -12,24 +12,6 @@ namespace kv6::exchange {
 
 namespace {
 
-bool named(pugi::xml_node n, std::string_view name) {
-  if (n.type() != pugi::node_element) return false;
-  std::string_view full = n.name();
-  const std::size_t colon = full.find(':');
-  return (colon == std::string_view::npos ? full : full.substr(colon + 1)) == name;
-}
-
-pugi::xml_node childNamed(pugi::xml_node parent, std::string_view name) {
-  for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling())
-    if (named(c, name)) return c;
-  return {};
-}
-
-std::string textNamed(pugi::xml_node parent, std::string_view name) {
-  pugi::xml_node c = childNamed(parent, name);
-  return c ? std::string(c.text().get()) : std::string();
-}
-
 void add(pugi::xml_node parent, const char* element, const std::string& text) {
   parent.append_child(element).text().set(text.c_str());
 }
@@ -70,19 +52,19 @@ void addImportedBaselines(pugi::xml_node project, const std::map<int, int>& numb
                           const std::string& projectPath, ImportResult& result) {
   std::map<int, Baseline> byNumber;
   int unread = 0, repeated = 0;
-  pugi::xml_node tasks = childNamed(project, "Tasks");
+  pugi::xml_node tasks = childElement(project, "Tasks");
   for (pugi::xml_node t = tasks.first_child(); t; t = t.next_sibling()) {
-    if (!named(t, "Task")) continue;
-    const auto number = numberOfUid.find(static_cast<int>(std::lround(numericValue(textNamed(t, "UID")))));
+    if (!elementNamed(t, "Task")) continue;
+    const auto number = numberOfUid.find(static_cast<int>(std::lround(numericValue(childText(t, "UID")))));
     if (number == numberOfUid.end()) continue;  // a summary or a task the import left out
     for (pugi::xml_node e = t.first_child(); e; e = e.next_sibling()) {
-      if (!named(e, "Baseline")) continue;
-      const double k = numericValue(textNamed(e, "Number"));
+      if (!elementNamed(e, "Baseline")) continue;
+      const double k = numericValue(childText(e, "Number"));
       BaselineTask bt;
       double seconds = 0;
       const bool whole = k >= 0 && k < kMaxBaselines && k == std::floor(k);
-      if (!whole || !pointOfText(time, moveDays, textNamed(e, "Start"), bt.earlyStart) ||
-          !parseDuration(textNamed(e, "Duration"), seconds)) {
+      if (!whole || !pointOfText(time, moveDays, childText(e, "Start"), bt.earlyStart) ||
+          !parseDuration(childText(e, "Duration"), seconds)) {
         ++unread;
         continue;
       }
@@ -92,7 +74,7 @@ void addImportedBaselines(pugi::xml_node project, const std::map<int, int>& numb
       bt.description = task.description;
       bt.duration = std::max(0.0, seconds / 60 / minutesPerPeriod);
       bt.earlyFinish = bt.earlyStart + bt.duration;
-      bt.directCost = singleOf(numericValue(textNamed(e, "Cost")));
+      bt.directCost = singleOf(numericValue(childText(e, "Cost")));
       setBaselineDates(bt, session);
       Baseline& b = byNumber[static_cast<int>(k)];
       if (b.task(bt.number)) {
@@ -110,7 +92,7 @@ void addImportedBaselines(pugi::xml_node project, const std::map<int, int>& numb
                              "(the first is kept): " + std::to_string(repeated));
   if (byNumber.empty()) return;
 
-  std::string status = textNamed(project, "StatusDate");
+  std::string status = childText(project, "StatusDate");
   DateTime taken;
   std::string statusDate = session.startDate;
   if (parseIsoDateTime(status, taken)) statusDate = todayText(movedByDays(taken, moveDays));

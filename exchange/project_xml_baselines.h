@@ -14,6 +14,12 @@
 
 namespace kv6::exchange {
 
+// How the Project XML readers find an element: by its local name, whatever namespace prefix it
+// carries (the reader's own rule, shared so that the baselines are read as everything else).
+pugi::xml_node childElement(pugi::xml_node parent, std::string_view name);
+std::string childText(pugi::xml_node parent, std::string_view name);
+bool elementNamed(pugi::xml_node n, std::string_view name);
+
 // The <Baseline> elements of task `number`, one for each baseline that has the task.
 void appendTaskBaselines(pugi::xml_node task, const ProjectModel& model, const PlanTime& time,
                          int number);

@@ -1252,6 +1252,10 @@ ImportResult importChecked(std::string_view original, const ImportRequest& reque
 
 }  // namespace
 
+pugi::xml_node childElement(pugi::xml_node parent, std::string_view name) { return child(parent, name); }
+std::string childText(pugi::xml_node parent, std::string_view name) { return textOf(parent, name); }
+bool elementNamed(pugi::xml_node n, std::string_view name) { return named(n, name); }
+
 ImportResult importProjectXml(std::string_view bytes, const ImportRequest& request,
                               const SessionState& configuration) {
   try {

@@ -36,6 +36,13 @@ struct EndingCase {
   const char* key;  // typed instead (Ctrl+C makes the terminal send SIGINT), or nullptr
 };
 
+// From the cold start past the title screen to the scheduler on the sample project.
+bool openHouse(Package& p) {
+  return p.step("", {}, "PRESS ANY KEY TO CONTINUE") && p.step("x", {}, "MAIN MENU") &&
+         p.step("4", {"Enter"}, "PROJECT Files") && p.step("HOUSE", {"Enter"}, "PROJECT DEFINITION") &&
+         p.step("", {"Enter"}, "Project: B:HOUSE");
+}
+
 TEST(RecoveryPair, UnsavedEditsSurviveAnEndingBySignal) {
   if (!tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
   const EndingCase cases[] = {
@@ -51,11 +58,7 @@ TEST(RecoveryPair, UnsavedEditsSurviveAnEndingBySignal) {
     {
       Package p(at);
       ASSERT_TRUE(p.started());
-      ASSERT_TRUE(p.step("", {}, "PRESS ANY KEY TO CONTINUE"));
-      ASSERT_TRUE(p.step("x", {}, "MAIN MENU"));
-      ASSERT_TRUE(p.step("4", {"Enter"}, "PROJECT Files"));
-      ASSERT_TRUE(p.step("HOUSE", {"Enter"}, "PROJECT DEFINITION"));
-      ASSERT_TRUE(p.step("", {"Enter"}, "Project: B:HOUSE"));
+      ASSERT_TRUE(openHouse(p));
       // One task added, one changed: the edits the pair must hold.
       ASSERT_TRUE(p.step("A", {"Enter"}, "Adding Task 31"));
       ASSERT_TRUE(p.step("Kept by the signal", {"Tab", "Tab"}, "Kept by the signal"));
@@ -126,11 +129,7 @@ TEST(RecoveryPair, AClosedTerminalWindowKeepsTheEdits) {
   const std::string tasks = fileText(at.file("B/HOUSE.KVT"));
   Package p(at);
   ASSERT_TRUE(p.started());
-  ASSERT_TRUE(p.step("", {}, "PRESS ANY KEY TO CONTINUE"));
-  ASSERT_TRUE(p.step("x", {}, "MAIN MENU"));
-  ASSERT_TRUE(p.step("4", {"Enter"}, "PROJECT Files"));
-  ASSERT_TRUE(p.step("HOUSE", {"Enter"}, "PROJECT DEFINITION"));
-  ASSERT_TRUE(p.step("", {"Enter"}, "Project: B:HOUSE"));
+  ASSERT_TRUE(openHouse(p));
   ASSERT_TRUE(p.step("A", {"Enter"}, "Adding Task 31"));
   ASSERT_TRUE(p.step("Window closed", {"Tab", "Tab"}, "Window closed"));
   ASSERT_TRUE(p.step("4", {"Enter"}, "Avail: 219"));

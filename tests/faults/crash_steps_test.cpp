@@ -122,12 +122,7 @@ class CrashSteps : public ::testing::Test {
     prepared_ = base_.path() / "prepared";
     test::Harness h{prepared_};
     fs::create_directories(prepared_);
-    h.install("CONFIG.KV6");
-    h.install("MESSAGES.KV6");
-    h.install("B/CALENDAR.KVC", "B:CALENDAR.KVC");
-    h.install("B/RESOURCE.KVR", "B:RESOURCE.KVR");
-    h.install("B/HOUSE.KVP", "B:HOUSE.KVP");
-    h.install("B/HOUSE.KVT", "B:HOUSE.KVT");
+    h.installSampleProject();
   }
 
   fs::path freshCopy(const std::string& name) {

@@ -32,10 +32,7 @@ std::string shipped(const std::string& name) {
 // The sample project's files on drive B, the configuration and messages on drive A, the
 // screen as a return from another program leaves it (no title screen).
 void installSample(Harness& h) {
-  h.install("CONFIG.KV6");
-  h.install("MESSAGES.KV6");
-  for (const char* f : {"CALENDAR.KVC", "RESOURCE.KVR", "HOUSE.KVP", "HOUSE.KVT"})
-    h.install(std::string("B/") + f, std::string("B:") + f);
+  h.installSampleProject();
   h.machine.screen.putCell(25, 2, 'E', 0x70);
   h.session.calendarStale = 1;  // as after a cold start: the first launch builds the calendar
 }

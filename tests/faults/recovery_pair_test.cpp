@@ -49,10 +49,7 @@ std::string shipped(const std::string& name) {
 class RecoveryPairTest : public ::testing::Test {
  protected:
   RecoveryPairTest() {
-    h.install("CONFIG.KV6");
-    h.install("MESSAGES.KV6");
-    for (const char* f : {"CALENDAR.KVC", "RESOURCE.KVR", "HOUSE.KVP", "HOUSE.KVT"})
-      h.install(std::string("B/") + f, std::string("B:") + f);
+    h.installSampleProject();
     h.machine.screen.putCell(25, 2, 'E', 0x70);
     h.session.calendarStale = 1;
     setEndingAction([](int signal) { throw Ended{signal}; });

@@ -179,12 +179,7 @@ class TwoCopies : public ::testing::Test {
     folder_ = base_.path() / "plans";
     fs::create_directories(folder_);
     test::Harness h{folder_};
-    h.install("CONFIG.KV6");
-    h.install("MESSAGES.KV6");
-    h.install("B/CALENDAR.KVC", "B:CALENDAR.KVC");
-    h.install("B/RESOURCE.KVR", "B:RESOURCE.KVR");
-    h.install("B/HOUSE.KVP", "B:HOUSE.KVP");
-    h.install("B/HOUSE.KVT", "B:HOUSE.KVT");
+    h.installSampleProject();
     h.install("B/OVERVIEW.KVS", "B:OVERVIEW.KVS");
     h.install("B/SCREEN.KVO", "B:SCREEN.KVO");
   }

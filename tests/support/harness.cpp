@@ -52,6 +52,13 @@ void Harness::install(std::string_view dataFile, std::string_view asPath) {
   putFile(asPath.empty() ? dataFile : asPath, bytes);
 }
 
+void Harness::installSampleProject() {
+  install("CONFIG.KV6");
+  install("MESSAGES.KV6");
+  for (const char* f : {"CALENDAR.KVC", "RESOURCE.KVR", "HOUSE.KVP", "HOUSE.KVT"})
+    install(std::string("B/") + f, std::string("B:") + f);
+}
+
 void Harness::putFile(std::string_view path, std::string_view bytes) {
   if (disk.writeFile(path, bytes) != 0) throw std::runtime_error("cannot write " + std::string(path));
 }

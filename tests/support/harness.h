@@ -62,6 +62,9 @@ class Harness {
 
   // Copies a shipped data file into the working folder (drive A) or onto a drive ("B:...").
   void install(std::string_view dataFile, std::string_view asPath = "");
+  // The shipped configuration and messages on drive A, and the sample project HOUSE with its
+  // calendar and resource list on drive B.
+  void installSampleProject();
   // Writes a file into the package's world ("B:NAME.EXT").
   void putFile(std::string_view path, std::string_view bytes);
   std::string readFile(std::string_view path);

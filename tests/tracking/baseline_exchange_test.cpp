@@ -84,10 +84,7 @@ void expectRoundTrip(const exchange::ProjectModel& m, const std::string& what) {
 TEST(BaselineExchange, BaselinesSurviveAProjectXmlRoundTrip) {
   {
     test::Harness h;
-    h.install("CONFIG.KV6");
-    h.install("MESSAGES.KV6");
-    for (const char* f : {"CALENDAR.KVC", "RESOURCE.KVR", "HOUSE.KVP", "HOUSE.KVT"})
-      h.install(std::string("B/") + f, std::string("B:") + f);
+    h.installSampleProject();
     exchange::ProjectModel m;
     ASSERT_FALSE(exchange::loadProjectModel(h.disk, h.clock, "B:HOUSE", m).failed());
     takeThreeBaselines(m);

@@ -132,10 +132,7 @@ void checkSlips(exchange::ProjectModel& m, unsigned seed) {
 
 struct SampleFolder : test::Harness {
   SampleFolder() {
-    install("CONFIG.KV6");
-    install("MESSAGES.KV6");
-    for (const char* f : {"CALENDAR.KVC", "RESOURCE.KVR", "HOUSE.KVP", "HOUSE.KVT"})
-      install(std::string("B/") + f, std::string("B:") + f);
+    installSampleProject();
     clock.set(DateTime{1986, 11, 20, 9, 0, 0});
   }
 };
