@@ -135,7 +135,7 @@ int runExportCommand(const Invocation& inv) {
     // The whole plan moves by whole weeks into the status date's decade, every weekday kept;
     // an import moves it back.
     const DateParts d = datePartsOf(model.session.startDate);
-    const DateTime start{1980 + d.year % 10, d.month, d.day, 0, 0, 0};
+    const DateTime start{planStartYear(model.session.startDate), d.month, d.day, 0, 0, 0};
     model.outwardDays = exchange::exportMoveDays(start, inv.statusDate ? *inv.statusDate : realDateNow());
     complain(inv, "dates moved by " + exchange::weeksText(model.outwardDays) + " to real dates (" +
                       exchange::isoDate(start) + " is " +

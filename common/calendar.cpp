@@ -257,9 +257,11 @@ std::string periodReportDate(const SessionState& session, int period) {
   return slashedDate(periodDateText(session, period));
 }
 
+int planStartYear(std::string_view start) { return 1980 + (datePartsOf(start).year % 10 + 10) % 10; }
+
 int yearInPlan(std::string_view mmddyy, std::string_view start) {
   const int digit = (datePartsOf(mmddyy).year % 10 + 10) % 10;
-  int year = 1980 + (datePartsOf(start).year % 10 + 10) % 10;
+  int year = planStartYear(start);
   while (year % 10 != digit) ++year;
   return year;
 }

@@ -100,6 +100,8 @@ std::string periodDateText(const SessionState& session, int period);
 std::string periodReportDate(const SessionState& session, int period);
 // "122286" as "12/22/86"; a text shorter than six characters as it is.
 std::string slashedDate(std::string_view mmddyy);
+// The year a plan starting on `start` (MMDDYY) starts in: the package's years are 1980-1989.
+int planStartYear(std::string_view start);
 // The whole year of a date MMDDYY of a plan that starts on `start` (MMDDYY, in 1980-1989): the
 // first year at or after the start's with the date's last digit, as a calendar that runs past
 // 1989 goes on into 1990 and later ("010580" of a plan starting "111389" is in 1990).

@@ -155,7 +155,7 @@ PlanTime::PlanTime(const SessionState& session, const CalendarInput& calendar, l
   }
   if (periodCount_ > kMaxPeriods) periodCount_ = kMaxPeriods;
   // The calendar keeps only the last digit of each year; its years only go forward.
-  int year = 1980 + datePartsOf(session.startDate).year % 10;
+  int year = planStartYear(session.startDate);
   for (int k = 1; k <= periodCount_; ++k) {
     const int digit = session.projectCalendar[k] % 10;
     while (((year % 10) + 10) % 10 != digit) ++year;
@@ -248,7 +248,7 @@ DateTime PlanTime::instantOf(double at, bool asEnd) const {
 }
 
 int PlanTime::yearOfDigit(int digit) const {
-  int year = periodCount_ > 0 ? years_[1] : 1980 + datePartsOf(session_.startDate).year % 10;
+  int year = periodCount_ > 0 ? years_[1] : planStartYear(session_.startDate);
   while (lastDigit(year) != lastDigit(digit)) ++year;
   return year;
 }

@@ -57,7 +57,7 @@ int statusPeriodOf(const exchange::ProjectModel& model) {
   // the first that begins on or after it, as for any other date.
   const DateParts d = datePartsOf(today);
   const long wanted = yearInPlan(today, s.startDate) * 10000L + d.month * 100L + d.day;
-  if (wanted / 10000 == 1980 + datePartsOf(s.startDate).year % 10) return 0;
+  if (wanted / 10000 == planStartYear(s.startDate)) return 0;
   const int last = std::clamp<int>(s.periodCount, 0, kMaxPeriods);
   long date = 0;
   for (int k = 1; k <= last; ++k) {
