@@ -126,7 +126,7 @@ int runImportCommand(const Invocation& inv) {
     return status::fileMissing;
   }
 
-  exchange::ImportResult result = exchange::importProjectXml(bytes, request, configuration);
+  exchange::ImportResult result = exchange::importProjectXml(std::move(bytes), request, configuration);
   if (result.failed()) {
     complain(inv, file + ": " + result.message);
     return result.status;

@@ -64,7 +64,15 @@ Utf8Check checkUtf8(std::string_view bytes, std::string* repaired) {
   const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes.data());
   std::size_t copied = 0;  // bytes up to here are in `repaired`
   for (std::size_t i = 0; i < bytes.size();) {
-    // The common case, eight plain ASCII bytes at a time.
+    // The common case, plain ASCII: 32 bytes at a time, then eight.
+    if (i + 32 <= bytes.size()) {
+      std::uint64_t word[4];
+      std::memcpy(word, data + i, 32);
+      if (((word[0] | word[1] | word[2] | word[3]) & 0x8080808080808080ull) == 0) {
+        i += 32;
+        continue;
+      }
+    }
     if (i + 8 <= bytes.size()) {
       std::uint64_t word;
       std::memcpy(&word, data + i, 8);

@@ -9,8 +9,11 @@
 #include "exchange/project_xml_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -18,6 +21,7 @@
 #include <new>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <unordered_map>
 
 #include <pugixml.hpp>
@@ -132,48 +136,135 @@ int intOf(pugi::xml_node parent, std::string_view name, int fallback = 0) {
   return static_cast<int>(std::lround(v));
 }
 
-// The child elements of one element by local name, read once: a task's elements are asked for
-// many times each.
-class ChildIndex {
+// The elements the reader asks an index for by name, numbered: they are found through one small
+// array, without comparing names. Their names, in the same order:
+enum class Field : int {
+  uid, id, isNull, summary, outlineLevel, active, name, start, finish, durationFormat, percentComplete, constraintDate, predecessorUid, crossProject, type, linkLag, lagFormat, taskUid, resourceUid, units, notes,
+  count
+};
+constexpr std::array<std::string_view, static_cast<std::size_t>(Field::count)> kFieldNames = {
+    "UID", "ID", "IsNull", "Summary", "OutlineLevel", "Active", "Name", "Start", "Finish", "DurationFormat", "PercentComplete", "ConstraintDate", "PredecessorUID", "CrossProject", "Type", "LinkLag", "LagFormat", "TaskUID", "ResourceUID", "Units", "Notes"};
+
+// Every element name the reader looks for, each with a small number, so that a child element
+// is found by its name through one array instead of a search among its siblings.
+class ElementNames {
  public:
-  // `local`: elements are found by their local name (any namespace prefix); else, as `named`
-  // finds them, by the local name only in a file that declares prefixes.
-  // `expected`: about how many elements it has (room made at once).
-  explicit ChildIndex(pugi::xml_node parent, bool local = true, std::size_t expected = 8) {
-    entries_.reserve(expected);
-    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling())
-      if (c.type() == pugi::node_element)
-        entries_.push_back({local || prefixesDeclared ? localName(c.name()) : c.name(), c});
+  static constexpr std::size_t kCapacity = 192;
+  explicit ElementNames(const std::vector<std::string_view>& names) {
+    for (std::string_view n : names) {
+      if (n.empty() || id(n) >= 0) continue;
+      if (count_ == kCapacity) throw std::logic_error("too many element names for the reader's table");
+      std::size_t slot = hash(n) & kMask;
+      while (slots_[slot].id >= 0) slot = (slot + 1) & kMask;
+      slots_[slot] = {n, static_cast<int>(count_++)};
+    }
   }
-  pugi::xml_node operator[](std::string_view name) const {
-    for (const auto& [n, node] : entries_)
-      if (n.size() == name.size() && n[0] == name[0] && n == name) return node;
-    return {};
+  // The name's number, or -1 for a name the reader never looks for.
+  int id(std::string_view name) const {
+    if (name.empty()) return -1;
+    for (std::size_t slot = hash(name) & kMask;; slot = (slot + 1) & kMask) {
+      const Slot& s = slots_[slot];
+      if (s.id < 0) return -1;
+      if (s.name.size() == name.size() && std::memcmp(s.name.data(), name.data(), name.size()) == 0) return s.id;
+    }
   }
-  const std::vector<std::pair<std::string_view, pugi::xml_node>>& all() const { return entries_; }
 
  private:
-  std::vector<std::pair<std::string_view, pugi::xml_node>> entries_;
+  static constexpr std::size_t kSlots = 1024, kMask = kSlots - 1;
+  // Length and three letters tell the names apart well enough for a table this sparse.
+  static std::size_t hash(std::string_view n) {
+    const auto* c = reinterpret_cast<const unsigned char*>(n.data());
+    const std::size_t size = n.size();
+    return (size << 5) ^ c[0] ^ (std::size_t{c[size / 2]} << 2) ^ (std::size_t{c[size - 1]} << 4);
+  }
+  struct Slot {
+    std::string_view name;
+    int id = -1;
+  };
+  std::array<Slot, kSlots> slots_{};
+  std::size_t count_ = 0;
 };
-std::string textOf(const ChildIndex& ix, std::string_view name) {
-  pugi::xml_node c = ix[name];
-  return c ? std::string(c.text().get()) : std::string();
+const ElementNames& elementNames();  // the names of the task table and the few others read
+
+// An element's name as it is compared: without its namespace prefix when `local`.
+std::string_view nameOf(pugi::xml_node c, bool local) {
+  const char* full = c.name();
+  if (local)
+    if (const char* colon = std::strchr(full, ':')) return colon + 1;
+  return full;
 }
-double numberOf(const ChildIndex& ix, std::string_view name, double fallback = 0) {
-  const pugi::xml_node c = ix[name];
-  const char* t = c ? c.text().get() : "";
-  if (!*t) return fallback;
+
+// The child elements of one element by local name, read once: a task's elements are asked for
+// many times each. Each keeps the number of its name, so that what the reader does with it is
+// looked up once; the names asked for most are found through one small array.
+class ChildIndex {
+ public:
+  struct Entry {
+    int id;  // in elementNames(), -1: a name the reader never looks for
+    pugi::xml_node node;
+  };
+  ChildIndex() = default;
+  // `local`: elements are found by their local name (any namespace prefix); else, as `named`
+  // finds them, by the local name only in a file that declares prefixes.
+  explicit ChildIndex(pugi::xml_node parent, bool local = true) { assign(parent, local); }
+  // The index of another element, keeping the room already made.
+  void assign(pugi::xml_node parent, bool local) {
+    first_.fill(0);
+    entries_.clear();
+    local_ = local || prefixesDeclared;
+    const ElementNames& names = elementNames();
+    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
+      if (c.type() != pugi::node_element) continue;
+      const int id = names.id(exchange::nameOf(c, local_));
+      entries_.push_back({id, c});
+      if (id >= 0 && id < kDirect && first_[static_cast<std::size_t>(id)] == 0)
+        first_[static_cast<std::size_t>(id)] = static_cast<std::uint32_t>(entries_.size());
+    }
+  }
+  pugi::xml_node operator[](Field f) const {
+    const std::uint32_t at = first_[static_cast<std::size_t>(f)];
+    return at ? entries_[at - 1].node : pugi::xml_node();
+  }
+  // The name of an element of the index, as it is compared.
+  std::string_view nameOf(const Entry& e) const { return exchange::nameOf(e.node, local_); }
+  const std::vector<Entry>& all() const { return entries_; }
+
+ private:
+  // The names with the first numbers, those asked for by name (see elementNames()).
+  static constexpr int kDirect = static_cast<int>(Field::count);
+  std::vector<Entry> entries_;
+  std::array<std::uint32_t, kDirect> first_{};  // position + 1 of the first of each such name
+  bool local_ = true;
+};
+// An element's text as a number (`fallback` for no element or no text), and as a whole number
+// (also `fallback` past two thousand million).
+double numberOfText(pugi::xml_node c, double fallback) {
+  const std::string_view t = c ? std::string_view(c.child_value()) : std::string_view();
+  if (t.empty()) return fallback;
   const double v = numericValue(t);
   return std::isfinite(v) ? v : fallback;
 }
-int intOf(const ChildIndex& ix, std::string_view name, int fallback = 0) {
-  const pugi::xml_node c = ix[name];
-  const char* t = c ? c.text().get() : "";
-  if (!*t) return fallback;
+int intOfText(pugi::xml_node c, int fallback) {
+  const std::string_view t = c ? std::string_view(c.child_value()) : std::string_view();
+  if (t.empty()) return fallback;
+  // Digits alone (nearly every number of the file) are the integer they spell.
+  int whole = 0;
+  if (auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), whole);
+      error == std::errc() && end == t.data() + t.size() && whole <= 2'000'000'000 && whole >= -2'000'000'000)
+    return whole;
   const double v = numericValue(t);
   if (!std::isfinite(v) || v > 2e9 || v < -2e9) return fallback;
   return static_cast<int>(std::lround(v));
 }
+
+// The text of a child element of an index (empty when there is none), and it as numbers.
+std::string_view textView(const ChildIndex& ix, Field f) {
+  pugi::xml_node c = ix[f];
+  return c ? std::string_view(c.child_value()) : std::string_view();
+}
+std::string textOf(const ChildIndex& ix, Field f) { return std::string(textView(ix, f)); }
+double numberOf(const ChildIndex& ix, Field f, double fallback = 0) { return numberOfText(ix[f], fallback); }
+int intOf(const ChildIndex& ix, Field f, int fallback = 0) { return intOfText(ix[f], fallback); }
 
 std::string mmddyy(const DateTime& t) {
   char text[16];
@@ -271,14 +362,14 @@ struct Reader {
     return fileMinutesPerDay;
   }
   // A date of the file, moved with the whole plan.
-  bool dateOf(const std::string& text, DateTime& out) const {
+  bool dateOf(std::string_view text, DateTime& out) const {
     if (!parseIsoDateTime(text, out)) return false;
     out = movedByDays(out, moveDays);
     return true;
   }
   // A date of the file as a point of the schedule; dates the calendar does not reach are
   // counted (they are taken as its first or last period).
-  bool pointOf(const std::string& text, double& out) {
+  bool pointOf(std::string_view text, double& out) {
     DateTime t;
     if (!dateOf(text, t)) return false;
     const DateTime first = time->dateOfPeriod(1), last = time->lastDay();
@@ -339,6 +430,37 @@ std::string lowered(std::string text) {
   return text;
 }
 
+// The encoding the XML declaration names, in lower case ("" without one). Only the declaration
+// is parsed, so that the whole text can then be parsed in place in the encoding it names.
+std::string declaredEncoding(std::string_view bytes, unsigned options) {
+  std::size_t at = bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+  while (at < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[at]))) ++at;
+  if (bytes.compare(at, 5, "<?xml") != 0) return "";
+  const std::size_t end = bytes.find("?>", at);
+  if (end == std::string_view::npos) return "";
+  pugi::xml_document declaration;
+  declaration.load_buffer(bytes.data(), end + 2, options | pugi::parse_fragment, pugi::encoding_utf8);
+  const pugi::xml_node d = declaration.first_child();
+  return d.type() == pugi::node_declaration ? lowered(d.attribute("encoding").value()) : "";
+}
+
+// How many times `c` occurs in `text`: eight bytes at a time, each byte equal to `c` turned into
+// its top bit alone (exactly: no carry crosses a byte), and those bits added up.
+std::size_t countOf(std::string_view text, char c) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  const std::uint64_t pattern = 0x0101010101010101ull * static_cast<unsigned char>(c);
+  std::size_t n = 0, i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    const std::uint64_t x = word ^ pattern;  // a zero byte where the byte is `c`
+    const std::uint64_t tops = ~(((x & kLow7) + kLow7) | x | kLow7) >> 7;  // 1 in each such byte
+    n += static_cast<std::size_t>((tops * 0x0101010101010101ull) >> 56);    // their sum, in the top byte
+  }
+  for (; i < text.size(); ++i) n += text[i] == c ? 1 : 0;
+  return n;
+}
+
 // --- Counting before building ------------------------------------------------------------------
 
 struct Counts {
@@ -353,13 +475,13 @@ Counts countPlan(pugi::xml_node p) {
     ++c.taskElements;
     // Past the bound the plan is refused: the task is counted, not kept.
     std::optional<ChildIndex> counted;
-    // A task has some 20 to 60 elements (room for 32 made at once; more grow the index).
-    const ChildIndex& t = c.taskElements > kMaxTaskElements ? counted.emplace(task, true, 32)
-                                                            : c.taskIndex.emplace_back(task, true, 32);
-    const bool summary = intOf(t, "Summary") == 1 || (intOf(t, "UID", -1) == 0 && intOf(t, "OutlineLevel", 1) == 0);
-    if (intOf(t, "IsNull") != 1 && !summary && intOf(t, "Active", 1) != 0) ++c.tasks;
-    c.deepest = std::max(c.deepest, intOf(t, "OutlineLevel", 1));
-    for (const auto& [name, node] : t.all()) c.links += name == "PredecessorLink" ? 1 : 0;
+    const ChildIndex& t = c.taskElements > kMaxTaskElements ? counted.emplace(task, true)
+                                                            : c.taskIndex.emplace_back(task, true);
+    const bool summary = intOf(t, Field::summary) == 1 || (intOf(t, Field::uid, -1) == 0 && intOf(t, Field::outlineLevel, 1) == 0);
+    if (intOf(t, Field::isNull) != 1 && !summary && intOf(t, Field::active, 1) != 0) ++c.tasks;
+    c.deepest = std::max(c.deepest, intOf(t, Field::outlineLevel, 1));
+    static const int link = elementNames().id("PredecessorLink");
+    for (const ChildIndex::Entry& e : t.all()) c.links += e.id == link ? 1 : 0;
   });
   forChildren(child(p, "Assignments"), "Assignment", [&](pugi::xml_node) { ++c.assignments; });
   forChildren(child(p, "Resources"), "Resource", [&](pugi::xml_node) { ++c.resources; });
@@ -402,11 +524,11 @@ PlanSpan spanOf(pugi::xml_node p, const std::vector<ChildIndex>& taskIndex) {
   bool haveStart = parseIsoDateTime(textOf(p, "StartDate"), span.start);
   bool haveFinish = parseIsoDateTime(textOf(p, "FinishDate"), span.finish);
   for (const ChildIndex& task : taskIndex) {
-    if (!haveStart && parseIsoDateTime(textOf(task, "Start"), t)) {
+    if (!haveStart && parseIsoDateTime(textView(task, Field::start), t)) {
       span.start = t;
       haveStart = true;
     }
-    if (parseIsoDateTime(textOf(task, "Finish"), t) && (!haveFinish || later(t, span.finish))) {
+    if (parseIsoDateTime(textView(task, Field::finish), t) && (!haveFinish || later(t, span.finish))) {
       span.finish = t;
       haveFinish = true;
     }
@@ -584,24 +706,25 @@ void readResources(Reader& r, pugi::xml_node p) {
 
 struct TaskElementReader {
   const char* element;
-  std::function<void(Reader&, pugi::xml_node, Incoming&)> apply;
+  // The element, the task it is in, and what the task becomes.
+  void (*apply)(Reader&, pugi::xml_node, const ChildIndex&, Incoming&);
 };
 
 const std::vector<TaskElementReader>& taskElementReaders() {
   static const std::vector<TaskElementReader> table = {
       {"Name",
-       [](Reader& r, pugi::xml_node e, Incoming& in) {
+       [](Reader& r, pugi::xml_node e, const ChildIndex&, Incoming& in) {
          in.task.description = cut(r, e.text().get(), kDescriptionWidth, in.label + " name");
          if (in.task.linkTask())
            r.report(in.label + ": the name begins with '" + in.task.description.substr(0, 1) +
                     "', so the package takes it as a link task to another project");
        }},
       {"WBS",
-       [](Reader& r, pugi::xml_node e, Incoming& in) {
+       [](Reader& r, pugi::xml_node e, const ChildIndex&, Incoming& in) {
          in.task.reference = cut(r, e.text().get(), kReferenceWidth, in.label + " reference (WBS)");
        }},
       {"Duration",
-       [](Reader& r, pugi::xml_node e, Incoming& in) {
+       [](Reader& r, pugi::xml_node e, const ChildIndex& task, Incoming& in) {
          double seconds = 0;
          if (!parseDuration(e.text().get(), seconds)) {
            r.tally("unreadable durations stored as 0", in.label + " " + quoted(e.text().get()));
@@ -611,8 +734,7 @@ const std::vector<TaskElementReader>& taskElementReaders() {
            r.tally("negative durations stored as 0", in.label);
            return;
          }
-         pugi::xml_node task = e.parent();
-         const int format = intOf(task, "DurationFormat", r.scaleFormat);
+         const int format = intOf(task, Field::durationFormat, r.scaleFormat);
          bool converted = false;
          const double periods = r.periodsOfMinutes(seconds / 60, format, converted);
          if (periods > kMaxDuration) {
@@ -629,43 +751,43 @@ const std::vector<TaskElementReader>& taskElementReaders() {
                                       : static_cast<float>(seconds / (r.filePeriodMinutes() * 60));
        }},
       {"Milestone",
-       [](Reader& r, pugi::xml_node e, Incoming& in) {
+       [](Reader& r, pugi::xml_node e, const ChildIndex&, Incoming& in) {
          if (e.text().as_int() == 1 && in.task.duration != 0)
            r.report(in.label + ": a milestone with a duration keeps its duration");
        }},
       {"FixedCost",
-       [](Reader& r, pugi::xml_node e, Incoming& in) {
+       [](Reader& r, pugi::xml_node e, const ChildIndex&, Incoming& in) {
          const double cost = numericValue(e.text().get());
          in.task.cost = singleOf(heldWithin(r, std::isfinite(cost) ? cost : 0, kMinCost, kMaxCost,
                                             in.label + ": a fixed cost"));
        }},
       {"PercentComplete",
-       [](Reader& r, pugi::xml_node e, Incoming& in) {
+       [](Reader& r, pugi::xml_node e, const ChildIndex&, Incoming& in) {
          const double v = numericValue(e.text().get());
          in.task.percentDone = static_cast<int16_t>(
              std::lround(heldWithin(r, std::isfinite(v) ? v : 0, 0, 100, in.label + ": a percent complete")));
        }},
       {"ActualStart",
-       [](Reader& r, pugi::xml_node e, Incoming& in) {
+       [](Reader& r, pugi::xml_node e, const ChildIndex&, Incoming& in) {
          double at = 0;
          if (r.pointOf(e.text().get(), at)) in.actualStart = at;
        }},
       {"ActualFinish",
-       [](Reader& r, pugi::xml_node e, Incoming& in) {
+       [](Reader& r, pugi::xml_node e, const ChildIndex& task, Incoming& in) {
          double at = 0;
          if (!r.pointOf(e.text().get(), at)) return;
-         if (intOf(e.parent(), "PercentComplete") < 100) {
+         if (intOf(task, Field::percentComplete) < 100) {
            r.tally("actual finishes below 100 percent complete left out", in.label);
            return;
          }
          in.task.finishPeriod = static_cast<float>(std::max(at, 1.0));
        }},
       {"ConstraintType",
-       [](Reader& r, pugi::xml_node e, Incoming& in) {
+       [](Reader& r, pugi::xml_node e, const ChildIndex& task, Incoming& in) {
          const int type = e.text().as_int();
          if (type == constrainttype::asSoonAsPossible) return;
          double at = 0;
-         const bool dated = r.pointOf(textOf(e.parent(), "ConstraintDate"), at);
+         const bool dated = r.pointOf(textView(task, Field::constraintDate), at);
          if ((type == constrainttype::startNoEarlierThan || type == 2) && dated) {
            in.constraintAt = at;
            if (type == 2) r.tally("'must start on' taken as 'start no earlier than'", in.label);
@@ -679,17 +801,32 @@ const std::vector<TaskElementReader>& taskElementReaders() {
                  in.label);
        }},
       {"PredecessorLink",
-       [](Reader& r, pugi::xml_node element, Incoming& in) {
-         const ChildIndex e(element, false);  // each of its elements looked up once
-         if (intOf(e, "CrossProject") == 1) {
+       [](Reader& r, pugi::xml_node element, const ChildIndex&, Incoming& in) {
+         // One pass over the link's elements, the first of each name counting.
+         pugi::xml_node field[5];  // CrossProject, PredecessorUID, Type, LagFormat, LinkLag
+         const ElementNames& names = elementNames();
+         for (pugi::xml_node c = element.first_child(); c; c = c.next_sibling()) {
+           if (c.type() != pugi::node_element) continue;
+           int slot = -1;
+           switch (static_cast<Field>(names.id(nameOf(c, prefixesDeclared)))) {
+             case Field::crossProject: slot = 0; break;
+             case Field::predecessorUid: slot = 1; break;
+             case Field::type: slot = 2; break;
+             case Field::lagFormat: slot = 3; break;
+             case Field::linkLag: slot = 4; break;
+             default: break;
+           }
+           if (slot >= 0 && !field[slot]) field[slot] = c;
+         }
+         if (intOfText(field[0], 0) == 1) {
            r.tally("links to other project files left out", in.label);
            return;
          }
          Link link;
-         link.predecessorUid = intOf(e, "PredecessorUID", -1);
-         link.type = intOf(e, "Type", linktype::finishStart);
-         const int format = intOf(e, "LagFormat", r.scaleFormat);
-         const double lag = numberOf(e, "LinkLag");
+         link.predecessorUid = intOfText(field[1], -1);
+         link.type = intOfText(field[2], linktype::finishStart);
+         const int format = intOfText(field[3], r.scaleFormat);
+         const double lag = numberOfText(field[4], 0);
          if (format == durationformat::percent || format == durationformat::elapsedPercent) {
            link.percentLag = true;
            link.lagPercent = lag / 10;  // tenths of a percent of the predecessor's duration
@@ -742,24 +879,45 @@ bool defaultValue(std::string_view element, std::string_view text) {
 // place for (each kind named in its own line), one passed over, or another.
 enum : int { kNested = -1, kNotes = -2, kCalendar = -3, kManual = -4, kCustom = -5, kBaseline = -6,
              kPassedOver = -7, kOther = -8 };
-int kindOfTaskElement(std::string_view name) {
-  static const std::unordered_map<std::string_view, int> kinds = [] {
-    std::unordered_map<std::string_view, int> k;
-    for (std::size_t i = 0; i < taskElementReaders().size(); ++i) k[taskElementReaders()[i].element] = static_cast<int>(i);
-    for (const std::string& n : passedOverTaskElements()) k.emplace(n, kPassedOver);
-    k["Task"] = kNested, k["Notes"] = kNotes, k["CalendarUID"] = kCalendar, k["Manual"] = kManual;
-    k["ExtendedAttribute"] = kCustom, k["Baseline"] = kBaseline;
+// The kind of each name of elementNames(), by its number.
+const std::vector<int>& taskElementKinds();
+
+const ElementNames& elementNames() {
+  static const ElementNames names = [] {
+    // First the names asked for by name, so that they are found through the indexes' array.
+    std::vector<std::string_view> all(kFieldNames.begin(), kFieldNames.end());
+    for (const TaskElementReader& reader : taskElementReaders()) all.push_back(reader.element);
+    for (const std::string& n : passedOverTaskElements()) all.push_back(n);
+    // Read in links, assignments and tasks besides the task table's.
+    all.push_back("Task");
+    return ElementNames(all);
+  }();
+  return names;
+}
+
+const std::vector<int>& taskElementKinds() {
+  static const std::vector<int> kinds = [] {
+    std::vector<int> k(ElementNames::kCapacity, kOther);
+    auto set = [&](std::string_view name, int kind) { k[static_cast<std::size_t>(elementNames().id(name))] = kind; };
+    for (const std::string& n : passedOverTaskElements()) set(n, kPassedOver);
+    for (std::size_t i = 0; i < taskElementReaders().size(); ++i) set(taskElementReaders()[i].element, static_cast<int>(i));
+    set("Task", kNested), set("Notes", kNotes), set("CalendarUID", kCalendar), set("Manual", kManual);
+    set("ExtendedAttribute", kCustom), set("Baseline", kBaseline);
     return k;
   }();
-  auto it = kinds.find(name);
-  return it == kinds.end() ? kOther : it->second;
+  return kinds;
 }
 
 void readTaskElements(Reader& r, const ChildIndex& t, Incoming& in, bool summary) {
-  for (const auto& [name, e] : t.all()) {
-    const int kind = kindOfTaskElement(name);
+  const std::vector<int>& kinds = taskElementKinds();
+  const std::vector<TaskElementReader>& readers = taskElementReaders();
+  static const int link = elementNames().id("PredecessorLink");
+  for (const ChildIndex::Entry& entry : t.all()) {
+    const int id = entry.id;
+    const pugi::xml_node e = entry.node;
+    const int kind = id < 0 ? kOther : kinds[static_cast<std::size_t>(id)];
     if (kind >= 0) {
-      if (!summary || name == "PredecessorLink") taskElementReaders()[static_cast<std::size_t>(kind)].apply(r, e, in);
+      if (!summary || id == link) readers[static_cast<std::size_t>(kind)].apply(r, e, t, in);
       continue;
     }
     if (summary) continue;
@@ -778,7 +936,8 @@ void readTaskElements(Reader& r, const ChildIndex& t, Incoming& in, bool summary
       case kCustom: r.tally("custom field values (ExtendedAttribute) left out", in.label); break;
       case kBaseline: break;  // read with the plan's baselines once the tasks are numbered
       case kOther:
-        if (!defaultValue(name, e.text().get())) ++r.otherElements[visibleText(name)];
+        if (const std::string_view name = t.nameOf(entry); !defaultValue(name, e.text().get()))
+          ++r.otherElements[visibleText(name)];
         break;
       default: break;
     }
@@ -796,24 +955,24 @@ std::vector<Incoming> readTasks(Reader& r, const std::vector<ChildIndex>& taskIn
   for (const ChildIndex& t : taskIndex) {
     if (r.result.status != 0) break;
     Incoming in;
-    in.uid = intOf(t, "UID", -1);
-    in.id = intOf(t, "ID", -1);
-    in.outlineLevel = intOf(t, "OutlineLevel", 1);
-    in.label = "task " + std::to_string(in.id) + " " + quoted(textOf(t, "Name"));
-    if (intOf(t, "IsNull") == 1) {
+    in.uid = intOf(t, Field::uid, -1);
+    in.id = intOf(t, Field::id, -1);
+    in.outlineLevel = intOf(t, Field::outlineLevel, 1);
+    in.label = "task " + std::to_string(in.id) + " " + quoted(textOf(t, Field::name));
+    if (intOf(t, Field::isNull) == 1) {
       r.tally("blank (null) tasks left out");
       continue;
     }
     while (!open.empty() && summaries[open.back()].level >= in.outlineLevel) open.pop_back();
-    const bool summary = intOf(t, "Summary") == 1 || (in.uid == 0 && in.outlineLevel == 0);
-    if (!summary && intOf(t, "Active", 1) == 0) {
+    const bool summary = intOf(t, Field::summary) == 1 || (in.uid == 0 && in.outlineLevel == 0);
+    if (!summary && intOf(t, Field::active, 1) == 0) {
       r.tally("inactive tasks left out", in.label);
       continue;
     }
     readTaskElements(r, t, in, summary);
     // Where the file says the task starts and ends; without a finish, its length is the best guess.
-    if (!summary && !r.pointOf(textOf(t, "Start"), in.fileStart)) in.fileStart = -1;
-    if (!r.pointOf(textOf(t, "Finish"), in.fileFinish)) in.fileFinish = 1 + in.task.duration;
+    if (!summary && !r.pointOf(textView(t, Field::start), in.fileStart)) in.fileStart = -1;
+    if (!r.pointOf(textView(t, Field::finish), in.fileFinish)) in.fileFinish = 1 + in.task.duration;
     if (summary) {
       summaries.push_back({in.uid, in.outlineLevel, in.links, {}, in.label});
       open.push_back(summaries.size() - 1);
@@ -881,8 +1040,9 @@ std::vector<std::pair<std::size_t, Link>> linksOf(Reader& r, std::size_t i, cons
   return out;
 }
 
-ImportResult importChecked(std::string_view original, const ImportRequest& request,
-                           const SessionState& configuration) {
+// `buffer`: the file's bytes, which the parser may use as its own (they are changed).
+ImportResult importChecked(std::string& buffer, const ImportRequest& request, const SessionState& configuration) {
+  const std::string_view original = buffer;
   ImportResult result;
   auto refuse = [&](std::string message) {
     result.status = kBadData;
@@ -894,26 +1054,19 @@ ImportResult importChecked(std::string_view original, const ImportRequest& reque
   if (original.size() > kMaxProjectXmlBytes)
     return refuse("too large for a plan (" + std::to_string(original.size()) + " bytes; at most " +
                   std::to_string(kMaxProjectXmlBytes / (1024 * 1024)) + " MB are read)");
-  std::size_t marks = 0;
-  for (const char* at = original.data(), *end = at + original.size();
-       (at = static_cast<const char*>(std::memchr(at, '<', static_cast<std::size_t>(end - at)))) != nullptr; ++at)
-    ++marks;
+  const std::size_t marks = countOf(original, '<');
   if (marks > kMaxTags)
     return refuse(std::to_string(marks) + " tags: at most " + std::to_string(kMaxTags) +
                   " are read, far more than any plan of 250 tasks has");
+
+  // What is looked for in the text itself is found before the text is parsed in place.
+  const bool baselinesNamed = original.find("Baseline") != std::string_view::npos;
+  prefixesDeclared = original.find("xmlns:") != std::string_view::npos;
 
   // The encoding: UTF-16 is converted, UTF-8 is checked strictly, Latin-1 converted; any other
   // is refused.
   std::vector<std::string> early;
   std::string repaired;
-  std::string_view bytes = original;
-  pugi::xml_encoding encoding = utf16Of(original);
-  if (encoding != pugi::encoding_auto) {
-    early.push_back(std::string("the file is UTF-16 (") +
-                    (encoding == pugi::encoding_utf16_le ? "little" : "big") + "-endian); it was read converted to UTF-8");
-  } else {
-    encoding = pugi::encoding_utf8;
-  }
   pugi::xml_document doc;
   // parse_doctype keeps a document type declaration as a node so that it can be refused: an
   // entity could only be declared there. pugixml itself never expands or fetches entities.
@@ -921,30 +1074,34 @@ ImportResult importChecked(std::string_view original, const ImportRequest& reque
   // no mixed content.
   const unsigned options =
       (pugi::parse_default | pugi::parse_doctype | pugi::parse_declaration | pugi::parse_embed_pcdata) & ~pugi::parse_pi;
-  pugi::xml_parse_result parsed = doc.load_buffer(bytes.data(), bytes.size(), options, encoding);
-  if (parsed.status == pugi::status_out_of_memory) throw std::bad_alloc();
-  if (encoding == pugi::encoding_utf8) {
-    pugi::xml_node declaration = doc.first_child();
-    const std::string declared =
-        declaration.type() == pugi::node_declaration ? lowered(declaration.attribute("encoding").value()) : "";
+  pugi::xml_parse_result parsed;
+  pugi::xml_encoding encoding = utf16Of(original);
+  if (encoding != pugi::encoding_auto) {
+    early.push_back(std::string("the file is UTF-16 (") +
+                    (encoding == pugi::encoding_utf16_le ? "little" : "big") + "-endian); it was read converted to UTF-8");
+    parsed = doc.load_buffer(original.data(), original.size(), options, encoding);
+    prefixesDeclared = true;  // converted texts: not searched, prefixes looked for
+  } else {
+    encoding = pugi::encoding_utf8;
+    const std::string declared = declaredEncoding(original, options);
     if (declared == "iso-8859-1" || declared == "latin1" || declared == "latin-1") {
-      parsed = doc.load_buffer(bytes.data(), bytes.size(), options, pugi::encoding_latin1);
+      parsed = doc.load_buffer(original.data(), original.size(), options, pugi::encoding_latin1);
       early.push_back("the file is ISO-8859-1 (Latin-1); it was read converted to UTF-8");
     } else if (!declared.empty() && declared != "utf-8" && declared != "utf8" && declared != "us-ascii" &&
                declared != "ascii") {
       return refuse("the file's encoding '" + declared + "' is not read; save the plan as UTF-8");
-    } else if (Utf8Check check = checkUtf8(bytes); check.bad > 0) {
-      checkUtf8(bytes, &repaired);
+    } else if (Utf8Check check = checkUtf8(original); check.bad > 0) {
+      checkUtf8(original, &repaired);
       early.push_back(std::to_string(check.bad) + " byte sequences that are not UTF-8 (the first at byte " +
                       std::to_string(check.firstBad) +
                       ") were each replaced by the replacement character, stored as '?'");
-      bytes = repaired;
-      parsed = doc.load_buffer(bytes.data(), bytes.size(), options, pugi::encoding_utf8);
+      parsed = doc.load_buffer_inplace(repaired.data(), repaired.size(), options, pugi::encoding_utf8);
+    } else {
+      // The text as it came is the parser's buffer: no copy of it is made.
+      parsed = doc.load_buffer_inplace(buffer.data(), buffer.size(), options, pugi::encoding_utf8);
     }
   }
   if (parsed.status == pugi::status_out_of_memory) throw std::bad_alloc();
-  prefixesDeclared = std::string_view(bytes).find("xmlns:") != std::string_view::npos ||
-                     encoding != pugi::encoding_utf8;  // converted texts: not searched, prefixes looked for
   if (!parsed)
     return refuse("not well-formed XML: " + std::string(parsed.description()) + " at byte " +
                   std::to_string(parsed.offset));
@@ -1029,11 +1186,12 @@ ImportResult importChecked(std::string_view original, const ImportRequest& reque
   }
 
   // Assignments, by UID.
-  std::unordered_map<int, std::size_t> assignmentsOf;
+  ChildIndex assignmentElements;
   forChildren(child(p, "Assignments"), "Assignment", [&](pugi::xml_node assignment) {
-    const ChildIndex a(assignment, false);  // each of its elements looked up once
-    const int taskUid = intOf(a, "TaskUID", -1);
-    const int resourceUid = intOf(a, "ResourceUID", -65535);
+    assignmentElements.assign(assignment, false);  // each of its elements looked up once
+    const ChildIndex& a = assignmentElements;
+    const int taskUid = intOf(a, Field::taskUid, -1);
+    const int resourceUid = intOf(a, Field::resourceUid, -65535);
     auto task = taskOfUid.find(taskUid);
     auto resource = r.resourceOfUid.find(resourceUid);
     if (task == taskOfUid.end() || resource == r.resourceOfUid.end()) {
@@ -1046,15 +1204,16 @@ ImportResult importChecked(std::string_view original, const ImportRequest& reque
       return;
     }
     Incoming& in = tasks[task->second];
-    double units = numberOf(a, "Units", 1);
+    double units = numberOf(a, Field::units, 1);
     units = heldWithin(r, units, 0, kMaxQuantity, in.label + ": an assignment's units");
     in.assignments.push_back({resource->second, singleOf(units)});
     in.materialUnits.push_back(r.materialEntries.count(resource->second) ? units : -1);
-    for (const auto& [name, e] : a.all())
-      if (name == "ExtendedAttribute") r.tally("custom field values (ExtendedAttribute) left out", in.label);
-    for (const auto& [name, e] : a.all())
-      if (name == "Baseline") r.tally("assignment baselines left out (the tasks' are kept)", in.label);
-    if (!textOf(a, "Notes").empty()) r.tally("notes left out", in.label);
+    static const int custom = elementNames().id("ExtendedAttribute"), baseline = elementNames().id("Baseline");
+    for (const ChildIndex::Entry& e : a.all())
+      if (e.id == custom) r.tally("custom field values (ExtendedAttribute) left out", in.label);
+    for (const ChildIndex::Entry& e : a.all())
+      if (e.id == baseline) r.tally("assignment baselines left out (the tasks' are kept)", in.label);
+    if (!textView(a, Field::notes).empty()) r.tally("notes left out", in.label);
   });
   int customFields = 0;
   forChildren(child(p, "ExtendedAttributes"), "ExtendedAttribute", [&](pugi::xml_node) { ++customFields; });
@@ -1243,7 +1402,7 @@ ImportResult importChecked(std::string_view original, const ImportRequest& reque
   for (std::size_t i = 0; i < tasks.size(); ++i) numberOfUid[tasks[i].uid] = numberOf[i];
   // A UTF-8 file whose text never names a Baseline has none to read: the look through every
   // task's elements for them is spared.
-  if (encoding != pugi::encoding_utf8 || bytes.find("Baseline") != std::string_view::npos)
+  if (encoding != pugi::encoding_utf8 || baselinesNamed)
     addImportedBaselines(p, numberOfUid, *table, *r.time, r.filePeriodMinutes(), r.moveDays, s,
                          request.projectPath, result);
   result.files.push_back({request.projectPath, projectFileBytes(s)});
@@ -1258,6 +1417,10 @@ bool elementNamed(pugi::xml_node n, std::string_view name) { return named(n, nam
 
 ImportResult importProjectXml(std::string_view bytes, const ImportRequest& request,
                               const SessionState& configuration) {
+  return importProjectXml(std::string(bytes), request, configuration);
+}
+
+ImportResult importProjectXml(std::string&& bytes, const ImportRequest& request, const SessionState& configuration) {
   try {
     return importChecked(bytes, request, configuration);
   } catch (const std::bad_alloc&) {

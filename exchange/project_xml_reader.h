@@ -33,5 +33,8 @@ struct ImportResult {
 // ever declared, fetched or expanded; a file larger than kMaxProjectXmlBytes is refused unread.
 ImportResult importProjectXml(std::string_view bytes, const ImportRequest& request,
                               const SessionState& configuration);
+// The same, parsing the bytes in place (they are changed): no copy of the file is made.
+ImportResult importProjectXml(std::string&& bytes, const ImportRequest& request,
+                              const SessionState& configuration);
 
 }  // namespace kv6::exchange

@@ -98,25 +98,39 @@ int readHostFile(const std::string& hostPath, std::uintmax_t maxBytes, std::stri
     if (size > maxBytes) e = EFBIG;
   }
   if (e == 0) {
-    bytes.clear();
-    bytes.reserve(static_cast<std::size_t>(size));
-    char buffer[65536];
+    // Read straight into the string, at the size the file has; a file that grows while it is
+    // read is read on (in steps) and still held to the bound.
+    bytes.resize(static_cast<std::size_t>(size));
+    std::size_t got = 0;
     for (;;) {
-      const ssize_t n = ::read(fd, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        e = errno;
-        break;
+      if (got == bytes.size()) {
+        char probe[4096];
+        const ssize_t n = ::read(fd, probe, sizeof probe);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+          e = errno;
+          break;
+        }
+        if (n == 0) break;
+        bytes.append(probe, static_cast<std::size_t>(n));
+        got = bytes.size();
+      } else {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+          e = errno;
+          break;
+        }
+        if (n == 0) break;  // the file got shorter
+        got += static_cast<std::size_t>(n);
       }
-      if (n == 0) break;
-      bytes.append(buffer, static_cast<std::size_t>(n));
-      // A file that grows while it is read is still held to the bound.
-      if (bytes.size() > maxBytes) {
-        size = bytes.size();
+      if (got > maxBytes) {
+        size = got;
         e = EFBIG;
         break;
       }
     }
+    bytes.resize(got);
   }
   ::close(fd);
   return e;
