@@ -20,6 +20,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <queue>
 #include <set>
 #include <stdexcept>
 #include <unordered_map>
@@ -211,6 +212,7 @@ class ChildIndex {
   void assign(pugi::xml_node parent, bool local) {
     first_.fill(0);
     entries_.clear();
+    if (entries_.capacity() == 0) entries_.reserve(64);  // a task has some 20 to 60 elements
     local_ = local || prefixesDeclared;
     const ElementNames& names = elementNames();
     for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
@@ -262,7 +264,6 @@ std::string_view textView(const ChildIndex& ix, Field f) {
   pugi::xml_node c = ix[f];
   return c ? std::string_view(c.child_value()) : std::string_view();
 }
-std::string textOf(const ChildIndex& ix, Field f) { return std::string(textView(ix, f)); }
 double numberOf(const ChildIndex& ix, Field f, double fallback = 0) { return numberOfText(ix[f], fallback); }
 int intOf(const ChildIndex& ix, Field f, int fallback = 0) { return intOfText(ix[f], fallback); }
 
@@ -391,12 +392,15 @@ struct Reader {
 
 std::string quoted(const std::string& utf8) { return "'" + visibleText(utf8) + "'"; }
 
-std::string cut(Reader& r, const std::string& utf8, std::size_t width, const std::string& what) {
+// The text in the package's characters, at most `width` of them; `what` (the label, then `more`)
+// names it in the lines that say what was changed.
+std::string cut(Reader& r, std::string_view utf8, std::size_t width, const std::string& what,
+                std::string_view more = {}) {
   bool substituted = false;
   std::string text = packageTextOf(utf8, &substituted);
-  if (substituted) r.tally("characters the package does not have, stored as '?'", what);
+  if (substituted) r.tally("characters the package does not have, stored as '?'", what + std::string(more));
   if (text.size() > width) {
-    r.report(what + ": cut to " + std::to_string(width) + " characters ('" +
+    r.report(what + std::string(more) + ": cut to " + std::to_string(width) + " characters ('" +
              utf8OfPackageText(text.substr(0, width)) + "')");
     text.resize(width);
   }
@@ -405,11 +409,12 @@ std::string cut(Reader& r, const std::string& utf8, std::size_t width, const std
 
 // A number held within the package's limits; a value outside them gives one line that says what
 // was stored.
-double heldWithin(Reader& r, double value, double lo, double hi, const std::string& what) {
+double heldWithin(Reader& r, double value, double lo, double hi, const std::string& what,
+                  std::string_view more = {}) {
   if (value >= lo && value <= hi) return value;
   const double stored = value < lo ? lo : hi;
-  r.report(what + " of " + plainNumberText(value, Precision::double_) + " is outside " + decimalText(lo) + " to " +
-           decimalText(hi) + ": " + decimalText(stored) + " was stored");
+  r.report(what + std::string(more) + " of " + plainNumberText(value, Precision::double_) + " is outside " +
+           decimalText(lo) + " to " + decimalText(hi) + ": " + decimalText(stored) + " was stored");
   return stored;
 }
 
@@ -672,12 +677,12 @@ void readResources(Reader& r, pugi::xml_node p) {
     codes.insert(packaged);
     ++entry;
     s.resourceCodes[entry] = packaged;
-    s.resourceDescriptions[entry] = cut(r, name, kResourceDescriptionWidth, what + " description");
+    s.resourceDescriptions[entry] = cut(r, name, kResourceDescriptionWidth, what, " description");
     // A material's rate is per unit; a work resource's per hour of work.
     const bool material = intOf(res, "Type", 1) == 0;
     if (material) r.materialEntries.insert(entry);
     double rate = numberOf(res, "StandardRate") * (material ? 1 : hoursPerPeriod);
-    rate = heldWithin(r, rate, kMinCost, kMaxCost, what + ": a cost per period");
+    rate = heldWithin(r, rate, kMinCost, kMaxCost, what, ": a cost per period");
     std::string cost = rate == 0 ? "" : plainNumberText(rate);
     if (cost.size() > kResourceCostWidth) {
       cost = plainNumberText(std::round(rate));
@@ -714,14 +719,14 @@ const std::vector<TaskElementReader>& taskElementReaders() {
   static const std::vector<TaskElementReader> table = {
       {"Name",
        [](Reader& r, pugi::xml_node e, const ChildIndex&, Incoming& in) {
-         in.task.description = cut(r, e.text().get(), kDescriptionWidth, in.label + " name");
+         in.task.description = cut(r, e.child_value(), kDescriptionWidth, in.label, " name");
          if (in.task.linkTask())
            r.report(in.label + ": the name begins with '" + in.task.description.substr(0, 1) +
                     "', so the package takes it as a link task to another project");
        }},
       {"WBS",
        [](Reader& r, pugi::xml_node e, const ChildIndex&, Incoming& in) {
-         in.task.reference = cut(r, e.text().get(), kReferenceWidth, in.label + " reference (WBS)");
+         in.task.reference = cut(r, e.child_value(), kReferenceWidth, in.label, " reference (WBS)");
        }},
       {"Duration",
        [](Reader& r, pugi::xml_node e, const ChildIndex& task, Incoming& in) {
@@ -759,13 +764,13 @@ const std::vector<TaskElementReader>& taskElementReaders() {
        [](Reader& r, pugi::xml_node e, const ChildIndex&, Incoming& in) {
          const double cost = numericValue(e.text().get());
          in.task.cost = singleOf(heldWithin(r, std::isfinite(cost) ? cost : 0, kMinCost, kMaxCost,
-                                            in.label + ": a fixed cost"));
+                                            in.label, ": a fixed cost"));
        }},
       {"PercentComplete",
        [](Reader& r, pugi::xml_node e, const ChildIndex&, Incoming& in) {
          const double v = numericValue(e.text().get());
          in.task.percentDone = static_cast<int16_t>(
-             std::lround(heldWithin(r, std::isfinite(v) ? v : 0, 0, 100, in.label + ": a percent complete")));
+             std::lround(heldWithin(r, std::isfinite(v) ? v : 0, 0, 100, in.label, ": a percent complete")));
        }},
       {"ActualStart",
        [](Reader& r, pugi::xml_node e, const ChildIndex&, Incoming& in) {
@@ -951,14 +956,22 @@ namespace {
 // Tasks of the file in document order, summary and blank tasks settled.
 std::vector<Incoming> readTasks(Reader& r, const std::vector<ChildIndex>& taskIndex, std::vector<Summary>& summaries) {
   std::vector<Incoming> tasks;
+  tasks.reserve(taskIndex.size());
   std::vector<std::size_t> open;  // indices into summaries, by outline level
+  static const int link = elementNames().id("PredecessorLink");
   for (const ChildIndex& t : taskIndex) {
     if (r.result.status != 0) break;
     Incoming in;
+    in.links.reserve(static_cast<std::size_t>(
+        std::count_if(t.all().begin(), t.all().end(), [](const ChildIndex::Entry& e) { return e.id == link; })));
     in.uid = intOf(t, Field::uid, -1);
     in.id = intOf(t, Field::id, -1);
     in.outlineLevel = intOf(t, Field::outlineLevel, 1);
-    in.label = "task " + std::to_string(in.id) + " " + quoted(textOf(t, Field::name));
+    in.label = "task ";
+    in.label += std::to_string(in.id);
+    in.label += " '";
+    in.label += visibleText(textView(t, Field::name));
+    in.label += '\'';
     if (intOf(t, Field::isNull) == 1) {
       r.tally("blank (null) tasks left out");
       continue;
@@ -1008,13 +1021,16 @@ double finishToStartLag(Reader& r, const Incoming& successor, const Incoming& pr
 // Every link of a task as (predecessor index, link): its own and those of the summaries it
 // stands in, a link to a summary going to each task inside it; the first link to a predecessor
 // counts. Work: the links looked at plus, for each summary reached, its members once.
+// `seen`: a mark for each task and summary, the same for every call (a task is marked with its
+// own index + 1, so that no mark needs clearing).
 std::vector<std::pair<std::size_t, Link>> linksOf(Reader& r, std::size_t i, const std::vector<Incoming>& tasks,
                                                   const std::vector<Summary>& summaries,
                                                   const std::unordered_map<int, std::size_t>& taskOfUid,
-                                                  const std::unordered_map<int, std::size_t>& summaryOfUid) {
+                                                  const std::unordered_map<int, std::size_t>& summaryOfUid,
+                                                  std::vector<std::size_t>& seen) {
   std::vector<std::pair<std::size_t, Link>> out;
-  std::vector<bool> seen(tasks.size(), false);
-  std::set<std::size_t> summariesDone;
+  seen.resize(tasks.size() + summaries.size(), 0);
+  const std::size_t mark = i + 1;
   const Incoming& in = tasks[i];
   auto take = [&](const Link& l) {
     if (auto t = taskOfUid.find(l.predecessorUid); t != taskOfUid.end()) {
@@ -1022,7 +1038,7 @@ std::vector<std::pair<std::size_t, Link>> linksOf(Reader& r, std::size_t i, cons
         r.tally("links of a task to itself left out", in.label);
         return;
       }
-      if (!seen[t->second]) seen[t->second] = true, out.push_back({t->second, l});
+      if (seen[t->second] != mark) seen[t->second] = mark, out.push_back({t->second, l});
       return;
     }
     auto s = summaryOfUid.find(l.predecessorUid);
@@ -1030,9 +1046,10 @@ std::vector<std::pair<std::size_t, Link>> linksOf(Reader& r, std::size_t i, cons
       r.tally("links to tasks not in the plan left out", in.label + " to UID " + std::to_string(l.predecessorUid));
       return;
     }
-    if (!summariesDone.insert(s->second).second) return;
+    if (std::size_t& done = seen[tasks.size() + s->second]; done == mark) return;
+    else done = mark;
     for (std::size_t m : summaries[s->second].members)
-      if (m != i && !seen[m]) seen[m] = true, out.push_back({m, l});
+      if (m != i && seen[m] != mark) seen[m] = mark, out.push_back({m, l});
   };
   for (const Link& l : in.links) take(l);
   for (std::size_t s : in.summaries)
@@ -1205,7 +1222,7 @@ ImportResult importChecked(std::string& buffer, const ImportRequest& request, co
     }
     Incoming& in = tasks[task->second];
     double units = numberOf(a, Field::units, 1);
-    units = heldWithin(r, units, 0, kMaxQuantity, in.label + ": an assignment's units");
+    units = heldWithin(r, units, 0, kMaxQuantity, in.label, ": an assignment's units");
     in.assignments.push_back({resource->second, singleOf(units)});
     in.materialUnits.push_back(r.materialEntries.count(resource->second) ? units : -1);
     static const int custom = elementNames().id("ExtendedAttribute"), baseline = elementNames().id("Baseline");
@@ -1235,10 +1252,11 @@ ImportResult importChecked(std::string& buffer, const ImportRequest& request, co
   // package's "the later of the predecessors and the fixed start, plus the offset" lands where
   // the other tool put the task (the later of each predecessor plus its lag, and the date).
   std::vector<std::vector<std::size_t>> predecessors(tasks.size());
+  std::vector<std::size_t> seen;
   for (std::size_t i = 0; i < tasks.size(); ++i) {
     Incoming& in = tasks[i];
     std::vector<std::pair<std::size_t, double>> links;
-    for (auto& [q, l] : linksOf(r, i, tasks, summaries, taskOfUid, summaryOfUid))
+    for (auto& [q, l] : linksOf(r, i, tasks, summaries, taskOfUid, summaryOfUid, seen))
       links.push_back({q, finishToStartLag(r, in, tasks[q], l)});
     if (links.size() > kDependencySlots) {
       // The ten that finish last decide the start; the others are left out.
@@ -1263,7 +1281,7 @@ ImportResult importChecked(std::string& buffer, const ImportRequest& request, co
       else if (std::fabs(whole - offset) > 1e-6 && whole >= kMinOffset && whole <= kMaxOffset)
         r.report(in.label + ": an offset of " + decimalText(static_cast<float>(offset)) + " periods rounded to " +
                  decimalText(static_cast<float>(whole)));
-      whole = heldWithin(r, whole, kMinOffset, kMaxOffset, in.label + ": an offset");
+      whole = heldWithin(r, whole, kMinOffset, kMaxOffset, in.label, ": an offset");
       in.task.offset = static_cast<int16_t>(whole);
     }
     if (in.constraintAt > 0) {
@@ -1271,6 +1289,7 @@ ImportResult importChecked(std::string& buffer, const ImportRequest& request, co
       // At or before period 1 the date never binds: the predecessors plus the lag are later.
       if (fixed >= 1) in.task.startPeriod = static_cast<int16_t>(std::min(fixed, static_cast<int>(s.periodCount)));
     }
+    predecessors[i].reserve(links.size());
     for (auto& l : links) predecessors[i].push_back(l.first);
     // Resources: five slots. A material is costed per unit: its quantity is the units spread
     // over the task's periods, as the package multiplies by the duration.
@@ -1299,20 +1318,21 @@ ImportResult importChecked(std::string& buffer, const ImportRequest& request, co
   // Order: the file's, with every task moved after its predecessors (Kahn's method, the
   // smallest file position first, so the file's order wins wherever it can).
   std::vector<std::size_t> order;
+  order.reserve(tasks.size());
   {
     std::vector<int> waiting(tasks.size(), 0);
     std::vector<std::vector<std::size_t>> successors(tasks.size());
     for (std::size_t i = 0; i < tasks.size(); ++i)
       for (std::size_t q : predecessors[i]) ++waiting[i], successors[q].push_back(i);
-    std::set<std::size_t> ready;
+    std::priority_queue<std::size_t, std::vector<std::size_t>, std::greater<>> ready;  // smallest first
     for (std::size_t i = 0; i < tasks.size(); ++i)
-      if (waiting[i] == 0) ready.insert(i);
+      if (waiting[i] == 0) ready.push(i);
     while (!ready.empty()) {
-      const std::size_t i = *ready.begin();
-      ready.erase(ready.begin());
+      const std::size_t i = ready.top();
+      ready.pop();
       order.push_back(i);
       for (std::size_t n : successors[i])
-        if (--waiting[n] == 0) ready.insert(n);
+        if (--waiting[n] == 0) ready.push(n);
     }
     if (order.size() < tasks.size())
       return refuse("the links of the plan go round in a circle; the package cannot schedule it");
