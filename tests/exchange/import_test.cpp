@@ -462,5 +462,37 @@ TEST(ImportCorpus, HostileShapesAreRefusedFromTheirCounts) {
   }
 }
 
+// How the bytes are taken: parsed in place or from a copy, they give the same files and lines; the
+// tags are counted exactly (the bound's line gives the count); the declaration is found after a
+// byte order mark and blank lines.
+TEST(ImportBytes, InPlaceAndCopiedReadingsAgreeAndTheCountsAreExact) {
+  const ImportRequest request{"B:SAME.KVP", "SAMECAL", "SAMERES"};
+  for (const char* name : {"dropped_data.xml", "constraint_lag.xml", "invalid_utf8.xml", "prefixed.xml"}) {
+    std::ifstream in(corpusFile(name), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const ImportResult copied = importProjectXml(std::string_view(bytes), request, SessionState{});
+    const ImportResult inPlace = importProjectXml(std::string(bytes), request, SessionState{});
+    EXPECT_EQ(inPlace.status, copied.status) << name;
+    EXPECT_EQ(inPlace.reports, copied.reports) << name;
+    EXPECT_EQ(inPlace.files, copied.files) << name;
+    EXPECT_FALSE(copied.files.empty()) << name;
+  }
+
+  // 1000001 tags, the '<' at every offset modulo 8 in turn: the count is the one stated.
+  for (std::size_t pad = 0; pad < 8; ++pad) {
+    std::string many = "<Project>" + std::string(pad, ' ');
+    for (int k = 0; k < 1'000'000; ++k) many += "<a/>";
+    const ImportResult r = importProjectXml(std::string_view(many), request, SessionState{});
+    EXPECT_EQ(r.message.rfind("1000001 tags: at most 1000000 are read", 0), 0u) << pad << ": " << r.message;
+  }
+
+  const std::string latin1 = "\xEF\xBB\xBF\n\n<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"
+                             "<Project><StartDate>1986-01-06T08:00:00</StartDate><Tasks><Task><UID>1</UID><ID>1</ID>"
+                             "<Name>M\xFCller</Name></Task></Tasks></Project>";
+  const ImportResult r = importProjectXml(std::string(latin1), request, SessionState{});
+  ASSERT_EQ(r.status, 0) << r.message;
+  EXPECT_EQ(r.reports.front(), "the file is ISO-8859-1 (Latin-1); it was read converted to UTF-8");
+}
+
 }  // namespace
 }  // namespace kv6::exchange
