@@ -177,16 +177,21 @@ void drawTaskLabel(Markup& out, const ChartContext& c, const ChartTask& t) {
 
 std::string barTitle(const ChartContext& c, const ChartTask& t) {
   const SessionState& s = c.model.session;
-  std::string title = std::to_string(t.number) + " " + t.description + ": ";
-  if (t.milestone)
-    title += "milestone at period " + std::to_string(t.start) + " (" + periodDate(s, t.start) + ")";
-  else
-    title += "periods " + std::to_string(t.start) + "-" + std::to_string(t.end - 1) + " (" +
-             periodDate(s, t.start) + " - " + periodDate(s, t.end - 1) + ")";
+  // One text grown in place: a title per task.
+  std::string title;
+  title.reserve(96 + t.description.size() + t.linkedProject.size());
+  title.append(std::to_string(t.number)).append(" ").append(t.description).append(": ");
+  if (t.milestone) {
+    title.append("milestone at period ").append(std::to_string(t.start));
+    title.append(" (").append(periodDate(s, t.start)).append(")");
+  } else {
+    title.append("periods ").append(std::to_string(t.start)).append("-").append(std::to_string(t.end - 1));
+    title.append(" (").append(periodDate(s, t.start)).append(" - ").append(periodDate(s, t.end - 1)).append(")");
+  }
   if (t.critical && c.plan.criticalPath) title += ", critical";
   if (t.finished) title += ", finished";
-  if (t.floatEnd > t.end) title += ", free float " + std::to_string(t.floatEnd - t.end);
-  if (t.link) title += ", stands for project " + t.linkedProject;
+  if (t.floatEnd > t.end) title.append(", free float ").append(std::to_string(t.floatEnd - t.end));
+  if (t.link) title.append(", stands for project ").append(t.linkedProject);
   return title;
 }
 
@@ -541,6 +546,13 @@ void writeResourceHistogram(Markup& out, const ChartContext& c, const ResourceSe
   line(out, "axis", scale.left(), kPlotTop, scale.left(), base);
   out.close();
 
+  // The usage as the package's picture writes it; many columns share a value.
+  std::vector<std::pair<float, std::string>> pictures;
+  auto usagePicture = [&pictures](float u) -> const std::string& {
+    for (const auto& [value, picture] : pictures)
+      if (value == u) return picture;
+    return pictures.emplace_back(u, trimmed(pictureText("####.#", u))).second;
+  };
   out.open("g", {{"class", "columns"}});
   const double w = scale.periodWidth();
   const double inset = w > 6 ? 1 : 0;
@@ -556,7 +568,7 @@ void writeResourceHistogram(Markup& out, const ChartContext& c, const ResourceSe
                       {"height", h},
                       {"data-period", p},
                       {"data-usage", u}});
-    const std::string value = trimmed(pictureText("####.#", u));
+    const std::string& value = usagePicture(u);
     out.element("title", {}, "Period " + std::to_string(p) + " (" + periodDate(c.model.session, p) + "): " + value);
     out.close();
     if (w >= kCharWidth * static_cast<double>(value.size()) + 2)

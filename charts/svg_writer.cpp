@@ -8,26 +8,42 @@
 
 namespace kv6::charts {
 
-char* writeNum(char* at, double value) {
-  if (!std::isfinite(value)) value = 0;
-  // A value of whole hundredths (most of a chart's coordinates): its digits directly. The
-  // hundredths that multiplying gave are the nearest to the value, so they are printf's too.
-  if (const double cents = value * 100; std::fabs(cents) < 1e15) {
-    long long c = static_cast<long long>(cents);
-    if (static_cast<double>(c) == cents) {
-      char* p = at;
-      if (c < 0) {
-        *p++ = '-';
-        c = -c;
-      }
-      p = std::to_chars(p, at + kNumRoom, c / 100).ptr;
-      if (const int f = static_cast<int>(c % 100); f != 0) {
-        *p++ = '.';
-        *p++ = static_cast<char>('0' + f / 10);
-        if (f % 10 != 0) *p++ = static_cast<char>('0' + f % 10);
-      }
-      return p;
+namespace {
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+char* writePair(char* at, unsigned pair) {
+  at[0] = kDigitPairs[2 * pair];
+  at[1] = kDigitPairs[2 * pair + 1];
+  return at + 2;
+}
+
+// The digits of a whole number; those below 10000 (most of a chart's) by pairs.
+char* writeWhole(char* at, unsigned long long value) {
+  if (value < 100) {
+    if (value < 10) {
+      *at = static_cast<char>('0' + value);
+      return at + 1;
     }
+    return writePair(at, static_cast<unsigned>(value));
+  }
+  if (value < 10000) {
+    const unsigned v = static_cast<unsigned>(value);
+    if (v < 1000) *at++ = static_cast<char>('0' + v / 100);
+    else at = writePair(at, v / 100);
+    return writePair(at, v % 100);
+  }
+  return std::to_chars(at, at + kNumRoom, value).ptr;
+}
+
+// A value that is no whole number of hundredths, or too large or not finite for one.
+[[gnu::noinline]] char* writeOtherNum(char* at, double value) {
+  if (!std::isfinite(value)) {
+    *at = '0';
+    return at + 1;
   }
   // Two decimals as printf's "%.2f" writes them (the same digits, without its cost); a value too
   // long for the field is left to printf, which cuts it.
@@ -44,6 +60,33 @@ char* writeNum(char* at, double value) {
   if (!s.empty() && s.back() == '.') s.remove_suffix(1);
   if (s == "-0") s = "0";
   return std::copy(s.begin(), s.end(), at);
+}
+
+}  // namespace
+
+char* writeNum(char* at, double value) {
+  // A value of whole hundredths (most of a chart's coordinates): its digits directly. The
+  // hundredths that multiplying gave are the nearest to the value, so they are printf's too.
+  if (const double cents = value * 100; std::fabs(cents) < 1e15) {
+    const long long c = static_cast<long long>(cents);
+    if (static_cast<double>(c) == cents) {
+      char* p = at;
+      unsigned long long u = static_cast<unsigned long long>(c);
+      if (c < 0) {
+        *p++ = '-';
+        u = 0 - u;
+      }
+      const unsigned long long whole = u / 100;
+      p = writeWhole(p, whole);
+      if (const unsigned f = static_cast<unsigned>(u - whole * 100); f != 0) {
+        *p++ = '.';
+        *p++ = static_cast<char>('0' + f / 10);
+        if (f % 10 != 0) *p++ = static_cast<char>('0' + f % 10);
+      }
+      return p;
+    }
+  }
+  return writeOtherNum(at, value);
 }
 
 std::string num(double value) {
@@ -125,25 +168,29 @@ Markup& Markup::attribute(std::string_view name, const AttributeValue& value) {
     escapedAttribute(name, value.fixed_);
     return *this;
   }
-  put(' ');
-  put(name);
-  put("=\"");
-  switch (value.kind_) {
-    case Kind::number: {
-      char* at = room(kNumRoom);
-      pieceSize_ = static_cast<std::size_t>(writeNum(at, value.number_) - piece_);
-      break;
-    }
-    case Kind::whole: {
-      char* at = room(16);
-      pieceSize_ = static_cast<std::size_t>(std::to_chars(at, at + 16, value.whole_).ptr - piece_);
-      break;
-    }
-    default:
-      assert(!needsEscaping(value.fixed_) && "a text is given as Text{...}");
-      put(value.fixed_);
+  const bool fixed = value.kind_ == Kind::fixed;
+  assert(!fixed || !needsEscaping(value.fixed_) || !"a text is given as Text{...}");
+  if (fixed && value.fixed_.size() > kPieceRoom / 2) {
+    put(' ');
+    put(name);
+    put("=\"");
+    put(value.fixed_);
+    put('"');
+    return *this;
   }
-  put('"');
+  // ' name="value"' at once.
+  char* p = room(name.size() + 4 + (fixed ? value.fixed_.size() : kNumRoom));
+  *p++ = ' ';
+  p = std::copy(name.begin(), name.end(), p);
+  *p++ = '=';
+  *p++ = '"';
+  switch (value.kind_) {
+    case Kind::number: p = writeNum(p, value.number_); break;
+    case Kind::whole: p = std::to_chars(p, p + 16, value.whole_).ptr; break;
+    default: p = std::copy(value.fixed_.begin(), value.fixed_.end(), p);
+  }
+  *p++ = '"';
+  pieceSize_ = static_cast<std::size_t>(p - piece_);
   return *this;
 }
 
