@@ -68,6 +68,14 @@ void text(Markup& out, std::string_view cls, double x, double y, std::string_vie
   out.text(content).close();
 }
 
+// A number as a label (a period number, an axis value, a usage figure).
+void figures(Markup& out, std::string_view cls, double x, double y, std::string_view number,
+             const char* anchor = nullptr) {
+  out.open("text", {{"class", cls}, {"x", x}, {"y", y}});
+  if (anchor) out.attribute("text-anchor", anchor);
+  out.figures(number).close();
+}
+
 // Shaded days off, month lines and the status date over a band of the chart (rows or a plot).
 void drawTimeBackground(Markup& out, const ChartContext& c, double top, double bottom) {
   const ChartScale& scale = c.scale;
@@ -142,7 +150,7 @@ void drawHeadings(Markup& out, const ChartContext& c) {
       const bool centred = numberEvery == 1;
       const double at = centred ? x + w / 2 : x + 1;
       if (bottom.place(centred ? at - kCharWidth : at, h.number.size()))
-        text(out, "heading number", at, 52, h.number, centred ? "middle" : nullptr);
+        figures(out, "heading number", at, 52, h.number, centred ? "middle" : nullptr);
     }
   }
   line(out, "grid", scale.left(), ChartScale::kHeadingHeight - 0.5, scale.right(),
@@ -428,7 +436,7 @@ void writeEarnedValueCurve(Markup& out, const ChartContext& c, const tracking::P
   for (double value : {0.0, top / 2, top}) {
     const double y = earnedValueY(value, top);
     line(out, "grid", scale.left(), y, scale.right(), y);
-    text(out, "axis-label", scale.left() - 4, y + 3, num(value), "end");
+    figures(out, "axis-label", scale.left() - 4, y + 3, num(value), "end");
   }
   line(out, "axis", scale.left(), kValuePlotTop, scale.left(), base);
   out.close();
@@ -541,7 +549,7 @@ void writeResourceHistogram(Markup& out, const ChartContext& c, const ResourceSe
   for (double v : {0.0, top / 2, top}) {
     const double y = base - v / top * kPlotHeight;
     line(out, "grid", scale.left(), y, scale.right(), y);
-    text(out, "axis-label", scale.left() - 4, y + 3, num(v));
+    figures(out, "axis-label", scale.left() - 4, y + 3, num(v));
   }
   line(out, "axis", scale.left(), kPlotTop, scale.left(), base);
   out.close();
@@ -572,14 +580,14 @@ void writeResourceHistogram(Markup& out, const ChartContext& c, const ResourceSe
     out.element("title", {}, "Period " + std::to_string(p) + " (" + periodDate(c.model.session, p) + "): " + value);
     out.close();
     if (w >= kCharWidth * static_cast<double>(value.size()) + 2)
-      text(out, "usage-value", x + (w - 2 * inset) / 2, base - h - 2, value);
+      figures(out, "usage-value", x + (w - 2 * inset) / 2, base - h - 2, value);
   }
   out.close();
   out.open("g", {{"class", "headings"}});
   const int every = scale.labelEvery(20);
   for (const PeriodHeading& h : scale.headings())
     if ((h.period - 1) % every == 0)
-      text(out, "heading number", scale.x(h.period) + (every == 1 ? w / 2 : 1), base + 13, h.number,
+      figures(out, "heading number", scale.x(h.period) + (every == 1 ? w / 2 : 1), base + 13, h.number,
            every == 1 ? "middle" : nullptr);
   out.close();
   out.open("g", {{"class", "status"}});

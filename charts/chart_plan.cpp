@@ -48,8 +48,10 @@ ChartTask chartTaskOf(const exchange::ProjectModel& model, int position) {
   // The end mark of the time graph: a task with float code 9999 or 9997 ends with the
   // no-successors mark.
   c.hasSuccessors = !(G == floatcode::noSuccessors || G == floatcode::endTask);
-  for (int k = 1; k <= kDependencySlots && t.dependencies[k] != 0; ++k)
-    c.links.push_back({t.dependencies[k], t.offset});
+  int links = 0;
+  while (links < kDependencySlots && t.dependencies[links + 1] != 0) ++links;
+  c.links.reserve(static_cast<std::size_t>(links));
+  for (int k = 1; k <= links; ++k) c.links.push_back({t.dependencies[k], t.offset});
   return c;
 }
 

@@ -69,8 +69,8 @@ void writeCostTables(Markup& out, const Charts& charts) {
       out.open("tr", {{"data-period", p}});
       out.open("td").text(p).close();
       out.element("td", {}, trimmed(periodReportDate(s, p)));
-      out.element("td", {{"class", "cost"}}, money(cost));
-      out.element("td", {}, money(running));
+      out.open("td", {{"class", "cost"}}).figures(money(cost)).close();
+      out.open("td").figures(money(running)).close();
       out.close();
     }
     out.close();

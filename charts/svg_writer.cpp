@@ -136,10 +136,17 @@ void Markup::doctype(std::string_view name) {
 }
 
 void Markup::indent() {
-  for (std::size_t n = 2 * open_.size(); n > 0;) {
-    const std::size_t part = std::min(n, kSpaces.size());
+  const std::size_t n = 2 * open_.size();
+  if (n <= 32) {
+    // The first 32 of the spaces at once (a copy of known length), of which n count.
+    std::copy(kSpaces.data(), kSpaces.data() + 32, room(32));
+    pieceSize_ += n;
+    return;
+  }
+  for (std::size_t left = n; left > 0;) {
+    const std::size_t part = std::min(left, kSpaces.size());
     put(kSpaces.substr(0, part));
-    n -= part;
+    left -= part;
   }
 }
 
@@ -223,6 +230,17 @@ Markup& Markup::text(int number) {
   afterText_ = true;
   char* at = room(16);
   pieceSize_ = static_cast<std::size_t>(std::to_chars(at, at + 16, number).ptr - piece_);
+  return *this;
+}
+
+Markup& Markup::figures(std::string_view number) {
+  if (number.empty()) return *this;
+  assert(startTagOpen_ && "a text comes before any child element");
+  assert(!needsEscaping(number) && "a text is written with text()");
+  put('>');
+  startTagOpen_ = false;
+  afterText_ = true;
+  put(number);
   return *this;
 }
 

@@ -62,9 +62,10 @@ class NumberText {
     size_ = static_cast<std::size_t>(end - data());
     return *this;
   }
-  NumberText& operator<<(std::string_view fixed) {
-    std::copy(fixed.begin(), fixed.end(), room(fixed.size()));
-    size_ += fixed.size();
+  template <std::size_t N>
+  NumberText& operator<<(const char (&fixed)[N]) {
+    std::copy(fixed, fixed + N - 1, room(N - 1));
+    size_ += N - 1;
     return *this;
   }
   NumberText& operator<<(char fixed) {
@@ -107,6 +108,9 @@ class Markup {
   // text writes nothing.
   Markup& text(std::string_view text);
   Markup& text(int number);
+  // A number already written out (a number picture's figures, a period number of the
+  // headings): as it is, since it holds nothing to escape.
+  Markup& figures(std::string_view number);
   void close();
 
   // open, text and close.
@@ -148,6 +152,12 @@ class Markup {
   void put(char c) {
     *room(1) = c;
     ++pieceSize_;
+  }
+  // A literal: its length is known, so is its copy.
+  template <std::size_t N>
+  void put(const char (&fixed)[N]) {
+    std::copy(fixed, fixed + N - 1, room(N - 1));
+    pieceSize_ += N - 1;
   }
   void flush() {
     out_.append(piece_, pieceSize_);

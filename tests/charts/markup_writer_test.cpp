@@ -94,8 +94,9 @@ TEST(MarkupWriter, NumberTextJoinsNumbersAsNumWritesThem) {
   std::string wanted;
   for (int i = 0; i < 200; ++i) {  // long enough to leave the object's own room
     const double x = i * 7.125 - 300, y = i / 3.0;
-    points << (i ? " " : "") << x << ',' << y;
-    wanted += (i ? " " : "") + num(x) + "," + num(y);
+    if (i > 0) points << ' ';
+    points << x << ',' << y;
+    wanted += (i > 0 ? " " : "") + num(x) + "," + num(y);
   }
   EXPECT_EQ(points.text(), wanted);
 }
