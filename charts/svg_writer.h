@@ -3,8 +3,9 @@
 // out as pugixml lays a tree out when it saves it indented (two spaces a level, "<name a="v" />"
 // for an empty element, an element holding only text on one line). Element names, class names
 // and numbers are written directly; every text from the user's files (names, descriptions,
-// codes, dates as texts) is escaped by pugixml. Also the numbers of the drawings and the style
-// sheet the charts share.
+// codes, dates as texts) is escaped by pugixml; a debug build checks that what is written
+// directly holds nothing that would need escaping. Also the numbers of the drawings and the
+// style sheet the charts share.
 #include <algorithm>
 #include <initializer_list>
 #include <string>
