@@ -1,10 +1,10 @@
 #pragma once
-// The pictures as SVG elements, appended to a pugixml tree: the Gantt chart and one resource
-// histogram. The standalone SVG and the HTML page both build from these.
-#include <pugixml.hpp>
-
+// The pictures as SVG elements, written to a document where it stands: the Gantt chart, one
+// resource histogram and the earned value curves. The standalone SVG and the HTML page both
+// build from these.
 #include "charts/chart_plan.h"
 #include "charts/chart_scale.h"
+#include "charts/svg_writer.h"
 #include "exchange/project_model.h"
 #include "tracking/variance.h"
 
@@ -21,12 +21,11 @@ struct ChartContext {
 // "bar", "critical", "finished", "link"; data-task, data-start-period, data-end-period), done
 // part, float, milestone, marks and links ("arrow", data-from, data-to, data-offset), the
 // status date ("today") and a legend. With `withStyle` the chart carries its style sheet.
-pugi::xml_node appendGanttChart(pugi::xml_node parent, const ChartContext& chart, bool withStyle);
+void writeGanttChart(Markup& out, const ChartContext& chart, bool withStyle);
 
 // <svg class="chart histogram" data-resource="CODE">: the resource's usage per period as
 // columns ("usage", data-period, data-usage) on the Gantt chart's period scale.
-pugi::xml_node appendResourceHistogram(pugi::xml_node parent, const ChartContext& chart,
-                                       const ResourceSeries& resource);
+void writeResourceHistogram(Markup& out, const ChartContext& chart, const ResourceSeries& resource);
 
 // With a baseline shown, the Gantt chart also draws each task's baseline bar ("baseline",
 // data-task, data-start-period, data-end-period) in the lower edge of its row, under the
@@ -44,8 +43,8 @@ inline constexpr double kValuePlotTop = 30;
 inline constexpr double kValuePlotHeight = 120;
 double earnedValueTop(const tracking::ProjectVariance& v);
 double earnedValueY(double value, double top);
-pugi::xml_node appendEarnedValueCurve(pugi::xml_node parent, const ChartContext& chart,
-                                      const tracking::ProjectVariance& v);
+void writeEarnedValueCurve(Markup& out, const ChartContext& chart,
+                           const tracking::ProjectVariance& v);
 
 // The status date as MM/DD/YY.
 std::string statusDateText(const exchange::ProjectModel& model);

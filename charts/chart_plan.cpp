@@ -15,9 +15,6 @@ namespace kv6::charts {
 
 namespace {
 
-// The LEVEL screen counts 16 periods at a time.
-constexpr int kLevelWindow = 16;
-
 ChartTask chartTaskOf(const exchange::ProjectModel& model, int position) {
   const TaskTable& table = *model.tasks;
   const int n = table.displayOrder[position];
@@ -51,8 +48,10 @@ ChartTask chartTaskOf(const exchange::ProjectModel& model, int position) {
   // The end mark of the time graph: a task with float code 9999 or 9997 ends with the
   // no-successors mark.
   c.hasSuccessors = !(G == floatcode::noSuccessors || G == floatcode::endTask);
-  for (int k = 1; k <= kDependencySlots && t.dependencies[k] != 0; ++k)
-    c.links.push_back({t.dependencies[k], t.offset});
+  int links = 0;
+  while (links < kDependencySlots && t.dependencies[links + 1] != 0) ++links;
+  c.links.reserve(static_cast<std::size_t>(links));
+  for (int k = 1; k <= links; ++k) c.links.push_back({t.dependencies[k], t.offset});
   return c;
 }
 
@@ -73,16 +72,16 @@ BaselineBar baselineBarOf(const BaselineTask& b, const Task& now) {
   return bar;
 }
 
-bool usesResource(const TaskTable& table, const std::string& code) {
-  for (int p = 1; p <= table.taskCount; ++p)
+bool usesResource(const std::vector<sched::UsageTask>& tasks, const std::string& code) {
+  for (const sched::UsageTask& t : tasks)
     for (int k = 1; k <= kResourceSlots; ++k)
-      if (sched::padded(table.at(p).resourceCodes[k], 4) == code) return true;
+      if (t.resourceCodes[k] == code) return true;
   return false;
 }
 
 }  // namespace
 
-ChartPlan chartPlanOf(const exchange::ProjectModel& model) {
+ChartPlan chartPlanOf(const exchange::ProjectModel& model, PlanFor use) {
   const SessionState& s = model.session;
   const TaskTable& table = *model.tasks;
   ChartPlan plan;
@@ -101,20 +100,19 @@ ChartPlan chartPlanOf(const exchange::ProjectModel& model) {
     }
   }
   plan.lastPeriod = std::min(last, kMaxPeriods);
+  if (use == PlanFor::gantt) return plan;
 
+  std::vector<sched::UsageTask> usageTasks;
+  usageTasks.reserve(static_cast<std::size_t>(table.taskCount));
+  for (int p = 1; p <= table.taskCount; ++p) usageTasks.push_back(sched::usageTaskOf(table.at(p)));
   for (int r = 1; r <= print::resourceCount(s); ++r) {
     const std::string code = sched::padded(s.resourceCodes[r], 4);
-    if (!usesResource(table, code)) continue;
+    if (!usesResource(usageTasks, code)) continue;
     ResourceSeries series;
     series.slot = r;
     series.code = s.resourceCodes[r];
     series.description = s.resourceDescriptions[r];
-    series.usage.assign(static_cast<std::size_t>(plan.lastPeriod), 0.0f);
-    for (int F = 1; F <= plan.lastPeriod; F += kLevelWindow) {
-      const sched::Usage window = sched::levelUsage(table, code, F);
-      for (int i = 0; i < kLevelWindow && F + i <= plan.lastPeriod; ++i)
-        series.usage[static_cast<std::size_t>(F + i - 1)] = window[static_cast<std::size_t>(i)];
-    }
+    series.usage = sched::levelUsageSeries(usageTasks, code, plan.lastPeriod);
     for (float u : series.usage) series.peak = std::max(series.peak, u);
     plan.resources.push_back(std::move(series));
   }

@@ -58,12 +58,17 @@ struct ResourceSeries {
 struct ChartPlan {
   std::vector<ChartTask> tasks;  // in display order
   int lastPeriod = 1;            // the last period the charts show
-  std::vector<ResourceSeries> resources;  // the resources some task uses, in table order
-  print::CostTable costs;
+  std::vector<ResourceSeries> resources;  // the resources some task uses, in table order (page)
+  print::CostTable costs;                 // (page)
   bool criticalPath = true;  // the project marks its critical path ("Y")
   const Baseline* baseline = nullptr;  // the model's chartBaseline, when one is shown
 };
 
-ChartPlan chartPlanOf(const exchange::ProjectModel& model);
+// What a document draws: the Gantt chart alone, or the page (with the resource histograms and
+// the cost table as well).
+enum class PlanFor { gantt, page };
+
+// The plan of the charts; for the Gantt chart alone, without resources and costs.
+ChartPlan chartPlanOf(const exchange::ProjectModel& model, PlanFor use = PlanFor::page);
 
 }  // namespace kv6::charts

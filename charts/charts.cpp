@@ -1,7 +1,8 @@
 // The two chart documents: the Gantt chart alone as an SVG file, and one HTML page with the
-// Gantt chart, a histogram per resource and the cost per period. Both are pugixml trees saved
-// by pugixml; the page is written as well-formed markup that HTML parsers read as it is meant
-// (no empty-element tags outside the SVG, no script, nothing fetched from elsewhere).
+// Gantt chart, a histogram per resource and the cost per period. Both are written in document
+// order by the charts' markup writer, laid out as pugixml saves a tree, their texts escaped by
+// pugixml; the page is written as well-formed markup that HTML parsers read as it is meant (no
+// empty-element tags outside the SVG, no script, nothing fetched from elsewhere).
 #include "charts/charts.h"
 
 #include <algorithm>
@@ -44,61 +45,69 @@ struct Charts {
   const exchange::ProjectModel& model;
   ChartPlan plan;
   ChartScale scale;
-  explicit Charts(const exchange::ProjectModel& m)
-      : model(m), plan(chartPlanOf(m)), scale(m.session, m.calendar, plan.lastPeriod) {}
+  Charts(const exchange::ProjectModel& m, PlanFor use)
+      : model(m), plan(chartPlanOf(m, use)), scale(m.session, m.calendar, plan.lastPeriod) {}
   ChartContext context() const { return {model, plan, scale}; }
 };
 
-void appendCostTables(pugi::xml_node parent, const Charts& charts) {
+void writeCostTables(Markup& out, const Charts& charts) {
   const SessionState& s = charts.model.session;
   const print::CostTable& costs = charts.plan.costs;
-  pugi::xml_node box = element(parent, "div", {{"class", "cost-tables"}});
+  out.open("div", {{"class", "cost-tables"}});
   double running = 0;
   const int last = charts.plan.lastPeriod;
   for (int first = 1; first <= last; first += kCostRowsPerTable) {
-    pugi::xml_node table = element(box, "table", {{"class", "costs"}});
-    pugi::xml_node head = element(element(table, "thead"), "tr");
-    for (const char* h : {"Period", "Starts", "Cost", "To date"}) element(head, "th", {}, h);
-    pugi::xml_node body = element(table, "tbody");
+    out.open("table", {{"class", "costs"}});
+    out.open("thead").open("tr");
+    for (const char* h : {"Period", "Starts", "Cost", "To date"}) out.element("th", {}, h);
+    out.close();
+    out.close();
+    out.open("tbody");
     for (int p = first; p <= std::min(last, first + kCostRowsPerTable - 1); ++p) {
       const float cost = costs.perPeriod[static_cast<std::size_t>(p)];
       running += cost;
-      pugi::xml_node row = element(body, "tr", {{"data-period", std::to_string(p)}});
-      element(row, "td", {}, std::to_string(p));
-      element(row, "td", {}, trimmed(periodReportDate(s, p)));
-      element(row, "td", {{"class", "cost"}}, money(cost));
-      element(row, "td", {}, money(running));
+      out.open("tr", {{"data-period", p}});
+      out.open("td").text(p).close();
+      out.element("td", {}, trimmed(periodReportDate(s, p)));
+      out.open("td", {{"class", "cost"}}).figures(money(cost)).close();
+      out.open("td").figures(money(running)).close();
+      out.close();
     }
+    out.close();
+    out.close();
   }
-  element(parent, "p", {{"class", "totals"}},
-          "Direct cost " + money(costs.totalDirect) + ", resource cost " + money(costs.totalResource) +
-              ", total cost " + money(costs.total) + ".");
+  out.close();
+  out.element("p", {{"class", "totals"}},
+              "Direct cost " + money(costs.totalDirect) + ", resource cost " + money(costs.totalResource) +
+                  ", total cost " + money(costs.total) + ".");
 }
 
 }  // namespace
 
 std::string ganttSvg(const exchange::ProjectModel& model) {
-  const Charts charts(model);
-  pugi::xml_document document;
-  appendGanttChart(document, charts.context(), true);
-  return savedText(document, pugi::format_indent);
+  const Charts charts(model, PlanFor::gantt);
+  Markup out(pugi::format_indent);
+  out.declaration();
+  writeGanttChart(out, charts.context(), true);
+  return out.take();
 }
 
 std::string chartsPage(const exchange::ProjectModel& model) {
-  const Charts charts(model);
+  const Charts charts(model, PlanFor::page);
   const SessionState& s = model.session;
   const std::string name = s.projectName.empty() ? s.projectFile : s.projectName;
 
-  pugi::xml_document document;
-  document.append_child(pugi::node_doctype).set_value("html");
-  pugi::xml_node html = element(document, "html", {{"lang", "en"}});
-  pugi::xml_node head = element(html, "head");
-  element(head, "meta", {{"charset", "utf-8"}});
-  element(head, "title", {}, name + " - plan");
-  element(head, "style", {}, std::string(pageStyle()) + std::string(chartStyle()));
+  Markup out(pugi::format_indent | pugi::format_no_declaration | pugi::format_no_empty_element_tags);
+  out.doctype("html");
+  out.open("html", {{"lang", "en"}});
+  out.open("head");
+  out.element("meta", {{"charset", "utf-8"}});
+  out.element("title", {}, name + " - plan");
+  out.element("style", {}, std::string(pageStyle()) + std::string(chartStyle()));
+  out.close();
 
-  pugi::xml_node body = element(html, "body");
-  element(body, "h1", {}, name);
+  out.open("body");
+  out.element("h1", {}, name);
   std::string facts = s.projectFile;
   if (!s.projectLeader.empty()) facts += ", led by " + s.projectLeader;
   facts += ". Starts " + trimmed(periodReportDate(s, 1)) + "; status date " + statusDateText(model);
@@ -110,35 +119,43 @@ std::string chartsPage(const exchange::ProjectModel& model) {
     facts += "; against baseline " + charts.plan.baseline->name + " of " +
              slashedDate(charts.plan.baseline->statusDate);
   facts += ".";
-  element(body, "p", {{"class", "facts"}}, facts);
-  for (const std::string& notice : model.notices) element(body, "p", {{"class", "facts notice"}}, notice);
+  out.element("p", {{"class", "facts"}}, facts);
+  for (const std::string& notice : model.notices) out.element("p", {{"class", "facts notice"}}, notice);
 
-  element(body, "h2", {}, "Gantt chart");
-  appendGanttChart(element(body, "figure", {{"class", "gantt"}}), charts.context(), false);
+  out.element("h2", {}, "Gantt chart");
+  out.open("figure", {{"class", "gantt"}});
+  writeGanttChart(out, charts.context(), false);
+  out.close();
 
   if (charts.plan.baseline) {
     // The project against the baseline shown: the curves up to the status date and the figures
     // of kv6c variance.
     const tracking::ProjectVariance v = tracking::varianceOf(model, *charts.plan.baseline);
-    element(body, "h2", {}, "Earned value against baseline " + v.baseline->name);
-    appendEarnedValueCurve(element(body, "figure", {{"class", "earned-value"}}), charts.context(), v);
+    out.element("h2", {}, "Earned value against baseline " + v.baseline->name);
+    out.open("figure", {{"class", "earned-value"}});
+    writeEarnedValueCurve(out, charts.context(), v);
+    out.close();
     auto index = [](const std::optional<double>& x) { return x ? tracking::moneyText(*x) : std::string("-"); };
-    element(body, "p", {{"class", "totals earned-value"}},
-            "At the status date: planned value " + money(v.value.pv) + ", earned value " +
-                money(v.value.ev) + ", actual cost at the plan's rates " + money(v.value.ac) +
-                "; SPI " + index(v.value.spi()) + ", CPI " + index(v.value.cpi()) +
-                "; finish " + tracking::periodsText(v.finishSlip()) + " periods after the baseline's.");
+    out.element("p", {{"class", "totals earned-value"}},
+                "At the status date: planned value " + money(v.value.pv) + ", earned value " +
+                    money(v.value.ev) + ", actual cost at the plan's rates " + money(v.value.ac) +
+                    "; SPI " + index(v.value.spi()) + ", CPI " + index(v.value.cpi()) +
+                    "; finish " + tracking::periodsText(v.finishSlip()) + " periods after the baseline's.");
   }
 
-  element(body, "h2", {}, "Resource loading");
-  if (charts.plan.resources.empty()) element(body, "p", {}, "No task uses a resource.");
-  for (const ResourceSeries& r : charts.plan.resources)
-    appendResourceHistogram(element(body, "figure", {{"class", "resource"}}), charts.context(), r);
+  out.element("h2", {}, "Resource loading");
+  if (charts.plan.resources.empty()) out.element("p", {}, "No task uses a resource.");
+  for (const ResourceSeries& r : charts.plan.resources) {
+    out.open("figure", {{"class", "resource"}});
+    writeResourceHistogram(out, charts.context(), r);
+    out.close();
+  }
 
-  element(body, "h2", {}, "Cost per period");
-  appendCostTables(body, charts);
-  return savedText(document, pugi::format_indent | pugi::format_no_declaration |
-                                 pugi::format_no_empty_element_tags);
+  out.element("h2", {}, "Cost per period");
+  writeCostTables(out, charts);
+  out.close();
+  out.close();
+  return out.take();
 }
 
 }  // namespace kv6::charts

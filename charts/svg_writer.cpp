@@ -1,52 +1,280 @@
 #include "charts/svg_writer.h"
 
+#include <algorithm>
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <sstream>
 
 namespace kv6::charts {
 
-std::string num(double value) {
-  if (!std::isfinite(value)) value = 0;
-  // A value of whole hundredths (most of a chart's coordinates): its digits directly. The
-  // hundredths that multiplying gave are the nearest to the value, so they are printf's too.
-  if (const double cents = value * 100; std::fabs(cents) < 1e15 && cents == std::floor(cents)) {
-    long long c = static_cast<long long>(cents);
-    const bool negative = c < 0;
-    if (negative) c = -c;
-    std::string s = negative ? "-" : "";
-    s += std::to_string(c / 100);
-    if (const int f = static_cast<int>(c % 100); f != 0) {
-      s += '.';
-      s += static_cast<char>('0' + f / 10);
-      if (f % 10 != 0) s += static_cast<char>('0' + f % 10);
+namespace {
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+char* writePair(char* at, unsigned pair) {
+  at[0] = kDigitPairs[2 * pair];
+  at[1] = kDigitPairs[2 * pair + 1];
+  return at + 2;
+}
+
+// The digits of a whole number; those below 10000 (most of a chart's) by pairs.
+char* writeWhole(char* at, unsigned long long value) {
+  if (value < 100) {
+    if (value < 10) {
+      *at = static_cast<char>('0' + value);
+      return at + 1;
     }
-    return s;
+    return writePair(at, static_cast<unsigned>(value));
   }
-  char text[48];
+  if (value < 10000) {
+    const unsigned v = static_cast<unsigned>(value);
+    if (v < 1000) *at++ = static_cast<char>('0' + v / 100);
+    else at = writePair(at, v / 100);
+    return writePair(at, v % 100);
+  }
+  return std::to_chars(at, at + kNumRoom, value).ptr;
+}
+
+// A value that is no whole number of hundredths, or too large or not finite for one.
+[[gnu::noinline]] char* writeOtherNum(char* at, double value) {
+  if (!std::isfinite(value)) {
+    *at = '0';
+    return at + 1;
+  }
   // Two decimals as printf's "%.2f" writes them (the same digits, without its cost); a value too
   // long for the field is left to printf, which cuts it.
-  std::string s;
+  char text[kNumRoom];
+  std::string_view s;
   if (auto [end, error] = std::to_chars(text, text + sizeof text - 1, value, std::chars_format::fixed, 2);
       error == std::errc()) {
-    s.assign(text, end);
+    s = std::string_view(text, static_cast<std::size_t>(end - text));
   } else {
     std::snprintf(text, sizeof text, "%.2f", value);
     s = text;
   }
-  while (!s.empty() && s.back() == '0') s.pop_back();
-  if (!s.empty() && s.back() == '.') s.pop_back();
+  while (!s.empty() && s.back() == '0') s.remove_suffix(1);
+  if (!s.empty() && s.back() == '.') s.remove_suffix(1);
   if (s == "-0") s = "0";
-  return s;
+  return std::copy(s.begin(), s.end(), at);
 }
 
-pugi::xml_node element(pugi::xml_node parent, const char* name,
-                       std::initializer_list<Attribute> attributes, std::string_view text) {
-  pugi::xml_node node = parent.append_child(name);
-  for (const Attribute& a : attributes) node.append_attribute(a.first).set_value(a.second.c_str());
-  if (!text.empty()) node.append_child(pugi::node_pcdata).set_value(std::string(text).c_str());
-  return node;
+}  // namespace
+
+char* writeNum(char* at, double value) {
+  // A value of whole hundredths (most of a chart's coordinates): its digits directly. The
+  // hundredths that multiplying gave are the nearest to the value, so they are printf's too.
+  if (const double cents = value * 100; std::fabs(cents) < 1e15) {
+    const long long c = static_cast<long long>(cents);
+    if (static_cast<double>(c) == cents) {
+      char* p = at;
+      unsigned long long u = static_cast<unsigned long long>(c);
+      if (c < 0) {
+        *p++ = '-';
+        u = 0 - u;
+      }
+      const unsigned long long whole = u / 100;
+      p = writeWhole(p, whole);
+      if (const unsigned f = static_cast<unsigned>(u - whole * 100); f != 0) {
+        *p++ = '.';
+        *p++ = static_cast<char>('0' + f / 10);
+        if (f % 10 != 0) *p++ = static_cast<char>('0' + f % 10);
+      }
+      return p;
+    }
+  }
+  return writeOtherNum(at, value);
+}
+
+std::string num(double value) {
+  char text[kNumRoom];
+  return std::string(text, writeNum(text, value));
+}
+
+char* NumberText::spill(std::size_t n) {
+  if (long_.empty()) {
+    long_.resize(2 * (sizeof short_ + n));
+    std::copy(short_, short_ + size_, long_.data());
+  } else if (long_.size() - size_ < n) {
+    long_.resize(2 * (size_ + n));
+  }
+  return long_.data() + size_;
+}
+
+namespace {
+
+// What pugixml would escape in an attribute value: '&', '<', '>', quotes and control characters.
+[[maybe_unused]] bool needsEscaping(std::string_view value) {
+  for (const char ch : value)
+    if (ch == '&' || ch == '<' || ch == '>' || ch == '"' || ch == '\'' || static_cast<unsigned char>(ch) < 32)
+      return true;
+  return false;
+}
+
+constexpr std::string_view kSpaces = "                                                                ";
+
+}  // namespace
+
+Markup::Markup(unsigned flags) : writer_(*this), flags_(flags) {
+  // Room for a chart of a few hundred tasks: memory the system hands out untouched, so that a
+  // smaller document costs nothing for it and a larger one is seldom moved.
+  out_.reserve(std::size_t{1} << 20);
+  textPiece_ = pieces_.append_child(pugi::node_pcdata);
+  attributePiece_ = pieces_.append_child("a");
+  attributePiece_.append_attribute("a");
+}
+
+void Markup::declaration() { put("<?xml version=\"1.0\"?>\n"); }
+
+void Markup::doctype(std::string_view name) {
+  put("<!DOCTYPE ");
+  put(name);
+  put(">\n");
+}
+
+void Markup::indent() {
+  const std::size_t n = 2 * open_.size();
+  if (n <= 32) {
+    // The first 32 of the spaces at once (a copy of known length), of which n count.
+    std::copy(kSpaces.data(), kSpaces.data() + 32, room(32));
+    pieceSize_ += n;
+    return;
+  }
+  for (std::size_t left = n; left > 0;) {
+    const std::size_t part = std::min(left, kSpaces.size());
+    put(kSpaces.substr(0, part));
+    left -= part;
+  }
+}
+
+void Markup::endStartTag() {
+  if (!startTagOpen_) return;
+  put(">\n");
+  startTagOpen_ = false;
+}
+
+Markup& Markup::open(std::string_view name, std::initializer_list<Attribute> attributes) {
+  assert(!afterText_ && "an element holds either a text or elements");
+  endStartTag();
+  indent();
+  put('<');
+  put(name);
+  open_.push_back(name);
+  startTagOpen_ = true;
+  for (const Attribute& a : attributes) attribute(a.name, a.value);
+  return *this;
+}
+
+Markup& Markup::attribute(std::string_view name, const AttributeValue& value) {
+  assert(startTagOpen_ && "attributes stand in the start tag");
+  using Kind = AttributeValue::Kind;
+  if (value.kind_ == Kind::text) {
+    escapedAttribute(name, value.fixed_);
+    return *this;
+  }
+  const bool fixed = value.kind_ == Kind::fixed;
+  assert(!fixed || !needsEscaping(value.fixed_) || !"a text is given as Text{...}");
+  if (fixed && value.fixed_.size() > kPieceRoom / 2) {
+    put(' ');
+    put(name);
+    put("=\"");
+    put(value.fixed_);
+    put('"');
+    return *this;
+  }
+  // ' name="value"' at once.
+  char* p = room(name.size() + 4 + (fixed ? value.fixed_.size() : kNumRoom));
+  *p++ = ' ';
+  p = std::copy(name.begin(), name.end(), p);
+  *p++ = '=';
+  *p++ = '"';
+  switch (value.kind_) {
+    case Kind::number: p = writeNum(p, value.number_); break;
+    case Kind::whole: p = std::to_chars(p, p + 16, value.whole_).ptr; break;
+    default: p = std::copy(value.fixed_.begin(), value.fixed_.end(), p);
+  }
+  *p++ = '"';
+  pieceSize_ = static_cast<std::size_t>(p - piece_);
+  return *this;
+}
+
+// pugixml writes an element that has only this attribute as <a name="value"/> when it does not
+// indent: the attribute is what stands between "<a" and "/>".
+void Markup::escapedAttribute(std::string_view name, std::string_view value) {
+  pugi::xml_attribute a = attributePiece_.first_attribute();
+  a.set_name(std::string(name).c_str());
+  a.set_value(value.data(), value.size());
+  scratch_.text.clear();
+  attributePiece_.print(scratch_, "", pugi::format_raw, pugi::encoding_utf8);
+  put(std::string_view(scratch_.text).substr(2, scratch_.text.size() - 4));
+}
+
+Markup& Markup::text(std::string_view text) {
+  if (text.empty()) return *this;
+  assert(startTagOpen_ && "a text comes before any child element");
+  put('>');
+  startTagOpen_ = false;
+  afterText_ = true;
+  textPiece_.set_value(text.data(), text.size());
+  textPiece_.print(writer_, "", pugi::format_raw, pugi::encoding_utf8);
+  return *this;
+}
+
+Markup& Markup::text(int number) {
+  assert(startTagOpen_ && "a text comes before any child element");
+  put('>');
+  startTagOpen_ = false;
+  afterText_ = true;
+  char* at = room(16);
+  pieceSize_ = static_cast<std::size_t>(std::to_chars(at, at + 16, number).ptr - piece_);
+  return *this;
+}
+
+Markup& Markup::figures(std::string_view number) {
+  if (number.empty()) return *this;
+  assert(startTagOpen_ && "a text comes before any child element");
+  assert(!needsEscaping(number) && "a text is written with text()");
+  put('>');
+  startTagOpen_ = false;
+  afterText_ = true;
+  put(number);
+  return *this;
+}
+
+void Markup::close() {
+  assert(!open_.empty());
+  const std::string_view name = open_.back();
+  open_.pop_back();
+  if (startTagOpen_) {
+    startTagOpen_ = false;
+    if ((flags_ & pugi::format_no_empty_element_tags) == 0) {
+      put(" />\n");
+      return;
+    }
+    put("></");
+  } else if (afterText_) {
+    afterText_ = false;
+    put("</");
+  } else {
+    indent();
+    put("</");
+  }
+  put(name);
+  put(">\n");
+}
+
+void Markup::element(std::string_view name, std::initializer_list<Attribute> attributes, std::string_view text) {
+  open(name, attributes).text(text);
+  close();
+}
+
+std::string Markup::take() {
+  assert(open_.empty());
+  flush();
+  return std::move(out_);
 }
 
 // Colours from a palette that colour-blind readers tell apart (vermillion, sky blue, blue,
@@ -107,12 +335,6 @@ std::string trimmed(std::string_view text) {
   const std::size_t a = text.find_first_not_of(' ');
   if (a == std::string_view::npos) return "";
   return std::string(text.substr(a, text.find_last_not_of(' ') - a + 1));
-}
-
-std::string savedText(const pugi::xml_document& document, unsigned flags) {
-  std::ostringstream out;
-  document.save(out, "  ", flags, pugi::encoding_utf8);
-  return out.str();
 }
 
 }  // namespace kv6::charts

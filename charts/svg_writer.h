@@ -1,10 +1,16 @@
 #pragma once
-// Small helpers for building the charts as pugixml trees: elements with attributes, numbers
-// written the same way everywhere, and the style sheet the charts share.
+// The writer the charts are written with: markup appended to one text in document order, laid
+// out as pugixml lays a tree out when it saves it indented (two spaces a level, "<name a="v" />"
+// for an empty element, an element holding only text on one line). Element names, class names
+// and numbers are written directly; every text from the user's files (names, descriptions,
+// codes, dates as texts) is escaped by pugixml; a debug build checks that what is written
+// directly holds nothing that would need escaping. Also the numbers of the drawings and the
+// style sheet the charts share.
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <string_view>
-#include <utility>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -12,16 +18,169 @@ namespace kv6::charts {
 
 inline constexpr const char* kSvgNamespace = "http://www.w3.org/2000/svg";
 
-using Attribute = std::pair<const char*, std::string>;
-
 // A coordinate or size: at most two decimals, no trailing zeros ("12", "12.5", "-3.25").
 std::string num(double value);
+// The same digits written at `at`, which has room for kNumRoom characters; returns their end.
+inline constexpr std::size_t kNumRoom = 48;
+char* writeNum(char* at, double value);
 
-// Appends <name attr=...> to parent; text (when given) is its character data, escaped by
-// pugixml when saved.
-pugi::xml_node element(pugi::xml_node parent, const char* name,
-                       std::initializer_list<Attribute> attributes = {},
-                       std::string_view text = {});
+// A text from the user's files (or made from one), which pugixml escapes.
+struct Text {
+  std::string_view text;
+};
+
+// An attribute's value: a fixed literal or a value made of numbers and fixed literals (holding
+// none of the characters that need escaping), a number, or a text.
+class AttributeValue {
+ public:
+  AttributeValue(const char* fixed) : kind_(Kind::fixed), fixed_(fixed) {}
+  AttributeValue(std::string_view fixed) : kind_(Kind::fixed), fixed_(fixed) {}
+  AttributeValue(const std::string& fixed) : kind_(Kind::fixed), fixed_(fixed) {}
+  AttributeValue(double number) : kind_(Kind::number), number_(number) {}
+  AttributeValue(int whole) : kind_(Kind::whole), whole_(whole) {}
+  AttributeValue(Text text) : kind_(Kind::text), fixed_(text.text) {}
+
+ private:
+  friend class Markup;
+  enum class Kind { fixed, number, whole, text };
+  Kind kind_;
+  std::string_view fixed_;
+  double number_ = 0;
+  int whole_ = 0;
+};
+
+struct Attribute {
+  std::string_view name;
+  AttributeValue value;
+};
+
+// Numbers and fixed literals joined into one attribute value ("M12,3 H15", "1,2 3,4"). Short
+// values stay in the object itself.
+class NumberText {
+ public:
+  NumberText& operator<<(double value) {
+    char* end = writeNum(room(kNumRoom), value);
+    size_ = static_cast<std::size_t>(end - data());
+    return *this;
+  }
+  template <std::size_t N>
+  NumberText& operator<<(const char (&fixed)[N]) {
+    std::copy(fixed, fixed + N - 1, room(N - 1));
+    size_ += N - 1;
+    return *this;
+  }
+  NumberText& operator<<(char fixed) {
+    *room(1) = fixed;
+    ++size_;
+    return *this;
+  }
+  std::string_view text() const { return {data(), size_}; }
+
+ private:
+  const char* data() const { return long_.empty() ? short_ : long_.data(); }
+  char* data() { return long_.empty() ? short_ : long_.data(); }
+  // Room for n more characters after the value.
+  char* room(std::size_t n) { return long_.empty() && size_ + n <= sizeof short_ ? short_ + size_ : spill(n); }
+  char* spill(std::size_t n);
+
+  char short_[192];
+  std::string long_;  // the value once it outgrows short_ (sized to its capacity)
+  std::size_t size_ = 0;
+};
+
+// One document, written from its start to its end. An element is opened with its attributes,
+// then gets either child elements or a text, then is closed; names are literals that outlive
+// the writer.
+class Markup {
+ public:
+  // `flags`: pugixml's format flags the layout follows (format_no_empty_element_tags writes
+  // "<name></name>" for an empty element).
+  explicit Markup(unsigned flags);
+  Markup(const Markup&) = delete;
+  Markup& operator=(const Markup&) = delete;
+
+  // "<?xml version="1.0"?>" or "<!DOCTYPE html>", on the first line.
+  void declaration();
+  void doctype(std::string_view name);
+
+  Markup& open(std::string_view name, std::initializer_list<Attribute> attributes = {});
+  Markup& attribute(std::string_view name, const AttributeValue& value);
+  // The element's character data, escaped by pugixml; it has no child elements then. An empty
+  // text writes nothing.
+  Markup& text(std::string_view text);
+  Markup& text(int number);
+  // A number already written out (a number picture's figures, a period number of the
+  // headings): as it is, since it holds nothing to escape.
+  Markup& figures(std::string_view number);
+  void close();
+
+  // open, text and close.
+  void element(std::string_view name, std::initializer_list<Attribute> attributes = {},
+               std::string_view text = {});
+
+  // The document; every element must be closed.
+  std::string take();
+
+ private:
+  // pugixml's output, into the document or into a scratch text.
+  struct Writer : pugi::xml_writer {
+    explicit Writer(Markup& m) : markup(m) {}
+    void write(const void* data, std::size_t size) override {
+      markup.put(std::string_view(static_cast<const char*>(data), size));
+    }
+    Markup& markup;
+  };
+  struct ScratchWriter : pugi::xml_writer {
+    void write(const void* data, std::size_t size) override { text.append(static_cast<const char*>(data), size); }
+    std::string text;
+  };
+  // Small writes gather in a piece that goes to the document when full: short copies are
+  // cheap, and the document is appended to a few hundred characters at a time.
+  static constexpr std::size_t kPieceRoom = 1024;
+  char* room(std::size_t n) {
+    if (pieceSize_ + n > kPieceRoom) flush();
+    return piece_ + pieceSize_;
+  }
+  void put(std::string_view s) {
+    if (s.size() > kPieceRoom / 2) {
+      flush();
+      out_.append(s);
+      return;
+    }
+    std::copy(s.begin(), s.end(), room(s.size()));
+    pieceSize_ += s.size();
+  }
+  void put(char c) {
+    *room(1) = c;
+    ++pieceSize_;
+  }
+  // A literal: its length is known, so is its copy.
+  template <std::size_t N>
+  void put(const char (&fixed)[N]) {
+    std::copy(fixed, fixed + N - 1, room(N - 1));
+    pieceSize_ += N - 1;
+  }
+  void flush() {
+    out_.append(piece_, pieceSize_);
+    pieceSize_ = 0;
+  }
+  void endStartTag();
+  void indent();
+  void escapedAttribute(std::string_view name, std::string_view value);
+
+  std::string out_;
+  char piece_[kPieceRoom];
+  std::size_t pieceSize_ = 0;
+  Writer writer_;
+  ScratchWriter scratch_;
+  unsigned flags_;
+  std::vector<std::string_view> open_;  // the elements open, outermost first
+  bool startTagOpen_ = false;           // the last element opened still takes attributes
+  bool afterText_ = false;              // the last element opened holds a text
+  pugi::xml_document pieces_;           // the nodes pugixml escapes texts from
+  pugi::xml_node textPiece_;
+  pugi::xml_node attributePiece_;
+};
 
 // The style of every chart, for the standalone SVG's <style> and the page's head. It avoids
 // the characters '<', '>' and '&', which the XML writer escapes and an HTML style element
@@ -31,8 +190,5 @@ std::string_view chartStyle();
 // A text without its leading and trailing blanks (the package's number and date pictures
 // are blank-padded).
 std::string trimmed(std::string_view text);
-
-// The whole document as text: pugixml's writer, two-space indent.
-std::string savedText(const pugi::xml_document& document, unsigned flags);
 
 }  // namespace kv6::charts

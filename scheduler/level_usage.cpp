@@ -1,5 +1,6 @@
 #include "scheduler/level_usage.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "scheduler/scheduler_state.h"
@@ -18,11 +19,11 @@ void addTo(Usage& usage, int period, int F, float amount) {
   usage[period - F] += amount;
 }
 
-}  // namespace
-
-void addTaskUsage(const UsageTask& t, const std::string& resource, int F, Usage& usage) {
+// Hands each part of the task's use of `resource` to add(period, amount), in the order the
+// parts add up; whole periods after `upTo` are left out (the caller shows none of them).
+template <typename Add>
+void spreadTaskUsage(const UsageTask& t, const std::string& resource, int upTo, Add add) {
   const float end = t.earlyStart + t.duration;
-  if (wholePart(end) < F || F + 15 < t.earlyStartWhole) return;
   const bool finished = t.finishPeriod != 0;
   for (int k = 1; k <= 5; ++k) {
     if (t.resourceCodes[k] != resource) continue;
@@ -35,15 +36,41 @@ void addTaskUsage(const UsageTask& t, const std::string& resource, int F, Usage&
     if (a < 1) a = 1;
     const int b = finished ? wholePart(t.finishPeriod) : wholePart(end);
     if (t.duration >= 1) {
-      for (int c = a; c <= b - 1 && c <= F + 15; ++c) addTo(usage, c, F, q);
+      for (int c = a; c <= b - 1 && c <= upTo; ++c) add(c, q);
     }
     if (b == s0) {
-      addTo(usage, s0, F, t.duration * q);
+      add(s0, t.duration * q);
       continue;
     }
-    if (sf != 0) addTo(usage, s0, F, (1 - sf) * q);
-    if (ef != 0) addTo(usage, b, F, ef * q);
+    if (sf != 0) add(s0, (1 - sf) * q);
+    if (ef != 0) add(b, ef * q);
   }
+}
+
+// Whether the LEVEL chart counts the task at all in the periods F .. F + 15: by its early dates.
+bool countedFrom(const UsageTask& t, int F) {
+  return !(wholePart(t.earlyStart + t.duration) < F || F + 15 < t.earlyStartWhole);
+}
+
+}  // namespace
+
+void addTaskUsage(const UsageTask& t, const std::string& resource, int F, Usage& usage) {
+  if (!countedFrom(t, F)) return;
+  spreadTaskUsage(t, resource, F + 15, [&](int period, float amount) { addTo(usage, period, F, amount); });
+}
+
+std::vector<float> levelUsageSeries(const std::vector<UsageTask>& tasks, const std::string& resource,
+                                    int lastPeriod) {
+  std::vector<float> usage(static_cast<std::size_t>(std::max(lastPeriod, 0)), 0.0f);
+  for (const UsageTask& t : tasks) {
+    spreadTaskUsage(t, resource, lastPeriod, [&](int period, float amount) {
+      if (period < 1 || period > lastPeriod) return;
+      // The screen's window that shows the period: 1-16, 17-32, ...
+      if (!countedFrom(t, period - (period - 1) % 16)) return;
+      usage[static_cast<std::size_t>(period - 1)] += amount;
+    });
+  }
+  return usage;
 }
 
 UsageTask usageTaskOf(const Task& t) {

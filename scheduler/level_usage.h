@@ -3,6 +3,7 @@
 // ten scale steps and how many blocks a column gets.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "common/task_file.h"
 
@@ -29,6 +30,13 @@ void addTaskUsage(const UsageTask& task, const std::string& resource, int firstS
 // The use of `resource` (blank-padded to 4) by all tasks of the table in periods F .. F + 15:
 // the numbers of the LEVEL chart.
 Usage levelUsage(const TaskTable& table, const std::string& resource, int firstShownPeriod);
+
+// The use of `resource` (blank-padded to 4) by `tasks` (the table's, in display order) in the
+// periods 1 .. lastPeriod ([0] = period 1): the LEVEL chart's numbers as it shows them 16 at a
+// time from period 1 (1-16, 17-32, ...), the same as levelUsage of each of those windows, with
+// each task's spread worked out once.
+std::vector<float> levelUsageSeries(const std::vector<UsageTask>& tasks, const std::string& resource,
+                                    int lastPeriod);
 
 // v(1) .. v(10) of a scale top (index 0 unused): v(1) = scale / 10, each further step adds
 // v(1) again, and v(10) is the top itself.

@@ -1,0 +1,105 @@
+// The charts' markup writer against pugixml itself: the same small tree, with texts that need
+// escaping, written by the writer in document order and saved by pugixml, must come out as
+// the same bytes, in the SVG's layout and in the page's.
+#include "charts/svg_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include <pugixml.hpp>
+
+namespace kv6::charts {
+namespace {
+
+// Texts as the user's files may hold them: markup characters, quotes, blanks at the ends,
+// tabs and line breaks, a control character, non-ASCII letters.
+const char* const kAwkward[] = {
+    "Walls & <roof> \"A\" 'B'", "  padded  ", "tab\there\nnew line\r", "bell\x07", "Bj\xc3\xb6rk > 3", "]]>",
+};
+
+std::string pugixmlSaved(const pugi::xml_document& doc, unsigned flags) {
+  std::ostringstream out;
+  doc.save(out, "  ", flags, pugi::encoding_utf8);
+  return out.str();
+}
+
+// The same document both ways: a root with a title, an empty group, a group of shapes with
+// numbers, each awkward text as an element's text and as an attribute, and an element whose
+// only content is a text below an element with children.
+void build(pugi::xml_node root, Markup& m) {
+  m.open("svg", {{"class", "chart gantt"}, {"width", 1585.5}, {"height", 40}});
+  root = root.append_child("svg");
+  root.append_attribute("class") = "chart gantt";
+  root.append_attribute("width") = "1585.5";
+  root.append_attribute("height") = "40";
+
+  m.element("title", {}, kAwkward[0]);
+  root.append_child("title").text() = kAwkward[0];
+
+  m.element("g");
+  root.append_child("g");
+
+  m.open("g", {{"class", "bars"}});
+  pugi::xml_node g = root.append_child("g");
+  g.append_attribute("class") = "bars";
+  for (int i = 0; i < static_cast<int>(std::size(kAwkward)); ++i) {
+    m.open("rect", {{"x", i * 12.25}, {"y", -i}, {"data-name", Text{kAwkward[i]}}});
+    pugi::xml_node r = g.append_child("rect");
+    r.append_attribute("x") = num(i * 12.25).c_str();
+    r.append_attribute("y") = -i;
+    r.append_attribute("data-name") = kAwkward[i];
+    m.element("title", {}, kAwkward[i]);
+    r.append_child("title").text() = kAwkward[i];
+    m.close();
+  }
+  m.open("text", {{"class", "task-number"}}).text(250).close();
+  pugi::xml_node t = g.append_child("text");
+  t.append_attribute("class") = "task-number";
+  t.text() = 250;
+  m.element("text", {{"class", ""}}, "");
+  g.append_child("text").append_attribute("class") = "";
+  m.close();
+  m.close();
+}
+
+TEST(MarkupWriter, WritesWhatPugixmlSavesForTheSameTree) {
+  struct Case {
+    const char* layout;
+    unsigned flags;
+    bool doctype;
+  };
+  const Case cases[] = {
+      {"svg", pugi::format_indent, false},
+      {"page", pugi::format_indent | pugi::format_no_declaration | pugi::format_no_empty_element_tags, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout);
+    pugi::xml_document doc;
+    Markup m(c.flags);
+    if (c.doctype) {
+      doc.append_child(pugi::node_doctype).set_value("html");
+      m.doctype("html");
+    } else {
+      m.declaration();
+    }
+    build(doc, m);
+    EXPECT_EQ(m.take(), pugixmlSaved(doc, c.flags));
+  }
+}
+
+TEST(MarkupWriter, NumberTextJoinsNumbersAsNumWritesThem) {
+  NumberText points;
+  std::string wanted;
+  for (int i = 0; i < 200; ++i) {  // long enough to leave the object's own room
+    const double x = i * 7.125 - 300, y = i / 3.0;
+    if (i > 0) points << ' ';
+    points << x << ',' << y;
+    wanted += (i > 0 ? " " : "") + num(x) + "," + num(y);
+  }
+  EXPECT_EQ(points.text(), wanted);
+}
+
+}  // namespace
+}  // namespace kv6::charts
