@@ -25,9 +25,13 @@ inline constexpr int kDayStartMinute = 8 * 60;   // 08:00
 inline constexpr int kLunchMinute = 12 * 60;     // 12:00-13:00 is not worked
 inline constexpr int kDayEndMinute = 17 * 60;    // 17:00
 
-// "1986-11-03" and "1986-11-03T08:00:00".
+// "1986-11-03" and "1986-11-03T08:00:00"; the Chars forms write their 10 and 19 characters at
+// `at` and return the end.
 std::string isoDate(const DateTime& t);
 std::string isoDateTime(const DateTime& t);
+inline constexpr std::size_t kIsoDateLength = 10, kIsoDateTimeLength = 19;
+char* isoDateChars(char* at, const DateTime& t);
+char* isoDateTimeChars(char* at, const DateTime& t);
 // Reads "YYYY-MM-DD" with an optional "THH:MM[:SS[.fraction]]" (a trailing zone is passed
 // over). False for anything else.
 bool parseIsoDateTime(std::string_view text, DateTime& out);
