@@ -153,27 +153,38 @@ std::string encodeEndRecord(const TaskRecord* lastTask) {
 TaskRecordReader::TaskRecordReader(std::string_view bytes, bool oldLayout)
     : bytes_(bytes), length_(oldLayout ? kOldRecordLength : kRecordLength), old_(oldLayout) {}
 
-bool TaskRecordReader::next(TaskRecord& out) {
-  if (endFound_ || cutShort_) return false;
+std::string_view TaskRecordReader::nextRecordBytes() {
+  if (endFound_ || cutShort_) return {};
   const std::size_t offset = static_cast<std::size_t>(record_) * static_cast<std::size_t>(length_);
-  if (offset >= bytes_.size()) return false;
+  if (offset >= bytes_.size()) return {};
   if (bytes_.size() - offset < static_cast<std::size_t>(length_)) {
     cutShort_ = true;
-    return false;
+    return {};
   }
-  if (record_ >= kMostRecordsRead) return false;
+  if (record_ >= kMostRecordsRead) return {};
   ++record_;
-  TaskRecord r = decodeTaskRecord(bytes_.substr(offset, static_cast<std::size_t>(length_)), old_);
+  const std::string_view record = bytes_.substr(offset, static_cast<std::size_t>(length_));
   // Only numbers a task can have count; a damaged record must not push the next new number
   // out of the table.
-  if (r.taskNumber >= 1 && r.taskNumber <= kMaxTasks) highest_ = std::max<int>(highest_, r.taskNumber);
-  if (r.isEndRecord()) {
+  const int number = getInt16(record, at::number);  // the first field in both layouts
+  if (number >= 1 && number <= kMaxTasks) highest_ = std::max(highest_, number);
+  // The end record: its description (at the same place in both layouts) begins with the
+  // marker, as the decoded record's isEndRecord() says.
+  if (record.substr(at::description, kEndMarker.size()) == kEndMarker) {
     endFound_ = true;
-    return false;
+    return {};
   }
-  out = std::move(r);
+  return record;
+}
+
+bool TaskRecordReader::next(TaskRecord& out) {
+  const std::string_view record = nextRecordBytes();
+  if (record.empty()) return false;
+  out = decodeTaskRecord(record, old_);
   return true;
 }
+
+bool TaskRecordReader::skip() { return !nextRecordBytes().empty(); }
 
 // ---------------------------------------------------------------------------------------------
 
@@ -185,10 +196,16 @@ void TaskTable::clear() {
 }
 
 void normaliseDependencies(Task& task) {
-  // Empty slots sort as larger than any task number, so they end up last.
+  // Empty slots sort as larger than any task number, so they end up last. Ten slots: an
+  // insertion sort, stable, without the buffer a library sort takes.
   auto key = [](int16_t v) { return v == 0 ? INT_MAX : static_cast<int>(v); };
-  std::stable_sort(task.dependencies.begin() + 1, task.dependencies.end(),
-                   [&](int16_t a, int16_t b) { return key(a) < key(b); });
+  auto& d = task.dependencies;
+  for (std::size_t i = 2; i < d.size(); ++i) {
+    const int16_t v = d[i];
+    std::size_t j = i;
+    for (; j > 1 && key(v) < key(d[j - 1]); --j) d[j] = d[j - 1];
+    d[j] = v;
+  }
 }
 
 namespace {
@@ -269,16 +286,17 @@ int runFileOp(const FileOpRunner& runner, int place, const std::function<int()>&
 
 namespace {
 
-Task taskOfRecord(const TaskRecord& r, const SessionState& session) {
+// The record's texts are moved into the task.
+Task taskOfRecord(TaskRecord&& r, const SessionState& session) {
   Task t;
-  t.description = r.description;
-  t.reference = r.reference;
+  t.description = std::move(r.description);
+  t.reference = std::move(r.reference);
   t.duration = r.duration;
   t.offset = r.offset;
   t.startPeriod = r.startDate > 0 ? static_cast<int16_t>(periodOfDateCode(session, r.startDate)) : 0;
   t.cost = r.cost;
   t.dependencies = r.dependencies;
-  t.resourceCodes = r.resourceCodes;
+  t.resourceCodes = std::move(r.resourceCodes);
   t.resourceQuantities = r.resourceQuantities;
   t.finishPeriod = r.finishPeriod;
   t.percentDone = r.percentDone;
@@ -310,8 +328,7 @@ bool fitsLayout(std::string_view bytes, bool oldLayout) {
   const std::size_t length = oldLayout ? kOldRecordLength : kRecordLength;
   if (bytes.empty() || bytes.size() % length != 0) return false;
   TaskRecordReader reader(bytes, oldLayout);
-  TaskRecord record;
-  while (reader.next(record)) {
+  while (reader.skip()) {
   }
   return reader.endRecordFound();
 }
@@ -403,7 +420,7 @@ LoadReport loadTasks(Disk& disk, SessionState& session, TaskTable& table, const 
   }
   std::array<bool, kTaskSlots + 1> seen{};
   int count = 0;
-  for (const TaskRecord& record : records) {
+  for (TaskRecord& record : records) {
     const int n = record.taskNumber;
     if (!takeTaskNumber(seen, n)) {
       ++report.droppedRecords;
@@ -415,7 +432,7 @@ LoadReport loadTasks(Disk& disk, SessionState& session, TaskTable& table, const 
     ++count;
     table.displayOrder[count] = static_cast<int16_t>(n);
     Task& task = table.tasks[n];
-    task = taskOfRecord(record, session);
+    task = taskOfRecord(std::move(record), session);
     if (task.linkTask()) {
       const ProjectSummary summary =
           readProjectSummary(disk, session, task.description, task.description[0] == '>', run);

@@ -84,6 +84,8 @@ class TaskRecordReader {
   TaskRecordReader(std::string_view bytes, bool oldLayout);
   // The next whole task record; false when there is none (see endRecordFound/cutShort).
   bool next(TaskRecord& out);
+  // The same without decoding the record (for a reading that wants only where the records end).
+  bool skip();
   int recordNumber() const { return record_; }       // number of the record last read
   bool endRecordFound() const { return endFound_; }  // stopped at the end record
   bool cutShort() const { return cutShort_; }        // the bytes end inside a record
@@ -98,6 +100,8 @@ class TaskRecordReader {
   bool endFound_ = false;
   bool cutShort_ = false;
   int highest_ = 0;
+  // The bytes of the next task record, and the reader moved past it; empty when there is none.
+  std::string_view nextRecordBytes();
 };
 
 // ---------------------------------------------------------------------------------------------
