@@ -37,8 +37,8 @@ int16_t whole16(float value) {
   return static_cast<int16_t>(std::lround(value));
 }
 
-std::string codeSlice(std::string_view bytes, int offset) {
-  return std::string(bytes.substr(static_cast<std::size_t>(offset), kResourceCodeWidth));
+void codeInto(std::string& code, std::string_view bytes, int offset) {
+  code.assign(bytes.substr(static_cast<std::size_t>(offset), kResourceCodeWidth));
 }
 
 // The reference field: empty when its first byte is code 0.
@@ -106,6 +106,11 @@ std::string encodeOldTaskRecord(const TaskRecord& r) {
 
 TaskRecord decodeTaskRecord(std::string_view bytes, bool oldLayout) {
   TaskRecord r;
+  decodeTaskRecord(bytes, oldLayout, r);
+  return r;
+}
+
+void decodeTaskRecord(std::string_view bytes, bool oldLayout, TaskRecord& r) {
   if (oldLayout) {
     r.taskNumber = getInt16(bytes, old::number);
     r.description = getText(bytes, old::description, kDescriptionWidth);
@@ -116,12 +121,16 @@ TaskRecord decodeTaskRecord(std::string_view bytes, bool oldLayout) {
     for (int k = 1; k <= kDependencySlots; ++k)
       r.dependencies[k] = getInt16(bytes, old::dependencies + 2 * (k - 1));
     for (int k = 1; k <= kResourceSlots; ++k) {
-      r.resourceCodes[k] = codeSlice(bytes, old::resourceCodes + kResourceCodeWidth * (k - 1));
+      codeInto(r.resourceCodes[k], bytes, old::resourceCodes + kResourceCodeWidth * (k - 1));
       r.resourceQuantities[k] = getInt16(bytes, old::quantities + 2 * (k - 1));
     }
     r.finishPeriod = getInt16(bytes, old::finish);
     r.reference = referenceOf(bytes, old::reference, old::referenceWidth);
-    return r;  // no float code, early start or percent complete in this layout
+    // No float code, early start or percent complete in this layout.
+    r.floatCode = 0;
+    r.earlyStart = 0;
+    r.percentDone = 0;
+    return;
   }
   r.taskNumber = getInt16(bytes, at::number);
   r.description = getText(bytes, at::description, kDescriptionWidth);
@@ -132,7 +141,7 @@ TaskRecord decodeTaskRecord(std::string_view bytes, bool oldLayout) {
   for (int k = 1; k <= kDependencySlots; ++k)
     r.dependencies[k] = getInt16(bytes, at::dependencies + 2 * (k - 1));
   for (int k = 1; k <= kResourceSlots; ++k) {
-    r.resourceCodes[k] = codeSlice(bytes, at::resourceCodes + kResourceCodeWidth * (k - 1));
+    codeInto(r.resourceCodes[k], bytes, at::resourceCodes + kResourceCodeWidth * (k - 1));
     r.resourceQuantities[k] = getMbf(bytes, at::quantities + 4 * (k - 1));
   }
   r.finishPeriod = getMbf(bytes, at::finish);
@@ -140,7 +149,6 @@ TaskRecord decodeTaskRecord(std::string_view bytes, bool oldLayout) {
   r.floatCode = getInt16(bytes, at::floatCode);
   r.earlyStart = getMbf(bytes, at::earlyStart);
   r.percentDone = getInt16(bytes, at::percent);
-  return r;
 }
 
 std::string encodeEndRecord(const TaskRecord* lastTask) {
@@ -180,7 +188,7 @@ std::string_view TaskRecordReader::nextRecordBytes() {
 bool TaskRecordReader::next(TaskRecord& out) {
   const std::string_view record = nextRecordBytes();
   if (record.empty()) return false;
-  out = decodeTaskRecord(record, old_);
+  decodeTaskRecord(record, old_, out);
   return true;
 }
 
@@ -406,21 +414,22 @@ LoadReport loadTasks(Disk& disk, SessionState& session, TaskTable& table, const 
 
   const bool oldLayout = taskRecordLength(session.projectVersion) == kOldRecordLength;
   const std::size_t length = oldLayout ? kOldRecordLength : kRecordLength;
-  // Every record read once: the same reading tells whether the file fits the layout its
-  // definition names (else, when it fits the other one, it is refused as in the wrong layout).
-  TaskRecordReader reader(bytes, oldLayout);
-  std::vector<TaskRecord> records;
-  records.reserve(std::min<std::size_t>(bytes.size() / length, kMostRecordsRead));
-  for (TaskRecord record; reader.next(record);) records.push_back(std::move(record));
-  const bool fits = !bytes.empty() && bytes.size() % length == 0 && reader.endRecordFound();
+  // Whether the file fits the layout its definition names is told by where its records end,
+  // found without decoding them (else, when it fits the other one, it is refused as in the
+  // wrong layout); then each record is decoded once, into its task.
+  TaskRecordReader ends(bytes, oldLayout);
+  while (ends.skip()) {
+  }
+  const bool fits = !bytes.empty() && bytes.size() % length == 0 && ends.endRecordFound();
   if (!fits && fitsLayout(bytes, !oldLayout)) {
     report.state = TaskFileState::wrongLayout;
     report.endRecordMissing = true;
     return report;
   }
+  TaskRecordReader reader(bytes, oldLayout);
   std::array<bool, kTaskSlots + 1> seen{};
   int count = 0;
-  for (TaskRecord& record : records) {
+  for (TaskRecord record; reader.next(record);) {
     const int n = record.taskNumber;
     if (!takeTaskNumber(seen, n)) {
       ++report.droppedRecords;

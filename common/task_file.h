@@ -73,6 +73,8 @@ std::string taskFileName(std::string_view projectFile);
 std::string encodeTaskRecord(const TaskRecord& record);     // 122 bytes
 std::string encodeOldTaskRecord(const TaskRecord& record);  // 100 bytes (fixtures, tests)
 TaskRecord decodeTaskRecord(std::string_view bytes, bool oldLayout);
+// The same into a record there is already (its texts' room is used again).
+void decodeTaskRecord(std::string_view bytes, bool oldLayout, TaskRecord& out);
 // The end record the writer puts after the last task: the last task's record with the
 // description "KV6-EOF" blank-padded to 30 (for an empty table, an otherwise empty record).
 std::string encodeEndRecord(const TaskRecord* lastTask);
