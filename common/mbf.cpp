@@ -75,6 +75,10 @@ void putMbf(std::string& record, std::size_t offset, float value) {
 }
 
 float getMbf(std::string_view record, std::size_t offset) {
+  if (offset < record.size() && record.size() - offset >= 4) {
+    const auto* b = reinterpret_cast<const uint8_t*>(record.data() + offset);
+    return fromMbf({b[0], b[1], b[2], b[3]});
+  }
   return fromMbf({byteAt(record, offset), byteAt(record, offset + 1), byteAt(record, offset + 2),
                   byteAt(record, offset + 3)});
 }
@@ -86,10 +90,10 @@ void putText(std::string& record, std::size_t offset, std::size_t width, std::st
 
 std::string getText(std::string_view record, std::size_t offset, std::size_t width) {
   if (offset >= record.size()) return {};
-  std::string text(record.substr(offset, width));
+  // Trimmed before it is copied: a short text of a wide field fits in the string itself.
+  const std::string_view text = record.substr(offset, width);
   const auto last = text.find_last_not_of(' ');
-  text.resize(last == std::string::npos ? 0 : last + 1);
-  return text;
+  return std::string(text.substr(0, last == std::string_view::npos ? 0 : last + 1));
 }
 
 }  // namespace kv6
