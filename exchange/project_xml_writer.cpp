@@ -54,11 +54,10 @@ char* durationChars(char* first, double seconds) {
 
 namespace {
 
-// The document piece by piece, so that no tree of the whole plan is ever built: the frame's
-// fixed markup as it is, numbers and dates written straight into the document, and text (the
-// user's names and notes) escaped by pugixml; the small pieces that are mostly text (the header,
-// the calendar, the resources, a task's baselines) are made as small pugixml trees, which write
-// and escape them, printed at their depth.
+// The document piece by piece, so that no tree of the whole plan is ever built: the fixed
+// markup as it is, numbers and dates written straight into the document, and text (the user's
+// names and notes) escaped by pugixml as it prints an element's text; a task's baselines are
+// made as a small pugixml tree, which writes and escapes them, printed at its depth.
 class XmlStream {
  public:
   explicit XmlStream(std::size_t expected) : out_(expected), writer_(out_) {
@@ -77,8 +76,23 @@ class XmlStream {
   void emitChildren(pugi::xml_node n, unsigned depth) {
     for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) emit(c, depth);
   }
-  void open(std::string_view name, unsigned depth) { out_.wrote(tag(depth, "<", name, ">\n")); }
-  void close(std::string_view name, unsigned depth) { out_.wrote(tag(depth, "</", name, ">\n")); }
+  void open(std::string_view name, unsigned depth) {
+    char* p = indented(depth, name.size() + 3);
+    *p++ = '<';
+    p = DocumentText::put(p, name);
+    *p++ = '>';
+    *p++ = '\n';
+    out_.wrote(p);
+  }
+  void close(std::string_view name, unsigned depth) {
+    char* p = indented(depth, name.size() + 4);
+    *p++ = '<';
+    *p++ = '/';
+    p = DocumentText::put(p, name);
+    *p++ = '>';
+    *p++ = '\n';
+    out_.wrote(p);
+  }
 
   // One element on its line, "<name>value</name>", the value written in place between its tags.
   void fixed(std::string_view name, std::string_view value, unsigned depth) {
@@ -90,6 +104,9 @@ class XmlStream {
   void decimal(std::string_view name, float value, unsigned depth) {
     element(name, depth, kFloatTextRoom, [&](char* at) { return decimalChars(at, value); });
   }
+  void decimal(std::string_view name, double value, unsigned depth) {
+    element(name, depth, kDoubleTextRoom, [&](char* at) { return decimalChars(at, value); });
+  }
   void dateTime(std::string_view name, const DateTime& t, unsigned depth) {
     element(name, depth, kIsoDateTimeLength, [&](char* at) { return isoDateTimeChars(at, t); });
   }
@@ -98,10 +115,14 @@ class XmlStream {
   }
   // Text of the user's, escaped by the library: printed as the text of an element is printed.
   void userText(std::string_view name, const char* value, unsigned depth) {
-    out_.wrote(tag(depth, "<", name, ">"));
+    char* p = indented(depth, name.size() + 2);
+    *p++ = '<';
+    p = DocumentText::put(p, name);
+    *p++ = '>';
+    out_.wrote(p);
     escaped_.set_value(value);
     escaped_.print(writer_, "", pugi::format_raw, pugi::encoding_utf8);
-    out_.wrote(tag(0, "</", name, ">\n"));
+    close(name, 0);
   }
   // The UTF-8 of a text of PC characters, left out when it is empty.
   void packageText(std::string_view name, std::string_view text, unsigned depth) {
@@ -119,23 +140,17 @@ class XmlStream {
     DocumentText& out;
   };
   static constexpr std::string_view kIndent = "                ";
-  // The indentation and the pieces of a tag, written at once; returns their end.
-  template <typename... Pieces>
-  char* tag(unsigned depth, const Pieces&... pieces) {
+  // Room for the indentation of `depth` and `more` characters after it; returns where they go.
+  char* indented(unsigned depth, std::size_t more) {
     const std::size_t indent = 2 * depth;
-    char* p = out_.room(indent + (std::string_view(pieces).size() + ...));
-    if (indent <= kIndent.size()) p = DocumentText::put(p, kIndent.substr(0, indent));
-    else p = std::fill_n(p, indent, ' ');
-    ((p = DocumentText::put(p, pieces)), ...);
-    return p;
+    char* p = out_.room(indent + more);
+    if (indent <= kIndent.size()) return DocumentText::put(p, kIndent.substr(0, indent));
+    return std::fill_n(p, indent, ' ');
   }
   // "<name>", what `value` writes (at most `room` characters) and "</name>\n".
   template <typename Value>
   void element(std::string_view name, unsigned depth, std::size_t room, const Value& value) {
-    const std::size_t indent = 2 * depth;
-    char* p = out_.room(indent + 2 * name.size() + 6 + room);
-    if (indent <= kIndent.size()) p = DocumentText::put(p, kIndent.substr(0, indent));
-    else p = std::fill_n(p, indent, ' ');
+    char* p = indented(depth, 2 * name.size() + 6 + room);
     *p++ = '<';
     p = DocumentText::put(p, name);
     *p++ = '>';
@@ -307,31 +322,32 @@ constexpr TaskElement kTaskElements[] = {
     {"Notes", [](Element& e, const TaskView& v) { e.userText(linkedProject(v)); }},
 };
 
-void add(pugi::xml_node parent, const char* element, const std::string& text) {
-  parent.append_child(element).text().set(text.c_str());
-}
-
-void writeCalendar(pugi::xml_node calendars, const ProjectModel& m, const PlanTime& time) {
-  pugi::xml_node c = calendars.append_child("Calendar");
-  add(c, "UID", "1");
-  add(c, "Name", utf8OfPackageText(m.session.calendarFile));
-  add(c, "IsBaseCalendar", "1");
-  add(c, "BaseCalendarUID", "-1");
-  pugi::xml_node days = c.append_child("WeekDays");
+void writeCalendar(XmlStream& xml, const ProjectModel& m, const PlanTime& time) {
+  xml.open("Calendars", 1);
+  xml.open("Calendar", 2);
+  xml.fixed("UID", "1", 3);
+  xml.userText("Name", utf8OfPackageText(m.session.calendarFile).c_str(), 3);
+  xml.fixed("IsBaseCalendar", "1", 3);
+  xml.fixed("BaseCalendarUID", "-1", 3);
+  xml.open("WeekDays", 3);
   // The format numbers days from Sunday (1) to Saturday (7); the package from Monday.
   for (int dayType = 1; dayType <= 7; ++dayType) {
     const int weekday = dayType == 1 ? 7 : dayType - 1;
     const bool working = m.calendar.workDayFlags[weekday] == "W";
-    pugi::xml_node d = days.append_child("WeekDay");
-    add(d, "DayType", std::to_string(dayType));
-    add(d, "DayWorking", working ? "1" : "0");
-    if (!working) continue;
-    pugi::xml_node times = d.append_child("WorkingTimes");
-    for (auto [from, to] : {std::pair{"08:00:00", "12:00:00"}, std::pair{"13:00:00", "17:00:00"}}) {
-      pugi::xml_node t = times.append_child("WorkingTime");
-      add(t, "FromTime", from);
-      add(t, "ToTime", to);
+    xml.open("WeekDay", 4);
+    xml.number("DayType", dayType, 5);
+    xml.fixed("DayWorking", working ? "1" : "0", 5);
+    if (working) {
+      xml.open("WorkingTimes", 5);
+      for (auto [from, to] : {std::pair{"08:00:00", "12:00:00"}, std::pair{"13:00:00", "17:00:00"}}) {
+        xml.open("WorkingTime", 6);
+        xml.fixed("FromTime", from, 7);
+        xml.fixed("ToTime", to, 7);
+        xml.close("WorkingTime", 6);
+      }
+      xml.close("WorkingTimes", 5);
     }
+    xml.close("WeekDay", 4);
   }
   // Holidays as exception days; the list ends at its first empty entry, "99..." is passed over.
   for (int h = 1; h <= kHolidayCount; ++h) {
@@ -340,15 +356,20 @@ void writeCalendar(pugi::xml_node calendars, const ProjectModel& m, const PlanTi
     if (text.rfind("99", 0) == 0 || text.size() < 6) continue;
     DateParts parts = datePartsOf(text);
     DateTime day = time.outward(DateTime{time.yearOfDigit(parts.year % 10), parts.month, parts.day, 0, 0, 0});
-    pugi::xml_node d = days.append_child("WeekDay");
-    add(d, "DayType", "0");
-    add(d, "DayWorking", "0");
-    pugi::xml_node period = d.append_child("TimePeriod");
-    add(period, "FromDate", isoDateTime(day));
+    xml.open("WeekDay", 4);
+    xml.fixed("DayType", "0", 5);
+    xml.fixed("DayWorking", "0", 5);
+    xml.open("TimePeriod", 5);
+    xml.dateTime("FromDate", day, 6);
     day.hour = 23;
     day.minute = 59;
-    add(period, "ToDate", isoDateTime(day));
+    xml.dateTime("ToDate", day, 6);
+    xml.close("TimePeriod", 5);
+    xml.close("WeekDay", 4);
   }
+  xml.close("WeekDays", 3);
+  xml.close("Calendar", 2);
+  xml.close("Calendars", 1);
 }
 
 }  // namespace
@@ -364,32 +385,29 @@ std::string projectXml(const ProjectModel& m) {
   xml.text("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<Project xmlns=\"");
   xml.text(kProjectXmlNamespace);
   xml.text("\">\n");
-  pugi::xml_node p = xml.piece("Project");
 
   std::string fileName = s.projectFile.substr(s.projectFile.find(':') + 1);
   fileName = fileName.substr(0, fileName.find('.'));
   DateParts start = datePartsOf(s.startDate);
   const DateTime startDay = time.outward(DateTime{time.yearOfDigit(start.year % 10), start.month, start.day, 8, 0, 0});
   const DateTime today = time.outward(m.today);
-  add(p, "SaveVersion", "14");
-  add(p, "Name", fileName);
-  add(p, "Title", utf8OfPackageText(s.projectName));
-  add(p, "Manager", utf8OfPackageText(s.projectLeader));
-  add(p, "ScheduleFromStart", "1");
-  add(p, "StartDate", isoDateTime(startDay));
-  add(p, "FinishDate", isoDateTime(when(time, table.schedule.projectEnd, true)));
-  add(p, "CalendarUID", "1");
-  add(p, "DefaultStartTime", "08:00:00");
-  add(p, "DefaultFinishTime", "17:00:00");
-  add(p, "MinutesPerDay", std::to_string(kMinutesPerDay));
-  add(p, "MinutesPerWeek", std::to_string(time.workDaysPerWeek() * kMinutesPerDay));
-  add(p, "DaysPerMonth", std::to_string(time.daysPerMonth()));
-  add(p, "DurationFormat", std::to_string(format));
-  add(p, "CurrentDate", isoDateTime(today));
-  add(p, "StatusDate", isoDateTime(today));
-
-  writeCalendar(p.append_child("Calendars"), m, time);
-  xml.emitChildren(p, 1);
+  xml.fixed("SaveVersion", "14", 1);
+  xml.userText("Name", fileName.c_str(), 1);
+  xml.userText("Title", utf8OfPackageText(s.projectName).c_str(), 1);
+  xml.userText("Manager", utf8OfPackageText(s.projectLeader).c_str(), 1);
+  xml.fixed("ScheduleFromStart", "1", 1);
+  xml.dateTime("StartDate", startDay, 1);
+  xml.dateTime("FinishDate", when(time, table.schedule.projectEnd, true), 1);
+  xml.fixed("CalendarUID", "1", 1);
+  xml.fixed("DefaultStartTime", "08:00:00", 1);
+  xml.fixed("DefaultFinishTime", "17:00:00", 1);
+  xml.number("MinutesPerDay", kMinutesPerDay, 1);
+  xml.number("MinutesPerWeek", time.workDaysPerWeek() * kMinutesPerDay, 1);
+  xml.number("DaysPerMonth", time.daysPerMonth(), 1);
+  xml.number("DurationFormat", format, 1);
+  xml.dateTime("CurrentDate", today, 1);
+  xml.dateTime("StatusDate", today, 1);
+  writeCalendar(xml, m, time);
 
   // Each task's resource entries, start and finish, made once for its elements, the
   // resources' most units and its assignments.
@@ -447,26 +465,32 @@ std::string projectXml(const ProjectModel& m) {
   for (const TaskView& v : views)
     for (int k = 1; k <= kResourceSlots; ++k)
       if (int e = v.entry[k]; e != 0) maxUnits[e] = std::max(maxUnits[e], v.task.resourceQuantities[k]);
-  pugi::xml_node resources = xml.piece("Resources");
+  bool anyResource = false;
   for (int r = 1; r <= kMaxResources; ++r) {
     const std::string code = trimmedRight(s.resourceCodes[r]);
     if (code.empty()) continue;
-    pugi::xml_node res = resources.append_child("Resource");
-    add(res, "UID", std::to_string(r));
-    add(res, "ID", std::to_string(r));
+    if (!anyResource) xml.open("Resources", 1);
+    anyResource = true;
+    xml.open("Resource", 2);
+    xml.number("UID", r, 3);
+    xml.number("ID", r, 3);
     const std::string description = trimmedRight(s.resourceDescriptions[r]);
-    add(res, "Name", utf8OfPackageText(description.empty() ? code : description));
-    add(res, "Type", "1");  // work
-    add(res, "Initials", utf8OfPackageText(code));
-    add(res, "Code", utf8OfPackageText(code));
-    add(res, "MaxUnits", decimalText(maxUnits[r]));
-    add(res, "StandardRate", decimalText(rates[r] / hoursPerPeriod));
-    add(res, "StandardRateFormat", format == durationformat::weeks    ? "4"
-                                   : format == durationformat::months ? "5"
-                                                                      : "3");
+    xml.userText("Name", utf8OfPackageText(description.empty() ? code : description).c_str(), 3);
+    xml.fixed("Type", "1", 3);  // work
+    xml.userText("Initials", utf8OfPackageText(code).c_str(), 3);
+    xml.userText("Code", utf8OfPackageText(code).c_str(), 3);
+    xml.decimal("MaxUnits", maxUnits[r], 3);
+    xml.decimal("StandardRate", rates[r] / hoursPerPeriod, 3);
+    xml.fixed("StandardRateFormat", format == durationformat::weeks    ? "4"
+                                    : format == durationformat::months ? "5"
+                                                                       : "3", 3);
+    xml.close("Resource", 2);
   }
-
-  xml.emit(resources, 1);
+  // An element without children closes itself, as the library prints it.
+  if (anyResource)
+    xml.close("Resources", 1);
+  else
+    xml.text("  <Resources />\n");
 
   xml.text("  <Assignments>\n");
   int uid = 0;
