@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 
 #include <nlohmann/json.hpp>
@@ -163,6 +164,7 @@ class JsonStream {
   // Deeper than the document ever goes (it nests five levels); kBreak holds its indentation.
   static constexpr int kMostDepth = 24;
   static_assert(2 * kMostDepth + 2 <= kBreak.size());
+  static constexpr std::size_t kShortBreak = 16;
 
   // What stands before a value or a key at `at` (in room of kBreak's size): nothing after a
   // key, else the comma after the one before and the line break with the indentation.
@@ -175,7 +177,14 @@ class JsonStream {
     const std::size_t indent = 2 * static_cast<std::size_t>(depth_);
     const bool first = first_[depth_];
     first_[depth_] = false;
-    return DocumentText::put(at, kBreak.substr(first ? 1 : 0, indent + (first ? 1 : 2)));
+    const std::size_t from = first ? 1 : 0, length = indent + (first ? 1 : 2);
+    // The common short break as one copy of a fixed size (the room is kBreak's size; what lies
+    // past the break is written over next).
+    if (length <= kShortBreak) {
+      std::memcpy(at, kBreak.data() + from, kShortBreak);
+      return at + length;
+    }
+    return DocumentText::put(at, kBreak.substr(from, length));
   }
   void open(char bracket) {
     char* p = separate(out_.room(kBreak.size() + 1));
