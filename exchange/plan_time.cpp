@@ -167,6 +167,8 @@ PlanTime::PlanTime(const SessionState& session, const CalendarInput& calendar, l
     workDay_[d] = calendar.workDayFlags[d] == "W";
     daysPerWeek_ += workDay_[d] ? 1 : 0;
   }
+  if (scale_ == "W") periodMinutes_ = daysPerWeek_ * double(kMinutesPerDay);
+  if (scale_ == "M") periodMinutes_ = daysPerMonth() * double(kMinutesPerDay);
   if (periodCount_ > kMaxPeriods) periodCount_ = kMaxPeriods;
   // The calendar keeps only the last digit of each year; its years only go forward.
   int year = planStartYear(session.startDate);
@@ -187,11 +189,6 @@ int PlanTime::daysPerMonth() const {
   return static_cast<int>(std::lround(daysPerWeek_ * 52.0 / 12.0));
 }
 
-double PlanTime::periodMinutes() const {
-  if (scale_ == "W") return daysPerWeek_ * double(kMinutesPerDay);
-  if (scale_ == "M") return daysPerMonth() * double(kMinutesPerDay);
-  return kMinutesPerDay;
-}
 
 DateTime PlanTime::dateOfPeriod(int p) const {
   if (periodCount_ <= 0) return DateTime{1980, 1, 1, 0, 0, 0};

@@ -70,8 +70,9 @@ class PlanTime {
   int periodCount() const { return periodCount_; }
   int workDaysPerWeek() const { return daysPerWeek_; }
   int daysPerMonth() const;
-  // Working minutes in one period of the scale: 480, daysPerWeek x 480, daysPerMonth x 480.
-  double periodMinutes() const;
+  // Working minutes in one period of the scale: 480, daysPerWeek x 480, daysPerMonth x 480
+  // (made once: the writers ask for it at every duration).
+  double periodMinutes() const { return periodMinutes_; }
   bool isWorkDay(int weekday) const { return workDay_[weekday]; }
 
   // The first day of period p (held into 1..periodCount), with its real year.
@@ -106,6 +107,7 @@ class PlanTime {
   std::array<int, kMaxPeriods + 2> years_{};
   std::array<long long, kMaxPeriods + 2> dayNumbers_{};  // first day of each period; [count + 1]: the day after
   std::array<int, kMaxPeriods + 2> workDays_{};          // 0: not counted yet
+  double periodMinutes_ = kMinutesPerDay;
   int countWorkDays(int p) const;
 };
 

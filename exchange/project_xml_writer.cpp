@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <charconv>
 #include <vector>
 
@@ -143,9 +144,12 @@ class XmlStream {
   // Room for the indentation of `depth` and `more` characters after it; returns where they go.
   char* indented(unsigned depth, std::size_t more) {
     const std::size_t indent = 2 * depth;
-    char* p = out_.room(indent + more);
-    if (indent <= kIndent.size()) return DocumentText::put(p, kIndent.substr(0, indent));
-    return std::fill_n(p, indent, ' ');
+    char* p = out_.room(std::max(indent, kIndent.size()) + more);
+    if (indent > kIndent.size()) return std::fill_n(p, indent, ' ');
+    // The whole of kIndent in one copy of a fixed size; what lies past the indentation is
+    // written over next.
+    std::memcpy(p, kIndent.data(), kIndent.size());
+    return p + indent;
   }
   // "<name>", what `value` writes (at most `room` characters) and "</name>\n".
   template <typename Value>
