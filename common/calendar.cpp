@@ -149,6 +149,17 @@ int buildProjectCalendar(std::string_view startDate, std::string_view timeScale,
   if (scale == Scale::months) month -= 1;
 
   const HolidayDates holidays = holidayDatesOf(input);
+  // The days of the year some holiday of the list may fall on (month x 32 + day): the list is
+  // looked up only for those. An entry passed over ("99...") or not a day of a month matches
+  // no candidate.
+  std::array<bool, 13 * 32> holidayDay{};
+  for (int h = 1; h <= kHolidayCount && !input.holidays[h].empty(); ++h) {
+    const DateParts& d = holidays[static_cast<std::size_t>(h)];
+    if (input.holidays[h].compare(0, 2, "99") != 0 && d.month >= 1 && d.month <= 12 && d.day >= 1 && d.day <= 31)
+      holidayDay[static_cast<std::size_t>(d.month * 32 + d.day)] = true;
+  }
+  std::array<bool, 8> workDay{};
+  for (int d = 1; d <= 7; ++d) workDay[static_cast<std::size_t>(d)] = input.workDayFlags[d] == "W";
   int count = 0;
   for (int candidate = 0; candidate < kCandidateLimit; ++candidate) {
     if (scale == Scale::months) {
@@ -166,9 +177,11 @@ int buildProjectCalendar(std::string_view startDate, std::string_view timeScale,
       ++year;
     }
     if (scale == Scale::weeks && weekCounter >= 0) ++weekCounter;
-    if (scale != Scale::months && input.workDayFlags[weekday] != "W") continue;
+    if (scale != Scale::months && !workDay[static_cast<std::size_t>(weekday)]) continue;
     if (scale == Scale::weeks && weekCounter < 0) weekCounter = 1;
-    if (scale == Scale::days && takeHoliday(input, holidays, month, day, year)) continue;
+    if (scale == Scale::days && holidayDay[static_cast<std::size_t>(month * 32 + day)] &&
+        takeHoliday(input, holidays, month, day, year))
+      continue;
     if (scale == Scale::weeks) {
       if (weekCounter > 7) weekCounter = 1;
       if (weekCounter != 1) continue;

@@ -1,5 +1,6 @@
 #include "common/mbf.h"
 
+#include <bit>
 #include <cmath>
 
 namespace kv6 {
@@ -40,6 +41,14 @@ MbfBytes toMbf(float value) {
 
 float fromMbf(const MbfBytes& bytes) {
   if (bytes[3] == 0) return 0.0f;
+  // MBF: 0.1fff... x 2^(exponent - 128), the sign in bit 7 of the third byte. With an exponent
+  // of 3 or more the value is a normal single: 1.fff... x 2^(exponent - 129), the same 23
+  // fraction bits with the exponent biased by 127 - exactly the bits of the float.
+  if (bytes[3] >= 3) {
+    const uint32_t bits = (uint32_t{bytes[2]} & 0x80u) << 24 | (uint32_t{bytes[3]} - 2u) << 23 |
+                          (uint32_t{bytes[2]} & 0x7Fu) << 16 | uint32_t{bytes[1]} << 8 | uint32_t{bytes[0]};
+    return std::bit_cast<float>(bits);
+  }
   const uint32_t mantissa = uint32_t{bytes[0]} | (uint32_t{bytes[1]} << 8) |
                             ((uint32_t{bytes[2]} | 0x80u) << 16);
   // 24 bits: exact as a float; the scaling is exact unless the result is a subnormal.
@@ -66,6 +75,10 @@ void putMbf(std::string& record, std::size_t offset, float value) {
 }
 
 float getMbf(std::string_view record, std::size_t offset) {
+  if (offset < record.size() && record.size() - offset >= 4) {
+    const auto* b = reinterpret_cast<const uint8_t*>(record.data() + offset);
+    return fromMbf({b[0], b[1], b[2], b[3]});
+  }
   return fromMbf({byteAt(record, offset), byteAt(record, offset + 1), byteAt(record, offset + 2),
                   byteAt(record, offset + 3)});
 }
@@ -77,10 +90,10 @@ void putText(std::string& record, std::size_t offset, std::size_t width, std::st
 
 std::string getText(std::string_view record, std::size_t offset, std::size_t width) {
   if (offset >= record.size()) return {};
-  std::string text(record.substr(offset, width));
+  // Trimmed before it is copied: a short text of a wide field fits in the string itself.
+  const std::string_view text = record.substr(offset, width);
   const auto last = text.find_last_not_of(' ');
-  text.resize(last == std::string::npos ? 0 : last + 1);
-  return text;
+  return std::string(text.substr(0, last == std::string_view::npos ? 0 : last + 1));
 }
 
 }  // namespace kv6

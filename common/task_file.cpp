@@ -37,8 +37,8 @@ int16_t whole16(float value) {
   return static_cast<int16_t>(std::lround(value));
 }
 
-std::string codeSlice(std::string_view bytes, int offset) {
-  return std::string(bytes.substr(static_cast<std::size_t>(offset), kResourceCodeWidth));
+void codeInto(std::string& code, std::string_view bytes, int offset) {
+  code.assign(bytes.substr(static_cast<std::size_t>(offset), kResourceCodeWidth));
 }
 
 // The reference field: empty when its first byte is code 0.
@@ -106,6 +106,11 @@ std::string encodeOldTaskRecord(const TaskRecord& r) {
 
 TaskRecord decodeTaskRecord(std::string_view bytes, bool oldLayout) {
   TaskRecord r;
+  decodeTaskRecord(bytes, oldLayout, r);
+  return r;
+}
+
+void decodeTaskRecord(std::string_view bytes, bool oldLayout, TaskRecord& r) {
   if (oldLayout) {
     r.taskNumber = getInt16(bytes, old::number);
     r.description = getText(bytes, old::description, kDescriptionWidth);
@@ -116,12 +121,16 @@ TaskRecord decodeTaskRecord(std::string_view bytes, bool oldLayout) {
     for (int k = 1; k <= kDependencySlots; ++k)
       r.dependencies[k] = getInt16(bytes, old::dependencies + 2 * (k - 1));
     for (int k = 1; k <= kResourceSlots; ++k) {
-      r.resourceCodes[k] = codeSlice(bytes, old::resourceCodes + kResourceCodeWidth * (k - 1));
+      codeInto(r.resourceCodes[k], bytes, old::resourceCodes + kResourceCodeWidth * (k - 1));
       r.resourceQuantities[k] = getInt16(bytes, old::quantities + 2 * (k - 1));
     }
     r.finishPeriod = getInt16(bytes, old::finish);
     r.reference = referenceOf(bytes, old::reference, old::referenceWidth);
-    return r;  // no float code, early start or percent complete in this layout
+    // No float code, early start or percent complete in this layout.
+    r.floatCode = 0;
+    r.earlyStart = 0;
+    r.percentDone = 0;
+    return;
   }
   r.taskNumber = getInt16(bytes, at::number);
   r.description = getText(bytes, at::description, kDescriptionWidth);
@@ -132,7 +141,7 @@ TaskRecord decodeTaskRecord(std::string_view bytes, bool oldLayout) {
   for (int k = 1; k <= kDependencySlots; ++k)
     r.dependencies[k] = getInt16(bytes, at::dependencies + 2 * (k - 1));
   for (int k = 1; k <= kResourceSlots; ++k) {
-    r.resourceCodes[k] = codeSlice(bytes, at::resourceCodes + kResourceCodeWidth * (k - 1));
+    codeInto(r.resourceCodes[k], bytes, at::resourceCodes + kResourceCodeWidth * (k - 1));
     r.resourceQuantities[k] = getMbf(bytes, at::quantities + 4 * (k - 1));
   }
   r.finishPeriod = getMbf(bytes, at::finish);
@@ -140,7 +149,6 @@ TaskRecord decodeTaskRecord(std::string_view bytes, bool oldLayout) {
   r.floatCode = getInt16(bytes, at::floatCode);
   r.earlyStart = getMbf(bytes, at::earlyStart);
   r.percentDone = getInt16(bytes, at::percent);
-  return r;
 }
 
 std::string encodeEndRecord(const TaskRecord* lastTask) {
@@ -153,27 +161,38 @@ std::string encodeEndRecord(const TaskRecord* lastTask) {
 TaskRecordReader::TaskRecordReader(std::string_view bytes, bool oldLayout)
     : bytes_(bytes), length_(oldLayout ? kOldRecordLength : kRecordLength), old_(oldLayout) {}
 
-bool TaskRecordReader::next(TaskRecord& out) {
-  if (endFound_ || cutShort_) return false;
+std::string_view TaskRecordReader::nextRecordBytes() {
+  if (endFound_ || cutShort_) return {};
   const std::size_t offset = static_cast<std::size_t>(record_) * static_cast<std::size_t>(length_);
-  if (offset >= bytes_.size()) return false;
+  if (offset >= bytes_.size()) return {};
   if (bytes_.size() - offset < static_cast<std::size_t>(length_)) {
     cutShort_ = true;
-    return false;
+    return {};
   }
-  if (record_ >= kMostRecordsRead) return false;
+  if (record_ >= kMostRecordsRead) return {};
   ++record_;
-  TaskRecord r = decodeTaskRecord(bytes_.substr(offset, static_cast<std::size_t>(length_)), old_);
+  const std::string_view record = bytes_.substr(offset, static_cast<std::size_t>(length_));
   // Only numbers a task can have count; a damaged record must not push the next new number
   // out of the table.
-  if (r.taskNumber >= 1 && r.taskNumber <= kMaxTasks) highest_ = std::max<int>(highest_, r.taskNumber);
-  if (r.isEndRecord()) {
+  const int number = getInt16(record, at::number);  // the first field in both layouts
+  if (number >= 1 && number <= kMaxTasks) highest_ = std::max(highest_, number);
+  // The end record: its description (at the same place in both layouts) begins with the
+  // marker, as the decoded record's isEndRecord() says.
+  if (record.substr(at::description, kEndMarker.size()) == kEndMarker) {
     endFound_ = true;
-    return false;
+    return {};
   }
-  out = std::move(r);
+  return record;
+}
+
+bool TaskRecordReader::next(TaskRecord& out) {
+  const std::string_view record = nextRecordBytes();
+  if (record.empty()) return false;
+  decodeTaskRecord(record, old_, out);
   return true;
 }
+
+bool TaskRecordReader::skip() { return !nextRecordBytes().empty(); }
 
 // ---------------------------------------------------------------------------------------------
 
@@ -185,10 +204,16 @@ void TaskTable::clear() {
 }
 
 void normaliseDependencies(Task& task) {
-  // Empty slots sort as larger than any task number, so they end up last.
+  // Empty slots sort as larger than any task number, so they end up last. Ten slots: an
+  // insertion sort, stable, without the buffer a library sort takes.
   auto key = [](int16_t v) { return v == 0 ? INT_MAX : static_cast<int>(v); };
-  std::stable_sort(task.dependencies.begin() + 1, task.dependencies.end(),
-                   [&](int16_t a, int16_t b) { return key(a) < key(b); });
+  auto& d = task.dependencies;
+  for (std::size_t i = 2; i < d.size(); ++i) {
+    const int16_t v = d[i];
+    std::size_t j = i;
+    for (; j > 1 && key(v) < key(d[j - 1]); --j) d[j] = d[j - 1];
+    d[j] = v;
+  }
 }
 
 namespace {
@@ -269,16 +294,17 @@ int runFileOp(const FileOpRunner& runner, int place, const std::function<int()>&
 
 namespace {
 
-Task taskOfRecord(const TaskRecord& r, const SessionState& session) {
+// The record's texts are moved into the task.
+Task taskOfRecord(TaskRecord&& r, const SessionState& session) {
   Task t;
-  t.description = r.description;
-  t.reference = r.reference;
+  t.description = std::move(r.description);
+  t.reference = std::move(r.reference);
   t.duration = r.duration;
   t.offset = r.offset;
   t.startPeriod = r.startDate > 0 ? static_cast<int16_t>(periodOfDateCode(session, r.startDate)) : 0;
   t.cost = r.cost;
   t.dependencies = r.dependencies;
-  t.resourceCodes = r.resourceCodes;
+  t.resourceCodes = std::move(r.resourceCodes);
   t.resourceQuantities = r.resourceQuantities;
   t.finishPeriod = r.finishPeriod;
   t.percentDone = r.percentDone;
@@ -310,8 +336,7 @@ bool fitsLayout(std::string_view bytes, bool oldLayout) {
   const std::size_t length = oldLayout ? kOldRecordLength : kRecordLength;
   if (bytes.empty() || bytes.size() % length != 0) return false;
   TaskRecordReader reader(bytes, oldLayout);
-  TaskRecord record;
-  while (reader.next(record)) {
+  while (reader.skip()) {
   }
   return reader.endRecordFound();
 }
@@ -389,21 +414,22 @@ LoadReport loadTasks(Disk& disk, SessionState& session, TaskTable& table, const 
 
   const bool oldLayout = taskRecordLength(session.projectVersion) == kOldRecordLength;
   const std::size_t length = oldLayout ? kOldRecordLength : kRecordLength;
-  // Every record read once: the same reading tells whether the file fits the layout its
-  // definition names (else, when it fits the other one, it is refused as in the wrong layout).
-  TaskRecordReader reader(bytes, oldLayout);
-  std::vector<TaskRecord> records;
-  records.reserve(std::min<std::size_t>(bytes.size() / length, kMostRecordsRead));
-  for (TaskRecord record; reader.next(record);) records.push_back(std::move(record));
-  const bool fits = !bytes.empty() && bytes.size() % length == 0 && reader.endRecordFound();
+  // Whether the file fits the layout its definition names is told by where its records end,
+  // found without decoding them (else, when it fits the other one, it is refused as in the
+  // wrong layout); then each record is decoded once, into its task.
+  TaskRecordReader ends(bytes, oldLayout);
+  while (ends.skip()) {
+  }
+  const bool fits = !bytes.empty() && bytes.size() % length == 0 && ends.endRecordFound();
   if (!fits && fitsLayout(bytes, !oldLayout)) {
     report.state = TaskFileState::wrongLayout;
     report.endRecordMissing = true;
     return report;
   }
+  TaskRecordReader reader(bytes, oldLayout);
   std::array<bool, kTaskSlots + 1> seen{};
   int count = 0;
-  for (const TaskRecord& record : records) {
+  for (TaskRecord record; reader.next(record);) {
     const int n = record.taskNumber;
     if (!takeTaskNumber(seen, n)) {
       ++report.droppedRecords;
@@ -415,7 +441,7 @@ LoadReport loadTasks(Disk& disk, SessionState& session, TaskTable& table, const 
     ++count;
     table.displayOrder[count] = static_cast<int16_t>(n);
     Task& task = table.tasks[n];
-    task = taskOfRecord(record, session);
+    task = taskOfRecord(std::move(record), session);
     if (task.linkTask()) {
       const ProjectSummary summary =
           readProjectSummary(disk, session, task.description, task.description[0] == '>', run);

@@ -73,6 +73,8 @@ std::string taskFileName(std::string_view projectFile);
 std::string encodeTaskRecord(const TaskRecord& record);     // 122 bytes
 std::string encodeOldTaskRecord(const TaskRecord& record);  // 100 bytes (fixtures, tests)
 TaskRecord decodeTaskRecord(std::string_view bytes, bool oldLayout);
+// The same into a record there is already (its texts' room is used again).
+void decodeTaskRecord(std::string_view bytes, bool oldLayout, TaskRecord& out);
 // The end record the writer puts after the last task: the last task's record with the
 // description "KV6-EOF" blank-padded to 30 (for an empty table, an otherwise empty record).
 std::string encodeEndRecord(const TaskRecord* lastTask);
@@ -84,6 +86,8 @@ class TaskRecordReader {
   TaskRecordReader(std::string_view bytes, bool oldLayout);
   // The next whole task record; false when there is none (see endRecordFound/cutShort).
   bool next(TaskRecord& out);
+  // The same without decoding the record (for a reading that wants only where the records end).
+  bool skip();
   int recordNumber() const { return record_; }       // number of the record last read
   bool endRecordFound() const { return endFound_; }  // stopped at the end record
   bool cutShort() const { return cutShort_; }        // the bytes end inside a record
@@ -98,6 +102,8 @@ class TaskRecordReader {
   bool endFound_ = false;
   bool cutShort_ = false;
   int highest_ = 0;
+  // The bytes of the next task record, and the reader moved past it; empty when there is none.
+  std::string_view nextRecordBytes();
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -12,8 +12,19 @@ namespace kv6::exchange {
 
 std::string utf8OfPackageText(std::string_view text) {
   std::string out;
-  for (char c : text) out += cp437ToUtf8(static_cast<uint8_t>(c));
+  appendUtf8OfPackageText(out, text);
   return out;
+}
+
+void appendUtf8OfPackageText(std::string& out, std::string_view text) {
+  out.reserve(out.size() + text.size());
+  for (char c : text) {
+    const char32_t u = cp437ToUnicode(static_cast<uint8_t>(c));
+    if (u < 0x80)
+      out.push_back(static_cast<char>(u));  // one byte: most of every text
+    else
+      appendUtf8(out, u);
+  }
 }
 
 namespace {
@@ -129,25 +140,42 @@ std::string packageTextOf(std::string_view utf8, bool* substituted) {
   return out;
 }
 
-std::string decimalText(float value) {
+namespace {
+
+// A whole number below 2^24 (float) or 2^53 (double) is held exactly, and its digits are then
+// the shortest text that reads back as it: those are written as an integer, a good deal quicker.
+template <typename Real>
+char* shortestChars(char* first, std::size_t room, Real value, Real wholeLimit) {
   if (!std::isfinite(value)) value = 0;
   if (value == 0) value = 0;  // no "-0"
-  char text[64];
-  auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed).ptr;
-  return std::string(text, end);
+  if (std::fabs(value) < wholeLimit && value == std::trunc(value))
+    return std::to_chars(first, first + room, static_cast<long long>(value)).ptr;
+  return std::to_chars(first, first + room, value, std::chars_format::fixed).ptr;
+}
+
+}  // namespace
+
+char* decimalChars(char* first, float value) { return shortestChars(first, kFloatTextRoom, value, 16777216.0f); }
+
+char* decimalChars(char* first, double value) {
+  return shortestChars(first, kDoubleTextRoom, value, 9007199254740992.0);
+}
+
+std::string decimalText(float value) {
+  char text[kFloatTextRoom];
+  return std::string(text, decimalChars(text, value));
 }
 
 std::string decimalText(double value) {
-  if (!std::isfinite(value)) value = 0;
-  if (value == 0) value = 0;
-  char text[400];
-  auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed).ptr;
-  return std::string(text, end);
+  char text[kDoubleTextRoom];
+  return std::string(text, decimalChars(text, value));
 }
 
-std::string trimmedRight(std::string_view text) {
+std::string trimmedRight(std::string_view text) { return std::string(trimmedRightView(text)); }
+
+std::string_view trimmedRightView(std::string_view text) {
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return std::string(text);
+  return text;
 }
 
 }  // namespace kv6::exchange

@@ -6,8 +6,9 @@
 
 namespace kv6::exchange {
 
-// UTF-8 of a text of PC characters.
+// UTF-8 of a text of PC characters; the second form appends it to `out`.
 std::string utf8OfPackageText(std::string_view text);
+void appendUtf8OfPackageText(std::string& out, std::string_view text);
 
 // PC characters of a UTF-8 text. A character the PC set does not have, a control character
 // and a byte sequence that is not UTF-8 (see checkUtf8) each become one "?" and set
@@ -31,8 +32,15 @@ std::string visibleText(std::string_view utf8);
 // The shortest text that reads back as the same single-precision value: "280", "0.5", "-3".
 std::string decimalText(float value);
 std::string decimalText(double value);
+// The same characters written at `first` (the writers give out thousands of numbers); returns
+// their end. kFloatTextRoom characters are always room enough for a float, kDoubleTextRoom for
+// a double.
+inline constexpr std::size_t kFloatTextRoom = 64, kDoubleTextRoom = 400;
+char* decimalChars(char* first, float value);
+char* decimalChars(char* first, double value);
 
-// Trailing blanks removed.
+// Trailing blanks removed; the view is of the same characters.
 std::string trimmedRight(std::string_view text);
+std::string_view trimmedRightView(std::string_view text);
 
 }  // namespace kv6::exchange

@@ -1,12 +1,17 @@
 // JSON out: one document with the project, its calendar, its resources and every task with
 // what the schedule computed. The shape is shown in docs/GUIDE.md.
+#include <array>
+#include <charconv>
+#include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
 #include "common/numbers.h"
 #include "common/project_file.h"
 #include "common/resource_file.h"
+#include "exchange/document_text.h"
 #include "exchange/exchange_text.h"
 #include "exchange/formats.h"
 #include "exchange/plan_time.h"
@@ -29,6 +34,9 @@ std::string scaleName(std::string_view scale) {
 ordered_json dateOrNull(const PlanTime& time, double at, bool asEnd) {
   return isoDate(time.outward(time.instantOf(at, asEnd)));
 }
+
+// The rate of every resource entry, read once from its text.
+using Rates = std::array<float, kMaxResources + 1>;
 
 // "1986-11-03" of a date MMDDYY of a plan starting on `start`, as the writers give dates out;
 // null for none.
@@ -67,81 +75,148 @@ ordered_json baselinesJson(const ProjectModel& m, const PlanTime& time) {
 }
 
 // The document written as it is made, so that no tree of the whole plan is ever built: the
-// punctuation and the indentation are those of the library's pretty print (two spaces a level),
-// every value's text (strings escaped, numbers, true, false, null, and the small parts held as
-// documents) comes from the library's own serializer. The names of the members are this
-// writer's own plain words, which need no escaping.
+// punctuation and the indentation are those of the library's pretty print (two spaces a level).
+// Strings (escaped) and the small parts held as documents are printed by the library's own
+// serializer; whole numbers, true, false, null and the dates, which need no escaping, are
+// written as the library writes them. The names of the members are this writer's own plain
+// words, which need no escaping.
 class JsonStream {
  public:
-  explicit JsonStream(std::string& out)
-      : out_(out), values_(nlohmann::detail::output_adapter<char, std::string>(out), ' ') {}
+  explicit JsonStream(std::size_t expected)
+      : out_(expected), values_(std::make_shared<Adapter>(out_), ' '), text_(std::string()) {}
+  // The document, ended by a line break as a dump of the library is written to a file.
+  std::string finish() {
+    out_.append("\n");
+    return out_.take();
+  }
   void beginObject() { open('{'); }
   void endObject() { close('}'); }
   void beginArray() { open('['); }
   void endArray() { close(']'); }
   void key(std::string_view name) {
-    separate();
+    char* p = separate(out_.room(kBreak.size() + name.size() + 4));
+    *p++ = '"';
+    p = DocumentText::put(p, name);
+    out_.wrote(DocumentText::put(p, "\": "));
     afterKey_ = true;
-    char text[64];
-    if (name.size() + 4 > sizeof text) {
-      out_.append("\"").append(name).append("\": ");
+  }
+  // A value: a document printed at the depth it stands at (a scalar as it is).
+  void value(const ordered_json& v) {
+    out_.wrote(separate(out_.room(kBreak.size())));
+    values_.dump(v, true, false, 2, 2 * static_cast<unsigned>(depth_));
+  }
+  void number(long long v) {
+    char* p = separate(out_.room(kBreak.size() + 24));
+    out_.wrote(std::to_chars(p, p + 24, v).ptr);
+  }
+  // A number as the library holds it (a double): a whole number below 10^15 is printed by the
+  // library as its digits and ".0" (a negative zero as "-0.0", left to the library).
+  void real(double v) {
+    if (!(std::fabs(v) < 1e15 && v == std::trunc(v)) || (v == 0 && std::signbit(v))) {
+      value(v);
       return;
     }
-    text[0] = '"';
-    name.copy(text + 1, name.size());
-    std::memcpy(text + 1 + name.size(), "\": ", 3);
-    out_.append(text, name.size() + 4);
+    char* p = separate(out_.room(kBreak.size() + 24));
+    p = std::to_chars(p, p + 22, static_cast<long long>(v)).ptr;
+    out_.wrote(DocumentText::put(p, ".0"));
   }
-  // A value: a scalar, or a document printed at the depth it stands at.
-  void value(const ordered_json& v) {
-    separate();
-    values_.dump(v, true, false, 2, 2 * static_cast<unsigned>(first_.size()));
+  void literal(std::string_view text) { out_.wrote(DocumentText::put(separate(out_.room(kBreak.size() + text.size())), text)); }
+  void boolean(bool v) { literal(v ? "true" : "false"); }
+  void null() { literal("null"); }
+  // The UTF-8 of a text of PC characters, escaped by the library.
+  void packageText(std::string_view text) {
+    std::string& held = text_.get_ref<std::string&>();
+    held.clear();
+    appendUtf8OfPackageText(held, text);
+    value(text_);
   }
-  void member(std::string_view name, const ordered_json& v) {
+  // "1986-11-03": digits and dashes only.
+  void date(const DateTime& t) {
+    char* p = separate(out_.room(kBreak.size() + kIsoDateLength + 2));
+    *p++ = '"';
+    p = isoDateChars(p, t);
+    *p++ = '"';
+    out_.wrote(p);
+  }
+  template <typename Value>
+  void member(std::string_view name, const Value& v) {
     key(name);
-    value(v);
+    if constexpr (std::is_same_v<Value, bool>)
+      boolean(v);
+    else if constexpr (std::is_integral_v<Value>)
+      number(v);
+    else if constexpr (std::is_floating_point_v<Value>)
+      real(v);
+    else
+      value(v);
   }
 
  private:
-  void separate() {
+  // The library's output into the document.
+  struct Adapter : nlohmann::detail::output_adapter_protocol<char> {
+    explicit Adapter(DocumentText& o) : out(o) {}
+    void write_character(char c) override { out.append(std::string_view(&c, 1)); }
+    void write_characters(const char* s, std::size_t length) override { out.append(std::string_view(s, length)); }
+    DocumentText& out;
+  };
+  // ",\n" and the indentation in one piece.
+  static constexpr std::string_view kBreak = ",\n                                                  ";
+  // Deeper than the document ever goes (it nests five levels); kBreak holds its indentation.
+  static constexpr int kMostDepth = 24;
+  static_assert(2 * kMostDepth + 2 <= kBreak.size());
+  static constexpr std::size_t kShortBreak = 16;
+
+  // What stands before a value or a key at `at` (in room of kBreak's size): nothing after a
+  // key, else the comma after the one before and the line break with the indentation.
+  char* separate(char* at) {
     if (afterKey_) {
       afterKey_ = false;
-      return;
+      return at;
     }
-    if (first_.empty()) return;
-    // ",\n" and the indentation in one piece.
-    static constexpr std::string_view kBreak = ",\n                                                  ";
-    const std::size_t indent = 2 * first_.size();
-    const bool first = first_.back();
-    first_.back() = false;
-    if (indent + 2 <= kBreak.size())
-      out_.append(kBreak.substr(first ? 1 : 0, indent + (first ? 1 : 2)));
-    else
-      out_.append(first ? "\n" : ",\n").append(indent, ' ');
+    if (depth_ == 0) return at;
+    const std::size_t indent = 2 * static_cast<std::size_t>(depth_);
+    const bool first = first_[depth_];
+    first_[depth_] = false;
+    const std::size_t from = first ? 1 : 0, length = indent + (first ? 1 : 2);
+    // The common short break as one copy of a fixed size (the room is kBreak's size; what lies
+    // past the break is written over next).
+    if (length <= kShortBreak) {
+      std::memcpy(at, kBreak.data() + from, kShortBreak);
+      return at + length;
+    }
+    return DocumentText::put(at, kBreak.substr(from, length));
   }
   void open(char bracket) {
-    separate();
-    out_ += bracket;
-    first_.push_back(true);
+    char* p = separate(out_.room(kBreak.size() + 1));
+    *p++ = bracket;
+    out_.wrote(p);
+    first_[++depth_] = true;
   }
   // An empty object or array closes on its line ("{}", "[]"), as the library prints it.
   void close(char bracket) {
-    const bool empty = first_.back();
-    first_.pop_back();
+    const bool empty = first_[depth_--];
+    char* p = out_.room(kBreak.size() + 1);
     if (!empty) {
-      out_ += '\n';
-      out_.append(2 * first_.size(), ' ');
+      *p++ = '\n';
+      p = std::fill_n(p, 2 * static_cast<std::size_t>(depth_), ' ');
     }
-    out_ += bracket;
+    *p++ = bracket;
+    out_.wrote(p);
   }
 
-  std::string& out_;
+  DocumentText out_;
   nlohmann::detail::serializer<ordered_json> values_;
-  std::vector<bool> first_;  // per open level: nothing written in it yet
+  ordered_json text_;  // the string being written, held once
+  std::array<bool, kMostDepth + 1> first_{};  // per open level: nothing written in it yet
+  int depth_ = 0;
   bool afterKey_ = false;
 };
 
-void writeTask(JsonStream& json, const ProjectModel& m, const PlanTime& time, int position) {
+void dateOrNull(JsonStream& json, const PlanTime& time, double at, bool asEnd) {
+  json.date(time.outward(time.instantOf(at, asEnd)));
+}
+
+void writeTask(JsonStream& json, const ProjectModel& m, const PlanTime& time, const Rates& rates, int position) {
   const SessionState& s = m.session;
   const int number = m.tasks->displayOrder[position];
   const Task& t = m.tasks->task(number);
@@ -149,28 +224,35 @@ void writeTask(JsonStream& json, const ProjectModel& m, const PlanTime& time, in
   json.beginObject();
   json.member("number", number);
   json.member("position", position);
-  json.member("description", utf8OfPackageText(trimmedRight(t.description)));
-  json.member("reference", utf8OfPackageText(trimmedRight(t.reference)));
+  json.key("description");
+  json.packageText(trimmedRightView(t.description));
+  json.key("reference");
+  json.packageText(trimmedRightView(t.reference));
   json.member("duration", t.duration);
   json.member("offset", t.offset);
-  json.member("fixedStart", t.startPeriod > 0 ? dateOrNull(time, t.startPeriod, false) : ordered_json());
+  json.key("fixedStart");
+  if (t.startPeriod > 0)
+    dateOrNull(json, time, t.startPeriod, false);
+  else
+    json.null();
   json.member("fixedStartPeriod", t.startPeriod);
   json.key("predecessors");
   json.beginArray();
-  for (int k = 1; k <= kDependencySlots && t.dependencies[k] != 0; ++k) json.value(t.dependencies[k]);
+  for (int k = 1; k <= kDependencySlots && t.dependencies[k] != 0; ++k) json.number(t.dependencies[k]);
   json.endArray();
   json.key("resources");
   json.beginArray();
   float resourceCost = 0;
   for (int k = 1; k <= kResourceSlots; ++k) {
-    const std::string code = trimmedRight(t.resourceCodes[k]);
+    const std::string_view code = trimmedRightView(t.resourceCodes[k]);
     if (code.empty()) continue;
     const int entry = resourceEntryOfCode(s, code);
-    const float rate = entry ? singleOf(numericValue(s.resourceCosts[entry])) : 0;
+    const float rate = entry ? rates[entry] : 0;
     const float cost = t.resourceQuantities[k] * rate * t.duration;
     resourceCost += cost;
     json.beginObject();
-    json.member("code", utf8OfPackageText(code));
+    json.key("code");
+    json.packageText(code);
     json.member("quantity", t.resourceQuantities[k]);
     json.member("inList", entry != 0);
     json.member("cost", cost);
@@ -179,13 +261,22 @@ void writeTask(JsonStream& json, const ProjectModel& m, const PlanTime& time, in
   json.endArray();
   json.member("earlyStart", t.earlyStart);
   json.member("earlyFinish", finish);
-  const ordered_json start = dateOrNull(time, t.earlyStart, false);
-  json.member("start", start);
-  json.member("finish", t.duration > 0 ? dateOrNull(time, finish, true) : start);
+  const DateTime start = time.outward(time.instantOf(t.earlyStart, false));
+  json.key("start");
+  json.date(start);
+  json.key("finish");
+  if (t.duration > 0)
+    dateOrNull(json, time, finish, true);
+  else
+    json.date(start);
   json.member("floatCode", t.floatCode);
-  json.member("freeFloat", t.floatCode >= 1 && t.floatCode <= floatcode::maxFreeFloat ? ordered_json(t.floatCode)
-                           : t.floatCode == floatcode::critical                     ? ordered_json(0)
-                                                                                    : ordered_json());
+  json.key("freeFloat");
+  if (t.floatCode >= 1 && t.floatCode <= floatcode::maxFreeFloat)
+    json.number(t.floatCode);
+  else if (t.floatCode == floatcode::critical)
+    json.number(0);
+  else
+    json.null();
   json.member("critical", t.floatCode == floatcode::critical || t.floatCode == floatcode::endTask);
   json.member("endTask", t.floatCode == floatcode::endTask);
   json.member("startFixed", t.startFixed);
@@ -195,13 +286,18 @@ void writeTask(JsonStream& json, const ProjectModel& m, const PlanTime& time, in
   json.member("percentComplete", t.percentDone);
   json.member("finished", t.finished());
   json.member("finishPeriod", t.finishPeriod);
-  json.member("actualFinish", t.finished() ? dateOrNull(time, t.finishPeriod, t.duration > 0) : ordered_json());
+  json.key("actualFinish");
+  if (t.finished())
+    dateOrNull(json, time, t.finishPeriod, t.duration > 0);
+  else
+    json.null();
+  json.key("linkedProject");
   if (t.linkTask()) {
     std::string name = t.description.substr(1);
-    json.member("linkedProject", {{"name", utf8OfPackageText(name.substr(0, name.find(' ')))},
-                                  {"takes", t.description[0] == '>' ? "start and progress" : "length"}});
+    json.value({{"name", utf8OfPackageText(name.substr(0, name.find(' ')))},
+                {"takes", t.description[0] == '>' ? "start and progress" : "length"}});
   } else {
-    json.member("linkedProject", nullptr);
+    json.null();
   }
   json.endObject();
 }
@@ -251,9 +347,6 @@ std::string projectJson(const ProjectModel& m) {
     holidays.push_back(isoDate(time.outward(DateTime{time.yearOfDigit(d.year % 10), d.month, d.day})));
   }
   calendar["holidays"] = holidays;
-  ordered_json periods = ordered_json::array();
-  for (int p = 1; p <= s.periodCount; ++p) periods.push_back(isoDate(time.outward(time.dateOfPeriod(p))));
-  calendar["periodStarts"] = periods;
 
   ordered_json resources = ordered_json::array();
   for (int r = 1; r <= kMaxResources; ++r) {
@@ -267,23 +360,30 @@ std::string projectJson(const ProjectModel& m) {
 
   // The tasks, the bulk of the document, are written one at a time as they are made; the
   // baselines stand before them.
-  std::string out;
-  out.reserve(4096 + 1200 * static_cast<std::size_t>(table.taskCount) + 16 * static_cast<std::size_t>(s.periodCount));
-  JsonStream json(out);
+  Rates rates{};
+  for (int r = 1; r <= kMaxResources; ++r) rates[r] = singleOf(numericValue(s.resourceCosts[r]));
+  JsonStream json(4096 + 1200 * static_cast<std::size_t>(table.taskCount) + 16 * static_cast<std::size_t>(s.periodCount));
   json.beginObject();
   json.member("format", "kv6-project");
   json.member("formatVersion", 1);
   json.member("project", project);
-  json.member("calendar", calendar);
+  // The calendar's members as they are held, then the first day of every period.
+  json.key("calendar");
+  json.beginObject();
+  for (const auto& [name, value] : calendar.items()) json.member(name, value);
+  json.key("periodStarts");
+  json.beginArray();
+  for (int p = 1; p <= s.periodCount; ++p) json.date(time.outward(time.dateOfPeriod(p)));
+  json.endArray();
+  json.endObject();
   json.member("resources", resources);
   json.member("baselines", baselinesJson(m, time));
   json.key("tasks");
   json.beginArray();
-  for (int pos = 1; pos <= table.taskCount; ++pos) writeTask(json, m, time, pos);
+  for (int pos = 1; pos <= table.taskCount; ++pos) writeTask(json, m, time, rates, pos);
   json.endArray();
   json.endObject();
-  out += '\n';
-  return out;
+  return json.finish();
 }
 
 }  // namespace kv6::exchange

@@ -24,20 +24,34 @@ void digitsAt(char* at, int value, int width) {
 }  // namespace
 
 // Made in place: the writers ask for several of these for every task.
-std::string isoDate(const DateTime& t) {
-  std::string text = "0000-00-00";
+char* isoDateChars(char* text, const DateTime& t) {
   digitsAt(&text[0], ((t.year % 10000) + 10000) % 10000, 4);
+  text[4] = '-';
   digitsAt(&text[5], ((t.month % 100) + 100) % 100, 2);
+  text[7] = '-';
   digitsAt(&text[8], ((t.day % 100) + 100) % 100, 2);
-  return text;
+  return text + kIsoDateLength;
+}
+
+char* isoDateTimeChars(char* text, const DateTime& t) {
+  isoDateChars(text, t);
+  text[10] = 'T';
+  digitsAt(&text[11], ((t.hour % 100) + 100) % 100, 2);
+  text[13] = ':';
+  digitsAt(&text[14], ((t.minute % 100) + 100) % 100, 2);
+  text[16] = ':';
+  digitsAt(&text[17], ((t.second % 100) + 100) % 100, 2);
+  return text + kIsoDateTimeLength;
+}
+
+std::string isoDate(const DateTime& t) {
+  char text[kIsoDateLength];
+  return std::string(text, isoDateChars(text, t));
 }
 
 std::string isoDateTime(const DateTime& t) {
-  std::string text = isoDate(t) + "T00:00:00";
-  digitsAt(&text[11], ((t.hour % 100) + 100) % 100, 2);
-  digitsAt(&text[14], ((t.minute % 100) + 100) % 100, 2);
-  digitsAt(&text[17], ((t.second % 100) + 100) % 100, 2);
-  return text;
+  char text[kIsoDateTimeLength];
+  return std::string(text, isoDateTimeChars(text, t));
 }
 
 bool parseIsoDateTime(std::string_view text, DateTime& out) {
@@ -153,6 +167,8 @@ PlanTime::PlanTime(const SessionState& session, const CalendarInput& calendar, l
     workDay_[d] = calendar.workDayFlags[d] == "W";
     daysPerWeek_ += workDay_[d] ? 1 : 0;
   }
+  if (scale_ == "W") periodMinutes_ = daysPerWeek_ * double(kMinutesPerDay);
+  if (scale_ == "M") periodMinutes_ = daysPerMonth() * double(kMinutesPerDay);
   if (periodCount_ > kMaxPeriods) periodCount_ = kMaxPeriods;
   // The calendar keeps only the last digit of each year; its years only go forward.
   int year = planStartYear(session.startDate);
@@ -173,11 +189,6 @@ int PlanTime::daysPerMonth() const {
   return static_cast<int>(std::lround(daysPerWeek_ * 52.0 / 12.0));
 }
 
-double PlanTime::periodMinutes() const {
-  if (scale_ == "W") return daysPerWeek_ * double(kMinutesPerDay);
-  if (scale_ == "M") return daysPerMonth() * double(kMinutesPerDay);
-  return kMinutesPerDay;
-}
 
 DateTime PlanTime::dateOfPeriod(int p) const {
   if (periodCount_ <= 0) return DateTime{1980, 1, 1, 0, 0, 0};
@@ -234,14 +245,19 @@ DateTime PlanTime::instantOf(double at, bool asEnd) const {
   if (k >= n) k = n - 1, rest = 1;
   DateTime day = dateOfPeriod(p);
   if (daysPerWeek_ > 0) {
+    // Counted in day numbers (each period's first is kept from the constructor); the date is
+    // made once at the end, and is the period's own when the day is its first.
+    long long number = periodCount_ > 0 ? dayNumbers_[p] : civilDayNumber(day);
+    const long long first = number;
     auto skipDaysOff = [&] {
-      for (int guard = 0; !workDay_[weekdayOfDate(day)] && guard < 7; ++guard) day = nextDay(day);
+      for (int guard = 0; !workDay_[weekdayOfDayNumber(number)] && guard < 7; ++guard) ++number;
     };
     skipDaysOff();
     for (int i = 0; i < k; ++i) {
-      day = nextDay(day);
+      ++number;
       skipDaysOff();
     }
+    if (number != first) day = civilDate(number);
   }
   timeAfterWork(rest * kMinutesPerDay, day);
   return day;

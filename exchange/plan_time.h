@@ -25,9 +25,13 @@ inline constexpr int kDayStartMinute = 8 * 60;   // 08:00
 inline constexpr int kLunchMinute = 12 * 60;     // 12:00-13:00 is not worked
 inline constexpr int kDayEndMinute = 17 * 60;    // 17:00
 
-// "1986-11-03" and "1986-11-03T08:00:00".
+// "1986-11-03" and "1986-11-03T08:00:00"; the Chars forms write their 10 and 19 characters at
+// `at` and return the end.
 std::string isoDate(const DateTime& t);
 std::string isoDateTime(const DateTime& t);
+inline constexpr std::size_t kIsoDateLength = 10, kIsoDateTimeLength = 19;
+char* isoDateChars(char* at, const DateTime& t);
+char* isoDateTimeChars(char* at, const DateTime& t);
 // Reads "YYYY-MM-DD" with an optional "THH:MM[:SS[.fraction]]" (a trailing zone is passed
 // over). False for anything else.
 bool parseIsoDateTime(std::string_view text, DateTime& out);
@@ -66,8 +70,9 @@ class PlanTime {
   int periodCount() const { return periodCount_; }
   int workDaysPerWeek() const { return daysPerWeek_; }
   int daysPerMonth() const;
-  // Working minutes in one period of the scale: 480, daysPerWeek x 480, daysPerMonth x 480.
-  double periodMinutes() const;
+  // Working minutes in one period of the scale: 480, daysPerWeek x 480, daysPerMonth x 480
+  // (made once: the writers ask for it at every duration).
+  double periodMinutes() const { return periodMinutes_; }
   bool isWorkDay(int weekday) const { return workDay_[weekday]; }
 
   // The first day of period p (held into 1..periodCount), with its real year.
@@ -102,6 +107,7 @@ class PlanTime {
   std::array<int, kMaxPeriods + 2> years_{};
   std::array<long long, kMaxPeriods + 2> dayNumbers_{};  // first day of each period; [count + 1]: the day after
   std::array<int, kMaxPeriods + 2> workDays_{};          // 0: not counted yet
+  double periodMinutes_ = kMinutesPerDay;
   int countWorkDays(int p) const;
 };
 

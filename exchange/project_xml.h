@@ -33,8 +33,11 @@ inline constexpr int asSoonAsPossible = 0, startNoEarlierThan = 4;
 }
 
 // The xsd:duration of a number of seconds, "PT16H0M0S"; seconds with a fraction only when
-// the value needs one.
+// the value needs one. The Chars form writes it at `first` (kDurationTextRoom characters are
+// room enough) and returns its end.
 std::string durationText(double seconds);
+inline constexpr std::size_t kDurationTextRoom = 512;
+char* durationChars(char* first, double seconds);
 // Seconds of an xsd:duration ("PT16H30M0S", "P2DT4H", "PT1.5H"); false when it is not one.
 // Days count 24 hours, years and months are refused.
 bool parseDuration(std::string_view text, double& seconds);

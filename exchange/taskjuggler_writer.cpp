@@ -10,10 +10,12 @@
 //   - a fixed start as a dependency on a milestone that starts at the fixed date;
 //   - a finished task, which the package places by its finish alone, as a task with a start.
 // A negative offset cannot be a gap: such a task gets its computed start instead.
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
 #include "common/numbers.h"
+#include "exchange/document_text.h"
 #include "exchange/exchange_text.h"
 #include "exchange/formats.h"
 #include "exchange/plan_time.h"
@@ -32,16 +34,37 @@ std::string tjInstant(const PlanTime& time, DateTime t) {
 }
 
 std::string tjString(std::string_view packageText) {
-  std::string text = utf8OfPackageText(trimmedRight(packageText));
-  for (char& c : text)
-    if (c == '"' || c == '\\') c = '\'';
-  return "\"" + text + "\"";
+  std::string text = "\"";
+  appendUtf8OfPackageText(text, trimmedRightView(packageText));
+  for (std::size_t i = 1; i < text.size(); ++i)
+    if (text[i] == '"' || text[i] == '\\') text[i] = '\'';
+  text += '"';
+  return text;
 }
 
 std::string workDays(const PlanTime& time, double periods) {
   double days = periods * time.periodMinutes() / kMinutesPerDay;
   return decimalText(static_cast<float>(days)) + "d";
 }
+
+// The tasks, the bulk of the file, written piece by piece into the document.
+class TjpText {
+ public:
+  explicit TjpText(std::size_t expected) : doc_(expected) {}
+  TjpText& operator<<(std::string_view piece) {
+    doc_.append(piece);
+    return *this;
+  }
+  TjpText& operator<<(int number) {
+    char* p = doc_.room(12);
+    doc_.wrote(std::to_chars(p, p + 12, number).ptr);
+    return *this;
+  }
+  std::string take() { return doc_.take(); }
+
+ private:
+  DocumentText doc_;
+};
 
 }  // namespace
 
@@ -120,35 +143,37 @@ std::string taskJuggler(const ProjectModel& m) {
              tjInstant(time, time.instantOf(t.startPeriod, false)) + "\n  milestone\n}\n";
   }
 
+  TjpText tasks(out.size() + 160 * static_cast<std::size_t>(table.taskCount));
+  tasks << out;
   for (int pos = 1; pos <= table.taskCount; ++pos) {
     const int number = table.displayOrder[pos];
     const Task& t = table.task(number);
-    out += "task t" + std::to_string(number) + " " + tjString(t.description) + " {\n";
-    if (!trimmedRight(t.reference).empty()) out += "  # reference " + utf8OfPackageText(t.reference) + "\n";
+    tasks << "task t" << number << " " << tjString(t.description) << " {\n";
+    if (!trimmedRightView(t.reference).empty()) tasks << "  # reference " << utf8OfPackageText(t.reference) << "\n";
     if (t.finished() || t.offset < 0) {
-      out += "  start " + tjInstant(time, time.instantOf(t.earlyStart, false)) + "\n";
+      tasks << "  start " << tjInstant(time, time.instantOf(t.earlyStart, false)) << "\n";
     } else {
-      std::vector<std::string> after;
-      for (int k = 1; k <= kDependencySlots && t.dependencies[k] != 0; ++k)
-        after.push_back("t" + std::to_string(t.dependencies[k]));
-      if (after.empty()) after.push_back("kv6start");
-      if (t.startPeriod > 0) after.push_back("fixed" + std::to_string(number));
-      std::string gap = t.offset > 0 ? " { gaplength " + workDays(time, t.offset) + " }" : "";
-      out += "  depends ";
-      for (std::size_t i = 0; i < after.size(); ++i)
-        out += (i ? ", " : "") + after[i] + gap;
-      out += "\n";
+      const std::string gap = t.offset > 0 ? " { gaplength " + workDays(time, t.offset) + " }" : "";
+      tasks << "  depends ";
+      const char* separator = "";
+      for (int k = 1; k <= kDependencySlots && t.dependencies[k] != 0; ++k, separator = ", ")
+        tasks << separator << "t" << t.dependencies[k] << gap;
+      if (t.dependencies[1] == 0) {
+        tasks << "kv6start" << gap;  // a task without predecessors follows the project's start
+        separator = ", ";
+      }
+      if (t.startPeriod > 0) tasks << separator << "fixed" << number << gap;
+      tasks << "\n";
     }
     if (t.duration > 0)
-      out += "  length " + workDays(time, t.duration) + "\n";
+      tasks << "  length " << workDays(time, t.duration) << "\n";
     else
-      out += "  milestone\n";
-    if (t.percentDone > 0 || t.finished())
-      out += "  complete " + std::to_string(t.finished() ? 100 : t.percentDone) + "\n";
-    if (t.cost != 0) out += "  chargeset kv6cost\n  charge " + decimalText(t.cost) + " onstart\n";
-    out += "}\n";
+      tasks << "  milestone\n";
+    if (t.percentDone > 0 || t.finished()) tasks << "  complete " << (t.finished() ? 100 : t.percentDone) << "\n";
+    if (t.cost != 0) tasks << "  chargeset kv6cost\n  charge " << decimalText(t.cost) << " onstart\n";
+    tasks << "}\n";
   }
-  return out;
+  return tasks.take();
 }
 
 }  // namespace kv6::exchange
