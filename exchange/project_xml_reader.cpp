@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -249,11 +248,14 @@ double numberOfText(pugi::xml_node c, double fallback) {
 int intOfText(pugi::xml_node c, int fallback) {
   const std::string_view t = c ? std::string_view(c.child_value()) : std::string_view();
   if (t.empty()) return fallback;
-  // Digits alone (nearly every number of the file) are the integer they spell.
-  int whole = 0;
-  if (auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), whole);
-      error == std::errc() && end == t.data() + t.size() && whole <= 2'000'000'000 && whole >= -2'000'000'000)
-    return whole;
+  // Up to nine digits alone, with a minus sign or not (nearly every number of the file): the
+  // integer they spell.
+  if (const std::size_t sign = t[0] == '-' ? 1 : 0; t.size() > sign && t.size() - sign <= 9) {
+    int whole = 0;
+    std::size_t i = sign;
+    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) whole = whole * 10 + (t[i] - '0');
+    if (i == t.size()) return sign ? -whole : whole;
+  }
   const double v = numericValue(t);
   if (!std::isfinite(v) || v > 2e9 || v < -2e9) return fallback;
   return static_cast<int>(std::lround(v));

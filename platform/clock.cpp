@@ -1,6 +1,5 @@
 #include "platform/clock.h"
 
-#include <charconv>
 #include <chrono>
 #include <ctime>
 #include <thread>
@@ -36,9 +35,12 @@ int daysIn(int year, int month) {
 // Reads exactly `width` digits at `pos`; false when they are not all digits.
 bool digits(std::string_view text, std::size_t pos, std::size_t width, int& out) {
   if (pos + width > text.size()) return false;
-  for (std::size_t i = pos; i < pos + width; ++i)
+  int value = 0;
+  for (std::size_t i = pos; i < pos + width; ++i) {
     if (text[i] < '0' || text[i] > '9') return false;
-  std::from_chars(text.data() + pos, text.data() + pos + width, out);
+    value = value * 10 + (text[i] - '0');
+  }
+  out = value;
   return true;
 }
 
