@@ -118,10 +118,7 @@ constexpr std::string_view kSpaces = "                                          
 
 }  // namespace
 
-Markup::Markup(unsigned flags) : writer_(*this), flags_(flags) {
-  // Room for a chart of a few hundred tasks: memory the system hands out untouched, so that a
-  // smaller document costs nothing for it and a larger one is seldom moved.
-  out_.reserve(std::size_t{1} << 20);
+Markup::Markup(unsigned flags) : flags_(flags) {
   textPiece_ = pieces_.append_child(pugi::node_pcdata);
   attributePiece_ = pieces_.append_child("a");
   attributePiece_.append_attribute("a");
@@ -139,8 +136,9 @@ void Markup::indent() {
   const std::size_t n = 2 * open_.size();
   if (n <= 32) {
     // The first 32 of the spaces at once (a copy of known length), of which n count.
-    std::copy(kSpaces.data(), kSpaces.data() + 32, room(32));
-    pieceSize_ += n;
+    char* at = room(32);
+    std::copy(kSpaces.data(), kSpaces.data() + 32, at);
+    doc_.wrote(at + n);
     return;
   }
   for (std::size_t left = n; left > 0;) {
@@ -177,7 +175,7 @@ Markup& Markup::attribute(std::string_view name, const AttributeValue& value) {
   }
   const bool fixed = value.kind_ == Kind::fixed;
   assert(!fixed || !needsEscaping(value.fixed_) || !"a text is given as Text{...}");
-  if (fixed && value.fixed_.size() > kPieceRoom / 2) {
+  if (fixed && value.fixed_.size() > exchange::DocumentText::kMostRoom / 2) {
     put(' ');
     put(name);
     put("=\"");
@@ -197,7 +195,7 @@ Markup& Markup::attribute(std::string_view name, const AttributeValue& value) {
     default: p = std::copy(value.fixed_.begin(), value.fixed_.end(), p);
   }
   *p++ = '"';
-  pieceSize_ = static_cast<std::size_t>(p - piece_);
+  doc_.wrote(p);
   return *this;
 }
 
@@ -229,7 +227,7 @@ Markup& Markup::text(int number) {
   startTagOpen_ = false;
   afterText_ = true;
   char* at = room(16);
-  pieceSize_ = static_cast<std::size_t>(std::to_chars(at, at + 16, number).ptr - piece_);
+  doc_.wrote(std::to_chars(at, at + 16, number).ptr);
   return *this;
 }
 
@@ -273,8 +271,7 @@ void Markup::element(std::string_view name, std::initializer_list<Attribute> att
 
 std::string Markup::take() {
   assert(open_.empty());
-  flush();
-  return std::move(out_);
+  return doc_.take();
 }
 
 // Colours from a palette that colour-blind readers tell apart (vermillion, sky blue, blue,

@@ -14,6 +14,8 @@
 
 #include <pugixml.hpp>
 
+#include "exchange/document_text.h"
+
 namespace kv6::charts {
 
 inline constexpr const char* kSvgNamespace = "http://www.w3.org/2000/svg";
@@ -122,56 +124,33 @@ class Markup {
   std::string take();
 
  private:
-  // pugixml's output, into the document or into a scratch text.
-  struct Writer : pugi::xml_writer {
-    explicit Writer(Markup& m) : markup(m) {}
-    void write(const void* data, std::size_t size) override {
-      markup.put(std::string_view(static_cast<const char*>(data), size));
-    }
-    Markup& markup;
-  };
+  // pugixml's output into a scratch text (the document's own writer is writer_).
   struct ScratchWriter : pugi::xml_writer {
     void write(const void* data, std::size_t size) override { text.append(static_cast<const char*>(data), size); }
     std::string text;
   };
-  // Small writes gather in a piece that goes to the document when full: short copies are
-  // cheap, and the document is appended to a few hundred characters at a time.
-  static constexpr std::size_t kPieceRoom = 1024;
-  char* room(std::size_t n) {
-    if (pieceSize_ + n > kPieceRoom) flush();
-    return piece_ + pieceSize_;
-  }
-  void put(std::string_view s) {
-    if (s.size() > kPieceRoom / 2) {
-      flush();
-      out_.append(s);
-      return;
-    }
-    std::copy(s.begin(), s.end(), room(s.size()));
-    pieceSize_ += s.size();
-  }
+  // Small writes go into the document text's buffer, which joins the document a few kilobytes
+  // at a time.
+  char* room(std::size_t n) { return doc_.room(n); }
+  void put(std::string_view s) { doc_.append(s); }
   void put(char c) {
-    *room(1) = c;
-    ++pieceSize_;
+    char* at = doc_.room(1);
+    *at = c;
+    doc_.wrote(at + 1);
   }
   // A literal: its length is known, so is its copy.
   template <std::size_t N>
   void put(const char (&fixed)[N]) {
-    std::copy(fixed, fixed + N - 1, room(N - 1));
-    pieceSize_ += N - 1;
-  }
-  void flush() {
-    out_.append(piece_, pieceSize_);
-    pieceSize_ = 0;
+    doc_.wrote(std::copy(fixed, fixed + N - 1, doc_.room(N - 1)));
   }
   void endStartTag();
   void indent();
   void escapedAttribute(std::string_view name, std::string_view value);
 
-  std::string out_;
-  char piece_[kPieceRoom];
-  std::size_t pieceSize_ = 0;
-  Writer writer_;
+  // Room for a chart of a few hundred tasks: memory the system hands out untouched, so that a
+  // smaller document costs nothing for it and a larger one is seldom moved.
+  exchange::DocumentText doc_{std::size_t{1} << 20};
+  exchange::DocumentTextWriter writer_{doc_};
   ScratchWriter scratch_;
   unsigned flags_;
   std::vector<std::string_view> open_;  // the elements open, outermost first

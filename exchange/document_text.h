@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include <pugixml.hpp>
+
 namespace kv6::exchange {
 
 class DocumentText {
@@ -52,6 +54,18 @@ class DocumentText {
   // Below the size at which a copy is made by the processor's string instructions.
   std::array<char, 3 * kMostRoom> buffer_;
   std::size_t used_ = 0;
+};
+
+// What pugixml prints (an escaped text, a small piece of a document), into a document text.
+class DocumentTextWriter : public pugi::xml_writer {
+ public:
+  explicit DocumentTextWriter(DocumentText& out) : out_(out) {}
+  void write(const void* data, std::size_t size) override {
+    out_.append(std::string_view(static_cast<const char*>(data), size));
+  }
+
+ private:
+  DocumentText& out_;
 };
 
 }  // namespace kv6::exchange

@@ -133,13 +133,6 @@ class XmlStream {
   }
 
  private:
-  struct Writer : pugi::xml_writer {
-    explicit Writer(DocumentText& o) : out(o) {}
-    void write(const void* data, std::size_t size) override {
-      out.append(std::string_view(static_cast<const char*>(data), size));
-    }
-    DocumentText& out;
-  };
   static constexpr std::string_view kIndent = "                ";
   // Room for the indentation of `depth` and `more` characters after it; returns where they go.
   char* indented(unsigned depth, std::size_t more) {
@@ -168,7 +161,7 @@ class XmlStream {
   }
 
   DocumentText out_;
-  Writer writer_;
+  DocumentTextWriter writer_;
   pugi::xml_document doc_;
   pugi::xml_document escaper_;
   pugi::xml_node escaped_;  // a text node of escaper_: the one user's text being written
