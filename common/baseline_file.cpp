@@ -16,8 +16,8 @@ namespace {
 // plan. 250 tasks of 999999 periods one after the other, each with an offset of 999, end before
 // 2.6e8; a task's cost is at most its direct cost and five resources of quantity 1000 at a cost
 // of 9999999 for 999999 periods (5e19), 250 of them 1.25e22.
-constexpr double kPeriodLimit = 1e9;
-constexpr double kCostLimit = 1e23;
+constexpr double kPeriodLimit = kBaselinePeriodLimit;
+constexpr double kCostLimit = kBaselineCostLimit;
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 

@@ -84,6 +84,10 @@ struct BaselineRead {
   bool ok() const { return outcome == Outcome::complete; }
 };
 
+// The largest period figure and cost figure a baseline file is read with (see the reader).
+inline constexpr double kBaselinePeriodLimit = 1e9;
+inline constexpr double kBaselineCostLimit = 1e23;
+
 BaselineRead parseBaselineFile(std::string_view bytes);
 // The file's bytes, with the session's release line ("2.0" and the installation text).
 std::string baselineFileText(const BaselineSet& set, const SessionState& session);

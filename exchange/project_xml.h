@@ -45,4 +45,8 @@ bool parseDuration(std::string_view text, double& seconds);
 // What a project element may be at most: a file larger than this is refused before parsing.
 inline constexpr std::size_t kMaxProjectXmlBytes = 16u * 1024 * 1024;
 
+// The longest duration the package holds, in periods (the task form's six-digit field): a task's
+// and a baseline entry's.
+inline constexpr double kMaxDurationPeriods = 999999;
+
 }  // namespace kv6::exchange

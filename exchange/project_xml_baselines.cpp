@@ -5,6 +5,7 @@
 
 #include "common/baseline_file.h"
 #include "common/numbers.h"
+#include "common/task_file.h"
 #include "exchange/exchange_text.h"
 #include "exchange/project_xml.h"
 
@@ -51,7 +52,7 @@ void addImportedBaselines(pugi::xml_node project, const std::map<int, int>& numb
                           long long moveDays, const SessionState& session,
                           const std::string& projectPath, ImportResult& result) {
   std::map<int, Baseline> byNumber;
-  int unread = 0, repeated = 0;
+  int unread = 0, repeated = 0, outOfRange = 0;
   pugi::xml_node tasks = childElement(project, "Tasks");
   for (pugi::xml_node t = tasks.first_child(); t; t = t.next_sibling()) {
     if (!elementNamed(t, "Task")) continue;
@@ -68,13 +69,21 @@ void addImportedBaselines(pugi::xml_node project, const std::map<int, int>& numb
         ++unread;
         continue;
       }
+      // A duration or a cost past what the package holds (what its baseline file then could not
+      // be read back with) leaves the entry out.
+      const double periods = std::max(0.0, seconds / 60 / minutesPerPeriod);
+      const double cost = numericValue(childText(e, "Cost"));
+      if (periods > kMaxDurationPeriods || std::fabs(cost) > kBaselineCostLimit / kMaxTasks) {
+        ++outOfRange;
+        continue;
+      }
       const Task& task = table.task(number->second);
       bt.number = number->second;
       bt.reference = task.reference;
       bt.description = task.description;
-      bt.duration = std::max(0.0, seconds / 60 / minutesPerPeriod);
+      bt.duration = periods;
       bt.earlyFinish = bt.earlyStart + bt.duration;
-      bt.directCost = singleOf(numericValue(childText(e, "Cost")));
+      bt.directCost = singleOf(cost);
       setBaselineDates(bt, session);
       Baseline& b = byNumber[static_cast<int>(k)];
       if (b.task(bt.number)) {
@@ -87,6 +96,9 @@ void addImportedBaselines(pugi::xml_node project, const std::map<int, int>& numb
   if (unread > 0)
     result.reports.push_back("baseline entries without a number 0-10, a start or a duration left out: " +
                              std::to_string(unread));
+  if (outOfRange > 0)
+    result.reports.push_back("baseline entries with a duration or a cost the package cannot hold left out: " +
+                             std::to_string(outOfRange));
   if (repeated > 0)
     result.reports.push_back("baseline entries repeating a number their task had already left out "
                              "(the first is kept): " + std::to_string(repeated));

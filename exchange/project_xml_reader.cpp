@@ -80,7 +80,7 @@ constexpr int kNameWidth = 40, kLeaderWidth = 25, kResourceDescriptionWidth = 20
 
 // What the package's fields hold (the widths of the task form: duration 6 characters, offset
 // 3, cost 7, quantity 6).
-constexpr double kMaxDuration = 999999, kMinOffset = -99, kMaxOffset = 999, kMinCost = -999999,
+constexpr double kMaxDuration = kMaxDurationPeriods, kMinOffset = -99, kMaxOffset = 999, kMinCost = -999999,
                  kMaxCost = 9999999, kMaxQuantity = 999999;
 
 // Bounds checked before anything is built: a plan of the package never comes near them, and

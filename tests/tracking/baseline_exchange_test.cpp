@@ -3,6 +3,7 @@
 // sample and on random networks in each time scale; listed in the JSON export.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -109,6 +110,37 @@ TEST(BaselineExchange, BaselinesSurviveAProjectXmlRoundTrip) {
       expectRoundTrip(m, std::string(scale) + " seed " + std::to_string(seed));
     }
   EXPECT_GE(checked, 15);
+}
+
+// Baseline entries whose duration or cost the package cannot hold are left out with a line, so
+// that the baseline file made of the others reads back whole.
+TEST(BaselineExchange, EntriesPastWhatThePackageHoldsAreLeftOutWithALine) {
+  const std::string entry = "<Baseline><Number>0</Number><Start>1986-03-03T08:00:00</Start>";
+  const std::string xml =
+      "<Project xmlns=\"http://schemas.microsoft.com/project\"><StartDate>1986-03-03T08:00:00</StartDate><Tasks>"
+      "<Task><UID>1</UID><ID>1</ID><Name>Kept</Name><Duration>PT8H0M0S</Duration>" + entry +
+      "<Duration>PT16H0M0S</Duration><Cost>500</Cost></Baseline></Task>"
+      "<Task><UID>2</UID><ID>2</ID><Name>Long</Name><Duration>PT8H0M0S</Duration>" + entry +
+      "<Duration>PT24H5555555555555555555555555555M0S</Duration><Cost>1</Cost></Baseline></Task>"
+      "<Task><UID>3</UID><ID>3</ID><Name>Dear</Name><Duration>PT8H0M0S</Duration>" + entry +
+      "<Duration>PT8H0M0S</Duration><Cost>1e30</Cost></Baseline></Task>"
+      "</Tasks></Project>";
+  SessionState configuration;
+  configuration.dataDrive = "B";
+  configuration.formatVersion = "2.0";
+  const exchange::ImportResult r = exchange::importProjectXml(xml, {"B:PLAN.KVP", "", ""}, configuration);
+  ASSERT_FALSE(r.failed()) << r.message;
+  std::string bytes;
+  for (const auto& [path, b] : r.files)
+    if (path == "B:PLAN.KVB") bytes = b;
+  const BaselineRead read = parseBaselineFile(bytes);
+  ASSERT_TRUE(read.ok()) << baselineReadText(read);
+  ASSERT_EQ(read.set.baselines.size(), 1u);
+  EXPECT_EQ(read.set.baselines[0].tasks.size(), 1u);
+  EXPECT_TRUE(read.set.baselines[0].task(1));
+  EXPECT_NE(std::find(r.reports.begin(), r.reports.end(),
+                      "baseline entries with a duration or a cost the package cannot hold left out: 2"),
+            r.reports.end());
 }
 
 // A plan written by another tool (the fixture follows the format's public description): the
