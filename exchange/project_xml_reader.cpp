@@ -80,8 +80,8 @@ constexpr int kNameWidth = 40, kLeaderWidth = 25, kResourceDescriptionWidth = 20
 
 // What the package's fields hold (the widths of the task form: duration 6 characters, offset
 // 3, cost 7, quantity 6).
-constexpr double kMaxDuration = kMaxDurationPeriods, kMinOffset = -99, kMaxOffset = 999, kMinCost = -999999,
-                 kMaxCost = 9999999, kMaxQuantity = 999999;
+constexpr double kMaxDuration = kMaxDurationPeriods, kMinOffset = -99, kMaxOffset = 999,
+                 kMinCost = -999999, kMaxCost = 9999999, kMaxQuantity = 999999;
 
 // Bounds checked before anything is built: a plan of the package never comes near them, and
 // past them the work would only grow.
@@ -139,11 +139,17 @@ int intOf(pugi::xml_node parent, std::string_view name, int fallback = 0) {
 // The elements the reader asks an index for by name, numbered: they are found through one small
 // array, without comparing names. Their names, in the same order:
 enum class Field : int {
-  uid, id, isNull, summary, outlineLevel, active, name, start, finish, durationFormat, percentComplete, constraintDate, predecessorUid, crossProject, type, linkLag, lagFormat, taskUid, resourceUid, units, notes,
+  uid, id, isNull, summary, outlineLevel, active, name, start, finish, durationFormat,  // a task's
+  percentComplete, constraintDate,
+  predecessorUid, crossProject, type, linkLag, lagFormat,  // a link's
+  taskUid, resourceUid, units, notes,                      // an assignment's
   count
 };
 constexpr std::array<std::string_view, static_cast<std::size_t>(Field::count)> kFieldNames = {
-    "UID", "ID", "IsNull", "Summary", "OutlineLevel", "Active", "Name", "Start", "Finish", "DurationFormat", "PercentComplete", "ConstraintDate", "PredecessorUID", "CrossProject", "Type", "LinkLag", "LagFormat", "TaskUID", "ResourceUID", "Units", "Notes"};
+    "UID", "ID", "IsNull", "Summary", "OutlineLevel", "Active", "Name", "Start", "Finish", "DurationFormat",
+    "PercentComplete", "ConstraintDate",
+    "PredecessorUID", "CrossProject", "Type", "LinkLag", "LagFormat",
+    "TaskUID", "ResourceUID", "Units", "Notes"};
 
 // Every element name the reader looks for, each with a small number, so that a child element
 // is found by its name through one array instead of a search among its siblings.
