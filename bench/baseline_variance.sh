@@ -13,10 +13,7 @@ runs=${1:-21}
 source "$(dirname "$0")/common.sh"
 bench_build
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-"$build/bench_print_network" "$work"
-cd "$work"
+bench_network
 
 date=1987-03-02
 kv6c() { "$build/kv6c" --status-date "$date" "$@"; }

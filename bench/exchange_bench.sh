@@ -16,10 +16,7 @@ bench_build
 
 base=${KV6_BENCH_DIR:-}
 [ -z "$base" ] && [ -d /dev/shm ] && base=/dev/shm
-work=$(mktemp -d "${base:-/tmp}/kv6-exchange.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-"$build/bench_print_network" "$work" >/dev/null
-cd "$work"
+bench_network "$base" >/dev/null
 kv6c="$build/kv6c"
 "$kv6c" --status-date 1987-03-02 export B:BIG --format xml --output big.xml
 

@@ -13,10 +13,7 @@ runs=${1:-11}
 source "$(dirname "$0")/common.sh"
 bench_build
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-"$build/bench_print_network" "$work"
-cd "$work"
+bench_network
 mkdir -p tj3-out
 
 kv6c_run() { "$build/kv6c" --status-date 1987-03-02 print B:BIG B:BIGCSV --output big.csv; }

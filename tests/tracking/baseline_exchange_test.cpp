@@ -82,6 +82,19 @@ void expectRoundTrip(const exchange::ProjectModel& m, const std::string& what) {
   }
 }
 
+// Another tool's plan imported as B:PLAN, with the bytes of the baseline file it made ("" for
+// none).
+exchange::ImportResult importedPlan(const std::string& xml, std::string& baselineBytes) {
+  SessionState configuration;
+  configuration.dataDrive = "B";
+  configuration.formatVersion = "2.0";
+  exchange::ImportResult r = exchange::importProjectXml(xml, {"B:PLAN.KVP", "", ""}, configuration);
+  baselineBytes.clear();
+  for (const auto& [path, b] : r.files)
+    if (path == "B:PLAN.KVB") baselineBytes = b;
+  return r;
+}
+
 TEST(BaselineExchange, BaselinesSurviveAProjectXmlRoundTrip) {
   {
     test::Harness h;
@@ -125,14 +138,9 @@ TEST(BaselineExchange, EntriesPastWhatThePackageHoldsAreLeftOutWithALine) {
       "<Task><UID>3</UID><ID>3</ID><Name>Dear</Name><Duration>PT8H0M0S</Duration>" + entry +
       "<Duration>PT8H0M0S</Duration><Cost>1e30</Cost></Baseline></Task>"
       "</Tasks></Project>";
-  SessionState configuration;
-  configuration.dataDrive = "B";
-  configuration.formatVersion = "2.0";
-  const exchange::ImportResult r = exchange::importProjectXml(xml, {"B:PLAN.KVP", "", ""}, configuration);
-  ASSERT_FALSE(r.failed()) << r.message;
   std::string bytes;
-  for (const auto& [path, b] : r.files)
-    if (path == "B:PLAN.KVB") bytes = b;
+  const exchange::ImportResult r = importedPlan(xml, bytes);
+  ASSERT_FALSE(r.failed()) << r.message;
   const BaselineRead read = parseBaselineFile(bytes);
   ASSERT_TRUE(read.ok()) << baselineReadText(read);
   ASSERT_EQ(read.set.baselines.size(), 1u);
@@ -150,15 +158,9 @@ TEST(BaselineExchange, EntriesPastWhatThePackageHoldsAreLeftOutWithALine) {
 TEST(BaselineExchange, AnotherToolsBaselinesAreReadIntoTheBaselineFile) {
   std::ifstream in(std::filesystem::path(KV6_SOURCE_DIR) / "tests/exchange/fixtures/baselines.xml");
   const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  SessionState configuration;
-  configuration.dataDrive = "B";
-  configuration.formatVersion = "2.0";
-  const exchange::ImportResult r =
-      exchange::importProjectXml(xml, {"B:PLAN.KVP", "", ""}, configuration);
-  ASSERT_FALSE(r.failed()) << r.message;
   std::string bytes;
-  for (const auto& [path, b] : r.files)
-    if (path == "B:PLAN.KVB") bytes = b;
+  const exchange::ImportResult r = importedPlan(xml, bytes);
+  ASSERT_FALSE(r.failed()) << r.message;
   const BaselineRead read = parseBaselineFile(bytes);
   ASSERT_TRUE(read.ok()) << baselineReadText(read);
   ASSERT_EQ(read.set.baselines.size(), 2u);
