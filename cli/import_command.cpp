@@ -116,7 +116,7 @@ int runImportCommand(const Invocation& inv) {
   // The plan is read whole, and only when it is not too large to be one.
   std::string bytes;
   std::uintmax_t size = 0;
-  if (const int e = readHostFile(file, exchange::kMaxProjectXmlBytes, bytes, size); e != 0) {
+  if (const int e = readHostFile(file, exchange::kMaxProjectXmlBytes, bytes, size, 4); e != 0) {
     if (e == EFBIG) {
       complain(inv, file + ": too large for a plan (" + std::to_string(size) + " bytes; at most " +
                         std::to_string(exchange::kMaxProjectXmlBytes / (1024 * 1024)) + " MB are read)");

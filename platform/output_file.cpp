@@ -1,5 +1,7 @@
 #include "platform/output_file.h"
 
+#include "platform/large_pages.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,7 +87,7 @@ int writeStandardOutput(std::string_view bytes) {
 }
 
 int readHostFile(const std::string& hostPath, std::uintmax_t maxBytes, std::string& bytes,
-                 std::uintmax_t& size) {
+                 std::uintmax_t& size, std::size_t workPerByte) {
   const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno;
   struct stat st{};
@@ -100,6 +102,7 @@ int readHostFile(const std::string& hostPath, std::uintmax_t maxBytes, std::stri
   if (e == 0) {
     // Read straight into the string, at the size the file has; a file that grows while it is
     // read is read on (in steps) and still held to the bound.
+    if (workPerByte > 0) reserveLargePageHeap(static_cast<std::size_t>(size) * workPerByte);
     bytes.resize(static_cast<std::size_t>(size));
     std::size_t got = 0;
     for (;;) {

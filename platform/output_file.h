@@ -21,8 +21,10 @@ int writeStandardOutput(std::string_view bytes);
 // Reads the whole of the host file `hostPath` (a path of the system, relative to the current
 // folder) into `bytes`, when it is a regular file of at most `maxBytes` bytes. Returns 0; the
 // errno value of the step that failed (ENOENT, EACCES, EISDIR for a folder, EINVAL for what is
-// not a file); or EFBIG when it is larger, with its size in `size`.
+// not a file); or EFBIG when it is larger, with its size in `size`. With `workPerByte`, room
+// for that many bytes of work per byte of the file is first made on the heap in large pages
+// (reserveLargePageHeap), and the file's text is the first thing held there.
 int readHostFile(const std::string& hostPath, std::uintmax_t maxBytes, std::string& bytes,
-                 std::uintmax_t& size);
+                 std::uintmax_t& size, std::size_t workPerByte = 0);
 
 }  // namespace kv6
