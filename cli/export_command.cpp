@@ -115,9 +115,9 @@ int runExportCommand(const Invocation& inv) {
   if (datesWanted == "real" && *format != "xml" && *format != "tjp" && *format != "json")
     return usageError(inv, "export: --dates real is for xml, tjp and json (the charts show the package's dates)");
 
-  // The project, the plan drawn from it and the document (about 2 MB for 250 tasks): from large
-  // pages where the system has them.
-  reserveLargePageHeap(std::size_t{4} << 20);
+  // The project, the plan drawn from it and the document (up to about 2 MB for 250 tasks): from
+  // large pages where the system has them.
+  reserveLargePageHeap(std::size_t{2} << 20);
   // An export only reads: the view refuses any change to the user's files.
   FolderDisk folder(std::filesystem::current_path());
   ReadOnlyDisk disk(folder);

@@ -217,7 +217,10 @@ class ChildIndex {
   void assign(pugi::xml_node parent, bool local) {
     first_.fill(0);
     entries_.clear();
-    if (entries_.capacity() == 0) entries_.reserve(64);  // a task has some 20 to 60 elements
+    // Room for exactly the elements there are: one index is kept for each task of the plan.
+    std::size_t elements = 0;
+    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) elements += c.type() == pugi::node_element;
+    entries_.reserve(elements);
     local_ = local || prefixesDeclared;
     const ElementNames& names = elementNames();
     for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {

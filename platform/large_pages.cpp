@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -34,7 +35,10 @@ void reserveLargePageHeap(std::size_t bytes) {
   // the block elsewhere: nothing is marked then.
   if (end <= at || end - at > bytes + 4 * kLargePage) return;
   const std::uintptr_t from = (at + kLargePage - 1) & ~(kLargePage - 1);
-  const std::uintptr_t to = end & ~(kLargePage - 1);
+  // Whole large pages for the work, the last only when more than a quarter of it would be used:
+  // zeroing a large page costs about as much as faulting in 128 small ones.
+  const std::size_t pages = (bytes + kLargePage - kLargePage / 4) / kLargePage;
+  const std::uintptr_t to = std::min<std::uintptr_t>(end & ~(kLargePage - 1), from + pages * kLargePage);
   if (to <= from) return;
   if (::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) != 0) return;
   constexpr std::size_t kChunkHeader = 2 * sizeof(std::size_t);
