@@ -217,10 +217,8 @@ class ChildIndex {
   void assign(pugi::xml_node parent, bool local) {
     first_.fill(0);
     entries_.clear();
-    // Room for exactly the elements there are: one index is kept for each task of the plan.
-    std::size_t elements = 0;
-    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) elements += c.type() == pugi::node_element;
-    entries_.reserve(elements);
+    // A task has some 20 to 60 elements; one index is kept for each task of the plan.
+    if (entries_.capacity() == 0) entries_.reserve(32);
     local_ = local || prefixesDeclared;
     const ElementNames& names = elementNames();
     for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
