@@ -85,12 +85,13 @@ KeptPair keepUnsavedProject(Disk& disk, const SessionState& session, const TaskT
   return {err::fileExists, ""};
 }
 
-std::string recoveryPairOf(Disk& disk, char drive, std::string_view name) {
+std::vector<std::string> recoveryPairsOf(Disk& disk, char drive, std::string_view name) {
+  std::vector<std::string> out;
   for (const std::string& marked : markedNames(name, kRecoveryMark)) {
     const PairNames pair = pairOf(drive, marked);
-    if (present(disk, pair.definition) && present(disk, pair.tasks)) return pair.shown;
+    if (present(disk, pair.definition) && present(disk, pair.tasks)) out.push_back(pair.shown);
   }
-  return "";
+  return out;
 }
 
 std::vector<std::string> recoveryPairs(Disk& disk, char drive) {

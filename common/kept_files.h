@@ -42,9 +42,9 @@ KeptPair keepProjectAsFound(Disk& disk, std::string_view projectFile);
 // is not changed: the edits stay unsaved under the project's own name.
 KeptPair keepUnsavedProject(Disk& disk, const SessionState& session, const TaskTable& table);
 
-// The recovery pair of one project ("B:HOUSE$"): the first of markedNames(name, '$') whose
-// two files are there; "" when there is none.
-std::string recoveryPairOf(Disk& disk, char drive, std::string_view name);
+// The recovery pairs of one project ("B:HOUSE$", "B:HOUSE$2"): the names of
+// markedNames(name, '$') whose two files are there, in that order.
+std::vector<std::string> recoveryPairsOf(Disk& disk, char drive, std::string_view name);
 
 // The recovery pairs on a drive ("B:HOUSE$"): definition files whose name holds the recovery
 // mark and whose task file is there too, in listing order.

@@ -150,10 +150,10 @@ void showMessageWithNames(Runtime& rt, int number, const std::vector<std::string
   writeMessageLine(rt, text, messageColours(rt, number, cls == 'E'));
 }
 
-void showCountedMessage(Runtime& rt, int number, std::initializer_list<long> counts,
-                        const std::vector<std::string>& names) {
-  char cls = ' ';
-  std::string text = messageText(rt, number, "", &cls);
+namespace {
+
+// The counts written in order over the "#" marks of `text`, each in as many digits as it needs.
+void writeCounts(std::string& text, std::initializer_list<long> counts) {
   std::size_t from = 0;
   for (long count : counts) {
     const std::size_t at = text.find(kCountMark, from);
@@ -162,6 +162,15 @@ void showCountedMessage(Runtime& rt, int number, std::initializer_list<long> cou
     text.replace(at, 1, digits);
     from = at + digits.size();
   }
+}
+
+}  // namespace
+
+void showCountedMessage(Runtime& rt, int number, std::initializer_list<long> counts,
+                        const std::vector<std::string>& names) {
+  char cls = ' ';
+  std::string text = messageText(rt, number, "", &cls);
+  writeCounts(text, counts);
   if (!names.empty()) {
     const std::size_t end = text.find_last_not_of(' ');
     text.erase(end == std::string::npos ? 0 : end + 1);
@@ -171,9 +180,11 @@ void showCountedMessage(Runtime& rt, int number, std::initializer_list<long> cou
   writeMessageLine(rt, text.substr(0, kMessageWidth), messageColours(rt, number, cls == 'E'));
 }
 
-void showNamedMessage(Runtime& rt, int number, std::string_view name) {
+void showNamedMessage(Runtime& rt, int number, std::string_view name,
+                      std::initializer_list<long> counts) {
   char cls = ' ';
   std::string text = messageText(rt, number, "", &cls);
+  writeCounts(text, counts);  // before the name, which might hold a "#"
   const std::size_t at = text.find(kNameMark);
   if (at != std::string::npos) text.replace(at, 1, name);
   writeMessageLine(rt, text.substr(0, kMessageWidth), messageColours(rt, number, cls == 'E'));
@@ -256,6 +267,7 @@ constexpr MessageUse kUses[] = {
     {62, "a calendar, resource or configuration file present but not read (name follows)"},
     {63, "unsaved edits of a session ended by a signal were kept as a recovery pair (name)"},
     {64, "after 53: the name the task file as found is kept under"},
+    {65, "as 63 for several recovery pairs: the first (name at @) and how many more"},
 };
 
 }  // namespace

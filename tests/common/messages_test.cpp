@@ -93,6 +93,7 @@ constexpr CatalogueEntry kCatalogue[] = {
     {62, 'W', "WARNING-062  FILE NOT READ, THE DEFAULTS STAND IN FOR IT:"},
     {63, 'W', "WARNING-063  UNSAVED EDITS OF AN ENDED SESSION KEPT AS PROJECT"},
     {64, 'W', "WARNING-064  THE TASK FILE AS FOUND IS KEPT IN"},
+    {65, 'W', "WARNING-065  UNSAVED EDITS OF ENDED SESSIONS KEPT AS @ AND # MORE"},
 };
 
 std::string buildMessageFile() {
