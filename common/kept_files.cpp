@@ -1,5 +1,6 @@
 #include "common/kept_files.h"
 
+#include "common/messages.h"
 #include "common/project_file.h"
 
 namespace kv6 {
@@ -61,6 +62,30 @@ KeptPair keepProjectAsFound(Disk& disk, std::string_view projectFile) {
     return kept;
   }
   return {err::fileExists, ""};
+}
+
+std::vector<ScreenLine> damagedTaskFileLines(const LoadReport& report, int tasksRead,
+                                             const KeptPair& kept) {
+  std::vector<ScreenLine> lines;
+  if (report.droppedRecords > 0)
+    lines.push_back({msg::recordsLeftOut,
+                     {report.droppedRecords - report.repeatedRecords, report.repeatedRecords},
+                     ""});
+  switch (report.state) {
+    case TaskFileState::cutShort:
+      lines.push_back({msg::taskFileCutShort, {tasksRead}, kept.name});
+      break;
+    case TaskFileState::wrongLayout:
+      lines.push_back({msg::taskFileWrongLayout, {tasksRead}, kept.name});
+      break;
+    case TaskFileState::valuesOutOfRange:
+      lines.push_back({msg::taskFileBadValues, {tasksRead}, kept.name});
+      break;
+    case TaskFileState::complete:
+      lines.push_back({msg::taskFileKept, {}, kept.name});
+      break;
+  }
+  return lines;
 }
 
 KeptPair keepUnsavedProject(Disk& disk, const SessionState& session, const TaskTable& table) {

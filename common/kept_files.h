@@ -37,6 +37,13 @@ struct KeptPair {
 // bytes (a file opened twice is kept once).
 KeptPair keepProjectAsFound(Disk& disk, std::string_view projectFile);
 
+// What the screens say of a task file that did not check out (report.damaged()), one line
+// at a time in this order: 53 with the records numbered outside 1-250 and the repeated ones
+// (when there are any), then 59, 60 or 61 with `tasksRead` and the kept copy's name, or 64
+// with the name when the records left out were all.
+std::vector<ScreenLine> damagedTaskFileLines(const LoadReport& report, int tasksRead,
+                                             const KeptPair& kept);
+
 // Writes the session's project as the scheduler would save it (definition from the session,
 // task file from the table) under the first free name of markedNames(name, '$'). The session
 // is not changed: the edits stay unsaved under the project's own name.

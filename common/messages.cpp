@@ -190,6 +190,27 @@ void showNamedMessage(Runtime& rt, int number, std::string_view name,
   writeMessageLine(rt, text.substr(0, kMessageWidth), messageColours(rt, number, cls == 'E'));
 }
 
+void showScreenLine(Runtime& rt, const ScreenLine& line) {
+  const std::vector<std::string> names =
+      line.name.empty() ? std::vector<std::string>{} : std::vector<std::string>{line.name};
+  const std::vector<long>& c = line.counts;
+  if (c.size() >= 2)
+    showCountedMessage(rt, line.number, {c[0], c[1]}, names);
+  else if (c.size() == 1)
+    showCountedMessage(rt, line.number, {c[0]}, names);
+  else
+    showCountedMessage(rt, line.number, {}, names);
+}
+
+bool showMenuLine(Runtime& rt) {
+  std::vector<ScreenLine>& lines = rt.session().menuLines;
+  if (lines.empty()) return false;
+  const ScreenLine line = lines.front();
+  lines.erase(lines.begin());
+  showScreenLine(rt, line);
+  return true;
+}
+
 void showBuiltInMessage(Runtime& rt, int number) {
   writeMessageLine(rt, builtInMessage(number), messageColours(rt, number, true));
 }

@@ -101,6 +101,11 @@ void showCountedMessage(Runtime& rt, int number, std::initializer_list<long> cou
 void showNamedMessage(Runtime& rt, int number, std::string_view name,
                       std::initializer_list<long> counts = {});
 
+// Shows the line as showCountedMessage does (its counts and its name, when it has them).
+void showScreenLine(Runtime& rt, const ScreenLine& line);
+// Shows the first of the session's menuLines and takes it off; false when there is none.
+bool showMenuLine(Runtime& rt);
+
 // Shows built-in text 35, 38 or 46 without opening the message file (bell as showMessage).
 void showBuiltInMessage(Runtime& rt, int number);
 

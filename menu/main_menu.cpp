@@ -49,7 +49,8 @@ std::string chooseOption(Runtime& rt, const RecoveryReport& atStart, const Start
   form.currentField = 1;
   form.drawForm();
   showRecovery(rt, atStart);
-  if (atStart.outcome == RecoveryReport::Outcome::nothing) showNotice(rt, notice);
+  // A line another program left for the menus comes before the start's notice.
+  if (atStart.outcome == RecoveryReport::Outcome::nothing && !showMenuLine(rt)) showNotice(rt, notice);
   if (!form.editUntilValid()) return "";
   return form.value(1);
 }

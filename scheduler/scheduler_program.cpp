@@ -47,14 +47,7 @@ void keepTaskFileAsFound(Scheduler& s, const LoadReport& report) {
     return kept.error;
   });
   if (kept.error != 0) handOverMissingFile(s.rt, taskFileName(s.session.projectFile));
-  s.keptName = kept.name;
-  s.tasksRead = s.table->taskCount;
-  switch (report.state) {
-    case TaskFileState::cutShort: s.taskFileNotice = msg::taskFileCutShort; break;
-    case TaskFileState::wrongLayout: s.taskFileNotice = msg::taskFileWrongLayout; break;
-    case TaskFileState::valuesOutOfRange: s.taskFileNotice = msg::taskFileBadValues; break;
-    case TaskFileState::complete: s.taskFileNotice = msg::taskFileKept; break;
-  }
+  s.loadLines = damagedTaskFileLines(report, s.table->taskCount, kept);
 }
 
 void startUp(Scheduler& s) {
@@ -85,8 +78,6 @@ void startUp(Scheduler& s) {
   if (report.error != 0) handOverMissingFile(s.rt, session.missingFile);
   s.linkMessageDue = report.linkFileMissing;
   s.readOnlyDue = session.openProject && session.openProject->readOnly();
-  s.recordsRepeated = report.repeatedRecords;
-  s.recordsOutside = report.droppedRecords - report.repeatedRecords;
   if (report.damaged()) keepTaskFileAsFound(s, report);
 
   showStatusBox(s, "Computing Today's Period");

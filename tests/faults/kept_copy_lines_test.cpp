@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "common/output_profile.h"
+#include "common/report_definition.h"
+#include "common/task_file.h"
 #include "tests/support/harness.h"
 
 namespace kv6 {
@@ -108,6 +111,108 @@ TEST(RecoveryPairsAtColdStart, TheDefinitionScreenTellsOfEveryPairOfTheProject) 
   h.run("KV6C");
   EXPECT_EQ(h.row(2).substr(29, 20), " PROJECT DEFINITION ");
   EXPECT_EQ(messageLine(h), "WARNING-065  UNSAVED EDITS OF ENDED SESSIONS KEPT AS B:HOUSE$ AND 1 MORE");
+}
+
+// ---- A damaged task file printed from the report menu ----
+
+constexpr int kRecord = 122;
+
+// Record r (1-based), field at offset: a 16-bit value, low byte first.
+std::string withInt16(std::string bytes, int r, int offset, int16_t value) {
+  const std::size_t at = static_cast<std::size_t>((r - 1) * kRecord + offset);
+  bytes[at] = static_cast<char>(value & 0xFF);
+  bytes[at + 1] = static_cast<char>((value >> 8) & 0xFF);
+  return bytes;
+}
+
+// The sample project, a profile printing into B:HOUSE.TXT and a report definition using it.
+void installForPrinting(Harness& h) {
+  h.installSampleProject();
+  OutputProfile profile;
+  profile.deviceName = "B:HOUSE.TXT";
+  ASSERT_EQ(writeOutputProfile(h.disk, "B:TOFILE.KVO", profile, "2.0", "TEST"), 0);
+  ReportDefinition d;
+  d.title = "House report";
+  d.outputProfileName = "TOFILE";
+  for (int i : {1, 3, 5}) d.columnItems[i] = "X";
+  ASSERT_EQ(writeReportDefinition(h.disk, "B:QUICK.KVS", d, "2.0", "TEST"), 0);
+}
+
+// From the main menu to the report menu, HOUSE printed with QUICK, back on the report menu.
+const char kPrintHouse[] = "x5\r3\rHOUSE\rQUICK\rTOFILE\r";
+
+struct PrintCase {
+  const char* what;
+  std::string tasks;
+  std::vector<std::string> lines;  // the report menu's lines, one at each time it is shown
+};
+
+std::vector<PrintCase> printCases() {
+  const std::string tasks = shipped("HOUSE.KVT");
+  std::string oldLayout;
+  for (std::size_t at = 0; at + kRecord <= tasks.size(); at += kRecord)
+    oldLayout += encodeOldTaskRecord(decodeTaskRecord(std::string_view(tasks).substr(at, kRecord), false));
+  return {
+      {"cut at 1830", tasks.substr(0, 1830),
+       {"WARNING-059  TASK FILE CUT SHORT, 15 TASKS READ. KEPT AS FOUND IN B:HOUSE!", ""}},
+      {"a 100-byte file beside a release 2.0 definition", oldLayout,
+       {"WARNING-060  TASKS IN WRONG LAYOUT, 0 READ. KEPT AS FOUND IN B:HOUSE!", ""}},
+      {"percent complete of task 3 changed to 200", withInt16(tasks, 3, 120, 200),
+       {"WARNING-061  IMPOSSIBLE VALUES, 30 TASKS READ. KEPT AS FOUND IN B:HOUSE!", ""}},
+      {"task 30 numbered 300", withInt16(tasks, 30, 0, 300),
+       {"WARNING-053  LEFT OUT: 1 RECORDS NUMBERED OUTSIDE 1-250, 0 REPEATED.",
+        "WARNING-064  THE TASK FILE AS FOUND IS KEPT IN B:HOUSE!", ""}},
+      {"a whole file", tasks, {""}},
+  };
+}
+
+// The report menu says what it found as the scheduler does, and keeps the file as found.
+TEST(DamagedTaskFilePrinted, TheReportMenuSaysWhatWasFoundAndKeepsTheFile) {
+  for (const PrintCase& c : printCases()) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    installForPrinting(h);
+    h.putFile("B:HOUSE.KVT", c.tasks);
+    h.machine.screen.clear();
+    h.keys.type(kPrintHouse);
+    h.run("KV6C");
+    ASSERT_EQ(h.row(2).substr(33, 13), " REPORT MENU ") << h.screenText();
+    EXPECT_NE(h.readFile("B:HOUSE.TXT").find("House report"), std::string::npos) << "printed";
+    // One line each time the menu is shown (here: the report menu started again).
+    for (std::size_t k = 0; k < c.lines.size(); ++k) {
+      SCOPED_TRACE(k);
+      if (k > 0) {
+        h.keys.clear();
+        h.run("KV6R");
+        ASSERT_EQ(h.row(2).substr(33, 13), " REPORT MENU ") << h.screenText();
+      }
+      EXPECT_EQ(messageLine(h), c.lines[k]);
+    }
+    EXPECT_TRUE(h.readFile("B:HOUSE.KVT") == c.tasks) << "printing changes nothing";
+    EXPECT_EQ(h.hasFile("B:HOUSE!.KVT"), c.lines.size() > 1);
+    if (c.lines.size() > 1) {
+      EXPECT_TRUE(h.readFile("B:HOUSE!.KVT") == c.tasks) << "the file as found";
+      EXPECT_EQ(h.readFile("B:HOUSE!.KVP"), shipped("HOUSE.KVP"));
+    }
+  }
+}
+
+// Two report definitions print the damaged project twice: it is kept once and told of once.
+TEST(DamagedTaskFilePrinted, AProjectPrintedTwiceIsKeptAndToldOfOnce) {
+  Harness h;
+  installForPrinting(h);
+  const std::string cut = shipped("HOUSE.KVT").substr(0, 1830);
+  h.putFile("B:HOUSE.KVT", cut);
+  h.putFile("B:QUICK2.KVS", h.readFile("B:QUICK.KVS"));
+  h.machine.screen.clear();
+  h.keys.type("x5\r3\rHOUSE\rQUICK\tQUICK2\rTOFILE\r");
+  h.run("KV6C");
+  ASSERT_EQ(h.row(2).substr(33, 13), " REPORT MENU ") << h.screenText();
+  EXPECT_EQ(messageLine(h), "WARNING-059  TASK FILE CUT SHORT, 15 TASKS READ. KEPT AS FOUND IN B:HOUSE!");
+  EXPECT_FALSE(h.hasFile("B:HOUSE!2.KVT"));
+  h.keys.clear();
+  h.run("KV6R");
+  EXPECT_EQ(messageLine(h), "");
 }
 
 }  // namespace
