@@ -65,12 +65,16 @@ KeptPair keepProjectAsFound(Disk& disk, std::string_view projectFile) {
 }
 
 std::vector<ScreenLine> damagedTaskFileLines(const LoadReport& report, int tasksRead,
-                                             const KeptPair& kept) {
+                                             const KeptPair& kept, std::string_view projectFile) {
   std::vector<ScreenLine> lines;
   if (report.droppedRecords > 0)
     lines.push_back({msg::recordsLeftOut,
                      {report.droppedRecords - report.repeatedRecords, report.repeatedRecords},
                      ""});
+  if (kept.error != 0) {
+    lines.push_back({msg::damagedNotKept, {}, taskFileName(projectFile)});
+    return lines;
+  }
   switch (report.state) {
     case TaskFileState::cutShort:
       lines.push_back({msg::taskFileCutShort, {tasksRead}, kept.name});

@@ -289,6 +289,7 @@ constexpr MessageUse kUses[] = {
     {63, "unsaved edits of a session ended by a signal were kept as a recovery pair (name)"},
     {64, "after 53: the name the task file as found is kept under"},
     {65, "as 63 for several recovery pairs: the first (name at @) and how many more"},
+    {66, "a task file that did not check out could not be kept as found (name follows)"},
 };
 
 }  // namespace

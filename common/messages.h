@@ -21,7 +21,7 @@ inline constexpr int kMessageRecordSize = 80;
 inline constexpr int kMessageWidth = 78;   // the text, and the cells of the message line
 inline constexpr int kMessageColumn = 2;   // first cell of the message line on row 24
 inline constexpr int kBoundPosition = 50;  // 1-based position of a range code's two digits
-inline constexpr int kMessageCount = 65;   // the file holds at least this many records
+inline constexpr int kMessageCount = 66;   // the file holds at least this many records
 inline constexpr char kCountMark = '#';      // where showCountedMessage writes a count
 inline constexpr char kNameMark = '@';       // where showNamedMessage writes a file's name
 
@@ -49,6 +49,7 @@ inline constexpr int fileNotRead = 62;          // KV6C: a file present but not 
 inline constexpr int editsKept = 63;            // unsaved edits kept at an ending (the pair)
 inline constexpr int taskFileKept = 64;         // KV6S: after 53, the name of the kept copy
 inline constexpr int severalEditsKept = 65;     // as 63 for several pairs: the first, how many more
+inline constexpr int damagedNotKept = 66;       // a damaged task file whose copy could not be kept
 }  // namespace msg
 
 // The built-in text of message 35, 38 or 46 (78 characters); "" for any other number.

@@ -316,7 +316,7 @@ void keepDamagedTaskFile(PrintRun& run) {
   const LoadReport report = loadTasks(run.machine.disk, loaded, *table);
   if (!report.damaged()) return;
   const KeptPair kept = keepProjectAsFound(run.machine.disk, run.session.projectFile);
-  for (ScreenLine& line : damagedTaskFileLines(report, table->taskCount, kept))
+  for (ScreenLine& line : damagedTaskFileLines(report, table->taskCount, kept, run.session.projectFile))
     run.session.menuLines.push_back(std::move(line));
 }
 

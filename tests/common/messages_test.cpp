@@ -94,6 +94,7 @@ constexpr CatalogueEntry kCatalogue[] = {
     {63, 'W', "WARNING-063  UNSAVED EDITS OF AN ENDED SESSION KEPT AS PROJECT"},
     {64, 'W', "WARNING-064  THE TASK FILE AS FOUND IS KEPT IN"},
     {65, 'W', "WARNING-065  UNSAVED EDITS OF ENDED SESSIONS KEPT AS @ AND # MORE"},
+    {66, 'E', "ERROR-066  NO COPY OF THE DAMAGED TASK FILE COULD BE KEPT:"},
 };
 
 std::string buildMessageFile() {

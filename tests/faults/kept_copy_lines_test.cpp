@@ -217,3 +217,84 @@ TEST(DamagedTaskFilePrinted, AProjectPrintedTwiceIsKeptAndToldOfOnce) {
 
 }  // namespace
 }  // namespace kv6
+
+namespace kv6 {
+namespace {
+
+// ---- A damaged task file whose copy cannot be kept ----
+
+// The file was found and read: the line says the copy could not be kept, never that the file
+// was not found. In the scheduler a write-protected or faulty disk brings its message first
+// (RETURN tries again, ESC gives up) and the project is not opened; a report is printed.
+TEST(KeepingFails, TheSchedulerSaysTheDiskTroubleAndThatNoCopyWasKept) {
+  const struct {
+    int error;
+    std::string diskLine;  // the dialogue's line ("" = none: no retry helps)
+  } cases[] = {
+      {err::permissionDenied,
+       "ERROR-038  DISK IS WRITE PROTECTED. REMOVE WRITE PROTECT TAB AND PRESS RETURN."},
+      {err::diskFull, "ERROR-046  DISK ERROR HAS OCCURRED. RESOLVE ERROR AND PRESS RETURN."},
+      {err::badFileName, ""},
+  };
+  const std::string cut = shipped("HOUSE.KVT").substr(0, 1830);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    Harness h;
+    h.installSampleProject();
+    h.machine.screen.putCell(25, 2, 'E', 0x70);
+    h.putFile("B:HOUSE.KVT", cut);
+    h.disk.failAt(DiskOp::Write, 1, c.error, true);
+    h.keys.type("4\rHOUSE\r\r");
+    h.run("KV6C");
+    if (!c.diskLine.empty()) {
+      EXPECT_EQ(h.running, "KV6S");
+      EXPECT_EQ(messageLine(h), c.diskLine);
+      // RETURN tries again (and fails again); ESC gives up.
+      h.keys.clear();
+      h.keys.type("\r\x1b");
+      h.run("KV6S");
+    }
+    EXPECT_EQ(h.running, "KV6C");
+    EXPECT_EQ(h.row(2).substr(33, 11), " MAIN MENU ") << h.screenText();
+    EXPECT_EQ(messageLine(h), "ERROR-066  NO COPY OF THE DAMAGED TASK FILE COULD BE KEPT: B:HOUSE.KVT");
+    h.disk.clearFaults();
+    EXPECT_FALSE(h.hasFile("B:HOUSE!.KVT"));
+    EXPECT_TRUE(h.readFile("B:HOUSE.KVT") == cut);
+  }
+}
+
+// RETURN at the disk's message once the disk is put right keeps the copy and opens the project.
+TEST(KeepingFails, ReturnOnceTheDiskIsRightKeepsTheCopy) {
+  Harness h;
+  h.installSampleProject();
+  h.machine.screen.putCell(25, 2, 'E', 0x70);
+  const std::string cut = shipped("HOUSE.KVT").substr(0, 1830);
+  h.putFile("B:HOUSE.KVT", cut);
+  h.disk.failAt(DiskOp::Write, 1, err::permissionDenied);
+  h.keys.type("4\rHOUSE\r\r\r");
+  h.run("KV6C");
+  EXPECT_EQ(h.running, "KV6S");
+  EXPECT_EQ(messageLine(h), "WARNING-059  TASK FILE CUT SHORT, 15 TASKS READ. KEPT AS FOUND IN B:HOUSE!");
+  EXPECT_TRUE(h.readFile("B:HOUSE!.KVT") == cut);
+}
+
+TEST(KeepingFails, TheReportMenuSaysThatNoCopyWasKept) {
+  Harness h;
+  installForPrinting(h);
+  const std::string cut = shipped("HOUSE.KVT").substr(0, 1830);
+  h.putFile("B:HOUSE.KVT", cut);
+  // Every name a copy may take holds another file.
+  for (const char* name : {"HOUSE!", "HOUSE!2", "HOUSE!3", "HOUSE!4", "HOUSE!5", "HOUSE!6",
+                           "HOUSE!7", "HOUSE!8", "HOUSE!9"})
+    h.putFile(std::string("B:") + name + ".KVT", "another file");
+  h.machine.screen.clear();
+  h.keys.type(kPrintHouse);
+  h.run("KV6C");
+  ASSERT_EQ(h.row(2).substr(33, 13), " REPORT MENU ") << h.screenText();
+  EXPECT_NE(h.readFile("B:HOUSE.TXT").find("House report"), std::string::npos) << "printed";
+  EXPECT_EQ(messageLine(h), "ERROR-066  NO COPY OF THE DAMAGED TASK FILE COULD BE KEPT: B:HOUSE.KVT");
+  EXPECT_EQ(h.readFile("B:HOUSE!.KVT"), "another file");
+}
+
+}  // namespace
+}  // namespace kv6
