@@ -1,5 +1,6 @@
 #include "common/kept_files.h"
 
+#include "common/messages.h"
 #include "common/project_file.h"
 
 namespace kv6 {
@@ -63,6 +64,34 @@ KeptPair keepProjectAsFound(Disk& disk, std::string_view projectFile) {
   return {err::fileExists, ""};
 }
 
+std::vector<ScreenLine> damagedTaskFileLines(const LoadReport& report, int tasksRead,
+                                             const KeptPair& kept, std::string_view projectFile) {
+  std::vector<ScreenLine> lines;
+  if (report.droppedRecords > 0)
+    lines.push_back({msg::recordsLeftOut,
+                     {report.droppedRecords - report.repeatedRecords, report.repeatedRecords},
+                     ""});
+  if (kept.error != 0) {
+    lines.push_back({msg::damagedNotKept, {}, taskFileName(projectFile)});
+    return lines;
+  }
+  switch (report.state) {
+    case TaskFileState::cutShort:
+      lines.push_back({msg::taskFileCutShort, {tasksRead}, kept.name});
+      break;
+    case TaskFileState::wrongLayout:
+      lines.push_back({msg::taskFileWrongLayout, {tasksRead}, kept.name});
+      break;
+    case TaskFileState::valuesOutOfRange:
+      lines.push_back({msg::taskFileBadValues, {tasksRead}, kept.name});
+      break;
+    case TaskFileState::complete:
+      lines.push_back({msg::taskFileKept, {}, kept.name});
+      break;
+  }
+  return lines;
+}
+
 KeptPair keepUnsavedProject(Disk& disk, const SessionState& session, const TaskTable& table) {
   auto file = parseFileName(session.projectFile);
   if (!file) return {err::badFileName, ""};
@@ -85,12 +114,13 @@ KeptPair keepUnsavedProject(Disk& disk, const SessionState& session, const TaskT
   return {err::fileExists, ""};
 }
 
-std::string recoveryPairOf(Disk& disk, char drive, std::string_view name) {
+std::vector<std::string> recoveryPairsOf(Disk& disk, char drive, std::string_view name) {
+  std::vector<std::string> out;
   for (const std::string& marked : markedNames(name, kRecoveryMark)) {
     const PairNames pair = pairOf(drive, marked);
-    if (present(disk, pair.definition) && present(disk, pair.tasks)) return pair.shown;
+    if (present(disk, pair.definition) && present(disk, pair.tasks)) out.push_back(pair.shown);
   }
-  return "";
+  return out;
 }
 
 std::vector<std::string> recoveryPairs(Disk& disk, char drive) {

@@ -37,14 +37,23 @@ struct KeptPair {
 // bytes (a file opened twice is kept once).
 KeptPair keepProjectAsFound(Disk& disk, std::string_view projectFile);
 
+// What the screens say of a task file that did not check out (report.damaged()), one line
+// at a time in this order: 53 with the records numbered outside 1-250 and the repeated ones
+// (when there are any), then 59, 60 or 61 with `tasksRead` and the kept copy's name, or 64
+// with the name when the records left out were all. When `kept` failed, 66 with the task
+// file's name (of `projectFile`) stands for the last line: the file was found and read, its
+// copy could not be written.
+std::vector<ScreenLine> damagedTaskFileLines(const LoadReport& report, int tasksRead,
+                                             const KeptPair& kept, std::string_view projectFile);
+
 // Writes the session's project as the scheduler would save it (definition from the session,
 // task file from the table) under the first free name of markedNames(name, '$'). The session
 // is not changed: the edits stay unsaved under the project's own name.
 KeptPair keepUnsavedProject(Disk& disk, const SessionState& session, const TaskTable& table);
 
-// The recovery pair of one project ("B:HOUSE$"): the first of markedNames(name, '$') whose
-// two files are there; "" when there is none.
-std::string recoveryPairOf(Disk& disk, char drive, std::string_view name);
+// The recovery pairs of one project ("B:HOUSE$", "B:HOUSE$2"): the names of
+// markedNames(name, '$') whose two files are there, in that order.
+std::vector<std::string> recoveryPairsOf(Disk& disk, char drive, std::string_view name);
 
 // The recovery pairs on a drive ("B:HOUSE$"): definition files whose name holds the recovery
 // mark and whose task file is there too, in listing order.

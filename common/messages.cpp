@@ -150,10 +150,10 @@ void showMessageWithNames(Runtime& rt, int number, const std::vector<std::string
   writeMessageLine(rt, text, messageColours(rt, number, cls == 'E'));
 }
 
-void showCountedMessage(Runtime& rt, int number, std::initializer_list<long> counts,
-                        const std::vector<std::string>& names) {
-  char cls = ' ';
-  std::string text = messageText(rt, number, "", &cls);
+namespace {
+
+// The counts written in order over the "#" marks of `text`, each in as many digits as it needs.
+void writeCounts(std::string& text, std::initializer_list<long> counts) {
   std::size_t from = 0;
   for (long count : counts) {
     const std::size_t at = text.find(kCountMark, from);
@@ -162,6 +162,15 @@ void showCountedMessage(Runtime& rt, int number, std::initializer_list<long> cou
     text.replace(at, 1, digits);
     from = at + digits.size();
   }
+}
+
+}  // namespace
+
+void showCountedMessage(Runtime& rt, int number, std::initializer_list<long> counts,
+                        const std::vector<std::string>& names) {
+  char cls = ' ';
+  std::string text = messageText(rt, number, "", &cls);
+  writeCounts(text, counts);
   if (!names.empty()) {
     const std::size_t end = text.find_last_not_of(' ');
     text.erase(end == std::string::npos ? 0 : end + 1);
@@ -171,12 +180,35 @@ void showCountedMessage(Runtime& rt, int number, std::initializer_list<long> cou
   writeMessageLine(rt, text.substr(0, kMessageWidth), messageColours(rt, number, cls == 'E'));
 }
 
-void showNamedMessage(Runtime& rt, int number, std::string_view name) {
+void showNamedMessage(Runtime& rt, int number, std::string_view name,
+                      std::initializer_list<long> counts) {
   char cls = ' ';
   std::string text = messageText(rt, number, "", &cls);
+  writeCounts(text, counts);  // before the name, which might hold a "#"
   const std::size_t at = text.find(kNameMark);
   if (at != std::string::npos) text.replace(at, 1, name);
   writeMessageLine(rt, text.substr(0, kMessageWidth), messageColours(rt, number, cls == 'E'));
+}
+
+void showScreenLine(Runtime& rt, const ScreenLine& line) {
+  const std::vector<std::string> names =
+      line.name.empty() ? std::vector<std::string>{} : std::vector<std::string>{line.name};
+  const std::vector<long>& c = line.counts;
+  if (c.size() >= 2)
+    showCountedMessage(rt, line.number, {c[0], c[1]}, names);
+  else if (c.size() == 1)
+    showCountedMessage(rt, line.number, {c[0]}, names);
+  else
+    showCountedMessage(rt, line.number, {}, names);
+}
+
+bool showMenuLine(Runtime& rt) {
+  std::vector<ScreenLine>& lines = rt.session().menuLines;
+  if (lines.empty()) return false;
+  const ScreenLine line = lines.front();
+  lines.erase(lines.begin());
+  showScreenLine(rt, line);
+  return true;
 }
 
 void showBuiltInMessage(Runtime& rt, int number) {
@@ -256,6 +288,8 @@ constexpr MessageUse kUses[] = {
     {62, "a calendar, resource or configuration file present but not read (name follows)"},
     {63, "unsaved edits of a session ended by a signal were kept as a recovery pair (name)"},
     {64, "after 53: the name the task file as found is kept under"},
+    {65, "as 63 for several recovery pairs: the first (name at @) and how many more"},
+    {66, "a task file that did not check out could not be kept as found (name follows)"},
 };
 
 }  // namespace

@@ -21,7 +21,7 @@ inline constexpr int kMessageRecordSize = 80;
 inline constexpr int kMessageWidth = 78;   // the text, and the cells of the message line
 inline constexpr int kMessageColumn = 2;   // first cell of the message line on row 24
 inline constexpr int kBoundPosition = 50;  // 1-based position of a range code's two digits
-inline constexpr int kMessageCount = 64;   // the file holds at least this many records
+inline constexpr int kMessageCount = 66;   // the file holds at least this many records
 inline constexpr char kCountMark = '#';      // where showCountedMessage writes a count
 inline constexpr char kNameMark = '@';       // where showNamedMessage writes a file's name
 
@@ -48,6 +48,8 @@ inline constexpr int taskFileBadValues = 61;    // KV6S: tasks read, the name of
 inline constexpr int fileNotRead = 62;          // KV6C: a file present but not read (name)
 inline constexpr int editsKept = 63;            // unsaved edits kept at an ending (the pair)
 inline constexpr int taskFileKept = 64;         // KV6S: after 53, the name of the kept copy
+inline constexpr int severalEditsKept = 65;     // as 63 for several pairs: the first, how many more
+inline constexpr int damagedNotKept = 66;       // a damaged task file whose copy could not be kept
 }  // namespace msg
 
 // The built-in text of message 35, 38 or 46 (78 characters); "" for any other number.
@@ -95,8 +97,15 @@ void showMessageWithNames(Runtime& rt, int number, const std::vector<std::string
 void showCountedMessage(Runtime& rt, int number, std::initializer_list<long> counts,
                         const std::vector<std::string>& names = {});
 
-// Shows message `number` as showMessage does, with `name` ("B:HOUSE") over its "@" mark.
-void showNamedMessage(Runtime& rt, int number, std::string_view name);
+// Shows message `number` as showMessage does, with `name` ("B:HOUSE") over its "@" mark and
+// the counts, when given, over its "#" marks as showCountedMessage writes them.
+void showNamedMessage(Runtime& rt, int number, std::string_view name,
+                      std::initializer_list<long> counts = {});
+
+// Shows the line as showCountedMessage does (its counts and its name, when it has them).
+void showScreenLine(Runtime& rt, const ScreenLine& line);
+// Shows the first of the session's menuLines and takes it off; false when there is none.
+bool showMenuLine(Runtime& rt);
 
 // Shows built-in text 35, 38 or 46 without opening the message file (bell as showMessage).
 void showBuiltInMessage(Runtime& rt, int number);

@@ -6,10 +6,19 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kv6 {
 
 class EditedFile;
+
+// One line of the message line made ready for later (see showScreenLine): message `number`
+// with `counts` over its "#" marks and `name` after its text.
+struct ScreenLine {
+  int number = 0;
+  std::vector<long> counts;
+  std::string name;
+};
 
 inline constexpr int kMaxPeriods = 400;
 inline constexpr int kMaxResources = 60;
@@ -65,6 +74,9 @@ struct SessionState {
   std::array<int16_t, kErrorLogSize + 1> errorLines{};
   std::string missingFile;
   int16_t beepOn = 0;
+  // Lines a program left for the menus (a damaged task file met by the print program or the
+  // scheduler): the main menu or the report menu shows the first each time it is drawn.
+  std::vector<ScreenLine> menuLines;
 
   bool demoMode() const { return !demoScript.empty(); }
   bool demoRunning() const { return !demoColour.empty(); }

@@ -357,7 +357,7 @@ std::string taskFileFinding(Disk& disk, std::string_view taskFile, const LoadRep
                             int tasksRead) {
   if (!report.damaged()) return "";
   int number = msg::recordsLeftOut;
-  std::string_view fallback = "WARNING-053  LEFT OUT: # TASK RECORDS NUMBERED OUTSIDE 1-250, # REPEATED.";
+  std::string_view fallback = "WARNING-053  LEFT OUT: # RECORDS NUMBERED OUTSIDE 1-250, # REPEATED.";
   switch (report.state) {
     case TaskFileState::cutShort:
       number = msg::taskFileCutShort;

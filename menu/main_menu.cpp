@@ -49,13 +49,27 @@ std::string chooseOption(Runtime& rt, const RecoveryReport& atStart, const Start
   form.currentField = 1;
   form.drawForm();
   showRecovery(rt, atStart);
-  if (atStart.outcome == RecoveryReport::Outcome::nothing && notice.message != 0)
-    showMessageWithNames(rt, notice.message, {notice.name});
+  // A line another program left for the menus comes before the start's notice.
+  if (atStart.outcome == RecoveryReport::Outcome::nothing && !showMenuLine(rt)) showNotice(rt, notice);
   if (!form.editUntilValid()) return "";
   return form.value(1);
 }
 
 }  // namespace
+
+StartNotice recoveryNotice(const std::vector<std::string>& pairs) {
+  if (pairs.empty()) return {};
+  if (pairs.size() == 1) return {msg::editsKept, pairs.front()};
+  return {msg::severalEditsKept, pairs.front(), static_cast<long>(pairs.size() - 1)};
+}
+
+void showNotice(Runtime& rt, const StartNotice& notice) {
+  if (notice.message == 0) return;
+  if (notice.more > 0)
+    showNamedMessage(rt, notice.message, notice.name, {notice.more});
+  else
+    showMessageWithNames(rt, notice.message, {notice.name});
+}
 
 void runMainMenu(Runtime& rt, const RecoveryReport& atStart, const StartNotice& notice) {
   for (bool first = true;; first = false) {

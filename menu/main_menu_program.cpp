@@ -16,14 +16,11 @@ namespace kv6 {
 namespace {
 
 // The one line of the first menu: a configuration that was not read, else (on a cold start)
-// the first recovery pair an ending by a signal left on the data drive.
+// the recovery pairs endings by a signal left on the data drive (the first and how many more).
 menu::StartNotice startNotice(Runtime& rt, bool configRead, bool coldStart) {
   if (!configRead) return {msg::fileNotRead, std::string(kConfigFileName)};
   if (!coldStart) return {};
-  const std::vector<std::string> pairs =
-      recoveryPairs(rt.machine().disk, dataDriveLetter(rt.session()));
-  if (pairs.empty()) return {};
-  return {msg::editsKept, pairs.front()};
+  return menu::recoveryNotice(recoveryPairs(rt.machine().disk, dataDriveLetter(rt.session())));
 }
 
 class MainMenuProgram : public Program {

@@ -15,6 +15,7 @@
 #include "common/save_recovery.h"
 #include "menu/file_places.h"
 #include "menu/launch.h"
+#include "menu/main_menu.h"
 
 namespace kv6::menu {
 
@@ -111,9 +112,9 @@ void runProjectDefinition(Runtime& rt) {
   // at the next file opened).
   bool lineTaken = recovered.outcome != RecoveryReport::Outcome::nothing;
   if (!lineTaken) {
-    const std::string pair = recoveryPairOf(rt.machine().disk, drive, choice.name);
-    if (!pair.empty()) showMessageWithNames(rt, msg::editsKept, {pair});
-    lineTaken = !pair.empty();
+    const StartNotice pairs = recoveryNotice(recoveryPairsOf(rt.machine().disk, drive, choice.name));
+    showNotice(rt, pairs);
+    lineTaken = pairs.message != 0;
   }
   if (!lineTaken) s.openProject->tell(rt);
   if (s.calendarKey.empty()) s.calendarKey = form.value(3) + form.value(4) + form.value(6);

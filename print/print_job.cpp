@@ -10,6 +10,7 @@
 #include "common/error_trap.h"
 #include "common/file_chooser.h"
 #include "common/frame.h"
+#include "common/kept_files.h"
 #include "common/keyboard.h"
 #include "common/numbers.h"
 #include "common/project_file.h"
@@ -303,11 +304,31 @@ PrintTask printTaskOf(const TaskRecord& record, const SessionState& s) {
   return t;
 }
 
+// A task file that does not check out, as the scheduler's loader finds it, is kept as found
+// and told of on the report menu's message line in the scheduler's words. The commands
+// without screens only say what they found (they never write), and a quick print comes from
+// the scheduler, which has kept and told of it already.
+void keepDamagedTaskFile(PrintRun& run) {
+  if (run.unattended || run.quickPrint()) return;
+  SessionState loaded = run.session;
+  loaded.newProject = "";
+  auto table = std::make_unique<TaskTable>();
+  const LoadReport report = loadTasks(run.machine.disk, loaded, *table);
+  if (!report.damaged()) return;
+  const KeptPair kept = keepProjectAsFound(run.machine.disk, run.session.projectFile);
+  for (ScreenLine& line : damagedTaskFileLines(report, table->taskCount, kept, run.session.projectFile))
+    run.session.menuLines.push_back(std::move(line));
+}
+
 void loadPrintTasks(PrintRun& run) {
   SessionState& s = run.session;
   const std::string path = taskFileName(s.projectFile);
   const std::string bytes = readNeededFile(run, path, place::readTasks);
+  // Once a run, however many reports are made of the project.
+  const bool readBefore =
+      std::find(run.taskFilesRead.begin(), run.taskFilesRead.end(), path) != run.taskFilesRead.end();
   run.taskFilesRead.push_back(path);
+  if (!readBefore) keepDamagedTaskFile(run);
   const bool oldLayout = taskRecordLength(s.projectVersion) != kRecordLength;
   TaskRecordReader reader(bytes, oldLayout);
   TaskList& list = *run.tasks;

@@ -5,6 +5,7 @@
 
 #include "common/colours.h"
 #include "common/frame.h"
+#include "common/messages.h"
 
 namespace kv6 {
 
@@ -41,6 +42,8 @@ MenuChoice runReportMenu(ReportMenuState& state) {
   form.loadForm(kOptionForm);
   form.currentField = 1;
   form.drawForm();
+  // What the print program found in a task file it read, one line each time.
+  showMenuLine(state.rt);
   form.editForm();
   if (form.escapeHit()) return MenuChoice::leave;
   // One position: a blank typed alone reads back as "".

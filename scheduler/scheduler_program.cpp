@@ -40,20 +40,24 @@ void splitProjectFile(Scheduler& s) {
 
 // A task file that did not check out is kept as found, with its definition, before anything
 // can replace it; when no copy can be made the project is not opened as if it were whole.
+// A write-protected or faulty disk brings its message (38, 46): RETURN tries again, ESC gives
+// up. Given up, or failed otherwise, the main menu says that no copy could be kept (66).
 void keepTaskFileAsFound(Scheduler& s, const LoadReport& report) {
   KeptPair kept;
-  runFileOp(s.runner, fileplace::keepAsFound, [&] {
+  for (;;) {
     kept = keepProjectAsFound(s.rt.machine().disk, s.session.projectFile);
-    return kept.error;
-  });
-  if (kept.error != 0) handOverMissingFile(s.rt, taskFileName(s.session.projectFile));
-  s.keptName = kept.name;
-  s.tasksRead = s.table->taskCount;
-  switch (report.state) {
-    case TaskFileState::cutShort: s.taskFileNotice = msg::taskFileCutShort; break;
-    case TaskFileState::wrongLayout: s.taskFileNotice = msg::taskFileWrongLayout; break;
-    case TaskFileState::valuesOutOfRange: s.taskFileNotice = msg::taskFileBadValues; break;
-    case TaskFileState::complete: s.taskFileNotice = msg::taskFileKept; break;
+    if (kept.error == 0) break;
+    recordFailure(s.rt, kept.error, fileplace::keepAsFound);
+    const bool diskTrouble = kept.error == err::permissionDenied || isDiskError(kept.error);
+    if (diskTrouble && retryDialogue(s.rt, kept.error)) continue;
+    break;
+  }
+  s.loadLines = damagedTaskFileLines(report, s.table->taskCount, kept, s.session.projectFile);
+  if (kept.error != 0) {
+    // The project is not opened: only the last line (66) concerns the menu.
+    s.session.menuLines = {s.loadLines.back()};
+    s.rt.closeAllFiles();
+    handOver("KV6C");
   }
 }
 
@@ -85,8 +89,6 @@ void startUp(Scheduler& s) {
   if (report.error != 0) handOverMissingFile(s.rt, session.missingFile);
   s.linkMessageDue = report.linkFileMissing;
   s.readOnlyDue = session.openProject && session.openProject->readOnly();
-  s.recordsRepeated = report.repeatedRecords;
-  s.recordsOutside = report.droppedRecords - report.repeatedRecords;
   if (report.damaged()) keepTaskFileAsFound(s, report);
 
   showStatusBox(s, "Computing Today's Period");

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/runtime.h"
 #include "common/task_file.h"
@@ -55,16 +56,10 @@ struct Scheduler {
   std::string pendingCommand;   // typed into the Command field of a command's own form
   bool lineFeedJump = false;    // the last command line ended with Ctrl+Enter
   bool linkMessageDue = false;  // a link task's project file was missing at load: message 48
-  // Task records the load left out (numbered outside 1..250, repeated): message 53, shown on
-  // the first frame, before any command can save the table without them.
-  int recordsOutside = 0;
-  int recordsRepeated = 0;
-  // A task file that did not check out at load: the message that says what was found (59,
-  // 60, 61, or 64 after 53), the tasks read and where the file as found was kept; shown on the
-  // first frame (after 53 when that is due). 0 = none.
-  int taskFileNotice = 0;
-  int tasksRead = 0;
-  std::string keptName;
+  // A task file that did not check out at load: the lines that say what was found and where
+  // the file as found was kept (53 for task records left out, then 59, 60, 61 or 64), one a
+  // frame from the first, before any command can save the table without them.
+  std::vector<ScreenLine> loadLines;
   // This frame's message line says what the load found (53 or the notice above): message 9
   // waits for the next frame rather than hide it.
   bool loadNoticeShown = false;

@@ -81,17 +81,11 @@ void drawStatusFrame(Scheduler& s) {
     s.put(1, 2, numberText(static_cast<double>(s.rt.ctx.machine.freeMemory)) + numberText(s.capacity) + " ",
           Role::commandLabel);
   }
-  s.loadNoticeShown = s.recordsOutside + s.recordsRepeated > 0 || s.taskFileNotice != 0;
-  if (s.recordsOutside + s.recordsRepeated > 0) {
-    // Message 48, when also due, follows on the next frame.
-    showCountedMessage(s.rt, msg::recordsLeftOut, {s.recordsOutside, s.recordsRepeated});
-    s.recordsOutside = s.recordsRepeated = 0;
-  } else if (s.taskFileNotice != 0) {
-    if (s.taskFileNotice == msg::taskFileKept)
-      showMessageWithNames(s.rt, s.taskFileNotice, {s.keptName});
-    else
-      showCountedMessage(s.rt, s.taskFileNotice, {s.tasksRead}, {s.keptName});
-    s.taskFileNotice = 0;
+  s.loadNoticeShown = !s.loadLines.empty();
+  if (!s.loadLines.empty()) {
+    // Message 48, when also due, follows on a later frame.
+    showScreenLine(s.rt, s.loadLines.front());
+    s.loadLines.erase(s.loadLines.begin());
   } else if (s.linkMessageDue) {
     s.linkMessageDue = false;
     showMessage(s.rt, 48);

@@ -67,7 +67,7 @@ std::vector<DamageCase> damageCases() {
        file + "WARNING-061  IMPOSSIBLE VALUES, 30 TASKS READ."},
       // Task 30, on which no task depends, numbered 300: left out, nothing else changes.
       {"task 30 numbered 300", withInt16(tasks, 30, 0, 300),
-       file + "WARNING-053  LEFT OUT: 1 TASK RECORDS NUMBERED OUTSIDE 1-250, 0 REPEATED. 29 "
+       file + "WARNING-053  LEFT OUT: 1 RECORDS NUMBERED OUTSIDE 1-250, 0 REPEATED. 29 "
               "TASKS READ."},
       {"whole records after the end record", tasks + tasks.substr(0, 2 * kRecord), ""},
   };

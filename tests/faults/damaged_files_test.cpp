@@ -102,7 +102,7 @@ std::vector<TaskFileCase> taskFileCases() {
        "WARNING-061  IMPOSSIBLE VALUES, 30 TASKS READ. KEPT AS FOUND IN B:HOUSE!", "", true},
       // Task 6 depended on task 5, left out: that dependency is dropped too.
       {"task 5's number changed to 3", withInt16(tasks, 5, 0, 3), definition,
-       "WARNING-053  LEFT OUT: 0 TASK RECORDS NUMBERED OUTSIDE 1-250, 1 REPEATED.",
+       "WARNING-053  LEFT OUT: 0 RECORDS NUMBERED OUTSIDE 1-250, 1 REPEATED.",
        "WARNING-061  IMPOSSIBLE VALUES, 29 TASKS READ. KEPT AS FOUND IN B:HOUSE!", true},
       {"a release 1.0 definition beside the 122-byte file", tasks, release1,
        "WARNING-060  TASKS IN WRONG LAYOUT, 0 READ. KEPT AS FOUND IN B:HOUSE!", "", true},

@@ -81,13 +81,20 @@ TEST(StartUp, TaskRecordsLeftOutAtLoadAreNamedBeforeAnyCommand) {
   std::vector<int> withRepeats = {1, 2, 2, 3, 1};
   std::vector<int> both = numbersFrom(1, 250);
   for (int n : {0, -3, 251, 17}) both.push_back(n);
+  // The widest line: no more records than the load reads, so each count has at most four
+  // digits; here both have four (task 1 then 2047 times again, and 2048 records numbered 300).
+  static_assert(kMostRecordsRead <= 9999);
+  std::vector<int> widest(kMostRecordsRead / 2, 1);
+  widest.resize(kMostRecordsRead, 300);
   const Case cases[] = {
       {"300 records numbered 1..300", numbersFrom(1, 300), 250,
-       "WARNING-053  LEFT OUT: 50 TASK RECORDS NUMBERED OUTSIDE 1-250, 0 REPEATED."},
+       "WARNING-053  LEFT OUT: 50 RECORDS NUMBERED OUTSIDE 1-250, 0 REPEATED."},
       {"two records repeat a task number", withRepeats, 3,
-       "WARNING-053  LEFT OUT: 0 TASK RECORDS NUMBERED OUTSIDE 1-250, 2 REPEATED."},
+       "WARNING-053  LEFT OUT: 0 RECORDS NUMBERED OUTSIDE 1-250, 2 REPEATED."},
       {"numbers below 1, above 250 and repeated", both, 250,
-       "WARNING-053  LEFT OUT: 3 TASK RECORDS NUMBERED OUTSIDE 1-250, 1 REPEATED."},
+       "WARNING-053  LEFT OUT: 3 RECORDS NUMBERED OUTSIDE 1-250, 1 REPEATED."},
+      {"four-digit counts", widest, 1,
+       "WARNING-053  LEFT OUT: 2048 RECORDS NUMBERED OUTSIDE 1-250, 2047 REPEATED."},
       {"a whole file", numbersFrom(1, 250), 250, ""},
   };
   for (const Case& c : cases) {
@@ -96,12 +103,10 @@ TEST(StartUp, TaskRecordsLeftOutAtLoadAreNamedBeforeAnyCommand) {
     rig.h.session.newProject = "";
     rig.h.putFile("B:TEST.KVT", recordsNumbered(c.numbers));
     EXPECT_EQ(rig.run(), "");  // waiting for the first command
-    const std::string shown = rig.at(24, 2, 78);
-    if (c.message.empty()) {
-      EXPECT_EQ(shown, std::string(78, ' '));
-    } else {
-      EXPECT_EQ(shown, c.message + std::string(78 - c.message.size(), ' '));
-    }
+    // The whole message on the line, blanks after it.
+    std::string shown = rig.at(24, 2, 78);
+    shown.erase(shown.find_last_not_of(' ') + 1);
+    EXPECT_EQ(shown, c.message);
     // Nothing left out without the notice: a run that saves at once writes the kept records,
     // and they and the ones the notice counts add up to the file.
     rig.run("S\r\r");
@@ -121,7 +126,7 @@ TEST(StartUp, LeftOutRecordsComeBeforeTheMissingLinkedProject) {
   bytes.insert(122 * 2, bytes.substr(122, 122));
   rig.h.putFile("B:TEST.KVT", bytes);
   rig.run();
-  EXPECT_AT(rig, 24, 2, "WARNING-053  LEFT OUT: 0 TASK RECORDS NUMBERED OUTSIDE 1-250, 1 REPEATED.");
+  EXPECT_AT(rig, 24, 2, "WARNING-053  LEFT OUT: 0 RECORDS NUMBERED OUTSIDE 1-250, 1 REPEATED.");
   rig.run("T\r");
   EXPECT_AT(rig, 24, 2, "WARNING-064  THE TASK FILE AS FOUND IS KEPT IN B:TEST! ");
   rig.run("T\rT\r");  // each run starts the scheduler afresh
