@@ -78,7 +78,7 @@ volatile sig_atomic_t gFaultKeeping = 0;    // the keeper runs for it
 struct sigaction gPreviousAlarm{};
 
 constexpr std::string_view kSecondFaultLine =
-    "kv6c: the unsaved edits could not be kept (the package failed again while keeping them); "
+    "kv6c: the unsaved edits could not be kept (the package failed while keeping them); "
     "the saved project is as it was\n";
 constexpr std::string_view kKeepingTooLongLine =
     "kv6c: the unsaved edits could not be kept (keeping them took too long); the saved project "

@@ -370,7 +370,7 @@ TEST(WorkKeeper, AKeeperThatHangsOrFailsAtAFaultEndsTheProcessByTheFirstFault) {
         std::abort();
       },
       ::testing::KilledBySignal(SIGABRT),
-      "^kv6c: the unsaved edits could not be kept \\(the package failed again while keeping "
+      "^kv6c: the unsaved edits could not be kept \\(the package failed while keeping "
       "them\\); the saved project is as it was\n$");
 }
 
@@ -389,7 +389,7 @@ TEST(WorkKeeper, AFaultWhileTheKeeperRunsDoesNotRunItAgain) {
         askToEnd(SIGTERM);
         endIfAsked();
       },
-      ::testing::KilledBySignal(SIGSEGV), "failed again while keeping them");
+      ::testing::KilledBySignal(SIGSEGV), "the package failed while keeping them");
   std::ifstream in(count);
   std::string text;
   in >> text;
