@@ -67,15 +67,15 @@ class KeysThenFault : public KeySource {
 };
 
 // Real faults, not only signals sent.
-[[gnu::noinline]] void writeWhereNoMemoryIs() {
-  *reinterpret_cast<volatile int*>(std::uintptr_t{16}) = 1;
-}
+volatile std::uintptr_t gNowhere = 16;  // no memory is mapped there
+[[gnu::noinline]] void writeWhereNoMemoryIs() { *reinterpret_cast<volatile int*>(gNowhere) = 1; }
 volatile int gDepth = 0;
 [[gnu::noinline]] void overflowTheStack(int depth) {
   volatile char frame[256];
   frame[0] = static_cast<char>(depth);
   gDepth = gDepth + 1;
   if (gDepth >= 0) overflowTheStack(depth + frame[0]);
+  gDepth = frame[0];  // the frame is used after the call: no call becomes a jump
 }
 
 // What a death-test child does first: the default action for every fault (not a sanitizer's
