@@ -11,6 +11,7 @@
 
 #include "cli/commands.h"
 #include "common/start_up_files.h"
+#include "exchange/plan_time.h"
 #include "menu/title_screen.h"
 #include "package/programs.h"
 #include "platform/folderdisk.h"
@@ -21,9 +22,38 @@
 
 namespace kv6::cli {
 
+namespace {
+
+// A clock the caller keeps (a test's), handed on as one the command owns.
+class BorrowedClock : public Clock {
+ public:
+  explicit BorrowedClock(Clock& clock) : clock_(clock) {}
+  DateTime now() override { return clock_.now(); }
+  void sleepMs(int ms) override { clock_.sleepMs(ms); }
+
+ private:
+  Clock& clock_;
+};
+
+}  // namespace
+
 std::unique_ptr<Clock> Invocation::makeClock() const {
-  if (statusDate) return std::make_unique<StatusDateClock>(*statusDate, statusTimeGiven);
+  if (statusDate)
+    return std::make_unique<StatusDateClock>(*statusDate, statusTimeGiven,
+                                             std::function<long long()>{}, machineClock);
+  if (machineClock) return std::make_unique<BorrowedClock>(*machineClock);
   return std::make_unique<SystemClock>();
+}
+
+std::unique_ptr<Clock> Invocation::makeCommandClock() const {
+  if (!statusDate) return makeClock();
+  DateTime at = *statusDate;
+  if (!statusTimeGiven) {
+    at.hour = exchange::kDayStartMinute / 60;
+    at.minute = exchange::kDayStartMinute % 60;
+    at.second = 0;
+  }
+  return std::make_unique<StatusDateClock>(at, true, [] { return 0LL; });
 }
 
 void complain(const Invocation& inv, std::string_view text) {
@@ -260,9 +290,10 @@ int printOut(const std::string& text) {
 }  // namespace
 
 int runCommandLine(std::string_view program, const std::vector<std::string>& argsIn,
-                   const std::optional<std::string>& statusDateEnv) {
+                   const std::optional<std::string>& statusDateEnv, Clock* machineClock) {
   Invocation inv;
   inv.program = std::string(program);
+  inv.machineClock = machineClock;
   std::vector<std::string> args = argsIn;
   int failure = 0;
   if (!takeStatusDate(inv, args, statusDateEnv, failure)) return failure;

@@ -23,9 +23,20 @@ struct Invocation {
   std::optional<DateTime> statusDate;
   bool statusTimeGiven = false;
 
+  // The machine's clock; nullptr for the system's (tests give their own).
+  Clock* machineClock = nullptr;
+
   // The clock the package takes today from: the status date when one was given, else the
-  // machine's clock.
+  // machine's clock. A status date without a time of day takes the machine's (the screens
+  // show it).
   std::unique_ptr<Clock> makeClock() const;
+  // The clock of a command that writes a file from the project (export, baseline, variance):
+  // as makeClock, except that a status date stands still at the time given with it, or at the
+  // start of the working day (08:00) when it came without one. Two runs with one status date
+  // then write the same bytes whatever the machine's time of day, and 08:00 is the instant the
+  // exchange files give a working day's start (their default start time): the status date's
+  // day, none of it worked yet.
+  std::unique_ptr<Clock> makeCommandClock() const;
 };
 
 // Takes "--name VALUE" or "--name=VALUE" at args[i] into `value` (i then stands on the last
@@ -44,9 +55,10 @@ int kv6cMain(int argc, char** argv);
 int kv6dMain(int argc, char** argv);
 
 // Runs a parsed command line (argv[0] left out) for `program` ("kv6c"/"kv6d"), with `env`
-// standing for getenv (tests pass their own). Writes help and version to stdout.
+// standing for getenv (tests pass their own, and may give the machine's clock). Writes help
+// and version to stdout.
 int runCommandLine(std::string_view program, const std::vector<std::string>& args,
-                   const std::optional<std::string>& statusDateEnv);
+                   const std::optional<std::string>& statusDateEnv, Clock* machineClock = nullptr);
 
 // The subcommands, each in its own file.
 int runPrintCommand(const Invocation& inv);   // kv6c print PROJECT REPORT ...

@@ -7,7 +7,7 @@ namespace kv6::cli {
 
 int loadCommandProject(const Invocation& inv, FolderDisk& folder, Disk& reader,
                        const std::string& project, exchange::ProjectModel& model) {
-  std::unique_ptr<Clock> clock = inv.makeClock();
+  std::unique_ptr<Clock> clock = inv.makeCommandClock();
   LockHandle reading = folder.holdSaves();
   if (exchange::LoadFailure f = exchange::loadProjectModel(reader, *clock, project, model); f.failed()) {
     complain(inv, f.message);

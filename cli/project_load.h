@@ -11,8 +11,8 @@ namespace kv6::cli {
 
 // Loads the project `project` ("B:HOUSE") as the scheduler schedules it, from `reader` (the
 // folder itself, or a read-only view of it), while no other copy's save runs in `folder`: the
-// pair and its baseline file come from one save. The clock is the invocation's. Returns
-// status::ok, or the exit status after saying why on stderr.
+// pair and its baseline file come from one save. Today comes from the invocation's
+// makeCommandClock. Returns status::ok, or the exit status after saying why on stderr.
 int loadCommandProject(const Invocation& inv, FolderDisk& folder, Disk& reader,
                        const std::string& project, exchange::ProjectModel& model);
 

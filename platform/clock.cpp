@@ -123,15 +123,16 @@ void SystemClock::sleepMs(int ms) {
 }
 
 StatusDateClock::StatusDateClock(DateTime statusDate, bool timeGiven,
-                                 std::function<long long()> elapsedSeconds)
+                                 std::function<long long()> elapsedSeconds, Clock* machine)
     : start_(statusDate),
       timeGiven_(timeGiven),
+      machine_(machine),
       started_(std::chrono::steady_clock::now()),
       elapsed_(std::move(elapsedSeconds)) {}
 
 DateTime StatusDateClock::now() {
   if (!timeGiven_) {
-    DateTime t = realNow();
+    DateTime t = machine_ ? machine_->now() : realNow();
     t.year = start_.year;
     t.month = start_.month;
     t.day = start_.day;

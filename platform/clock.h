@@ -47,17 +47,20 @@ std::optional<DateTime> parseStatusDate(std::string_view text, bool* timeGiven =
 // stays the given one all day long and the time of day is the machine's; with one, the clock
 // starts at that instant and runs on with the real time elapsed since (so a status date late
 // in the evening passes midnight as a real clock does). Mapped into the 1980s like the
-// machine's clock. `elapsedSeconds`, when given, stands for the real time elapsed (tests).
+// machine's clock. `elapsedSeconds`, when given, stands for the real time elapsed (tests);
+// `machine`, when given, is the machine's clock whose time of day a status date without one
+// takes (tests; the system's clock otherwise).
 class StatusDateClock : public Clock {
  public:
   StatusDateClock(DateTime statusDate, bool timeGiven,
-                  std::function<long long()> elapsedSeconds = {});
+                  std::function<long long()> elapsedSeconds = {}, Clock* machine = nullptr);
   DateTime now() override;
   void sleepMs(int ms) override;
 
  private:
   DateTime start_;
   bool timeGiven_;
+  Clock* machine_;
   std::chrono::steady_clock::time_point started_;
   std::function<long long()> elapsed_;
 };

@@ -11,11 +11,13 @@ namespace {
 WorkKeeper gKeeper;
 std::function<void(int)> gEndingAction;
 bool gKeeping = false;  // the keeper runs: it is not run a second time
+bool gKept = false;     // the keeper ran for an ending: not again for this keeper
 std::terminate_handler gPreviousTerminate = nullptr;
 
 void runKeeper() {
-  if (gKeeping || !gKeeper) return;
+  if (gKeeping || gKept || !gKeeper) return;
   gKeeping = true;
+  gKept = true;
   WorkKeeper keeper = gKeeper;
   try {
     keeper();
@@ -32,6 +34,15 @@ void runKeeper() {
   std::abort();
 }
 
+// A fault (see setFaultKeeper): runs inside the signal handler.
+FaultKeeping keepAtFault() {
+  if (gKeeping) return FaultKeeping::interrupted;
+  // The line after the fault says what this attempt did, and nothing an earlier note said.
+  if (gKeeper && !gKept) setPartingNote("");
+  runKeeper();
+  return FaultKeeping::done;
+}
+
 }  // namespace
 
 void setWorkKeeper(WorkKeeper keeper) {
@@ -41,7 +52,9 @@ void setWorkKeeper(WorkKeeper keeper) {
     terminateHooked = true;
   }
   gKeeper = std::move(keeper);
+  gKept = false;
   deferEndingSignals(static_cast<bool>(gKeeper));
+  setFaultKeeper(gKeeper ? keepAtFault : nullptr);
 }
 
 void endIfAsked() {

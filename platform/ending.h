@@ -12,7 +12,10 @@
 // Without a keeper nothing changes: the signal restores the terminal and ends the process.
 //
 // An unexpected error that ends the process through std::terminate runs the keeper too, once,
-// before the process aborts.
+// before the process aborts. So does a fault (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT): inside
+// the signal handler, as one bounded attempt, after which one line on stderr says whether the
+// work was kept and the process ends by the signal as before (see setFaultKeeper in
+// platform/terminal_restore.h). The keeper runs at most once, whichever ending comes first.
 #include <functional>
 
 namespace kv6 {

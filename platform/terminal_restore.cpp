@@ -17,11 +17,20 @@ namespace {
 constexpr std::array<int, 9> kFatalSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
                                               SIGABRT, SIGBUS, SIGFPE, SIGILL};
 
+// A crash of the package's own code or of a library's, as opposed to an ending asked from
+// outside.
+bool faultSignal(int sig) {
+  return sig == SIGSEGV || sig == SIGABRT || sig == SIGBUS || sig == SIGFPE || sig == SIGILL;
+}
+
 // State the signal handler reads: set before the handlers are installed, plain values only.
 volatile sig_atomic_t gArmed = 0;
 int gTerminalFd = -1;
 termios gOriginal{};
 struct sigaction gPrevious[kFatalSignals.size()];
+// Whose handler is ours now: the terminal's restore installs all of them, keeping work at a
+// fault the fault signals alone (also without a terminal).
+bool gInstalled[kFatalSignals.size()] = {};
 int gCollectFd = -1;      // the hidden file stderr goes to
 int gSavedStderrFd = -1;  // the real stderr
 
@@ -61,12 +70,97 @@ void (*volatile gEndingWake)() = nullptr;
 
 bool endingSignal(int sig) { return sig == SIGINT || sig == SIGTERM || sig == SIGHUP; }
 
+// Keeping work at a fault (see setFaultKeeper). Plain values only.
+FaultKeeper volatile gFaultKeeper = nullptr;
+volatile unsigned gFaultKeepingLimit = 10;  // seconds
+volatile sig_atomic_t gFaultSignal = 0;     // the fault being handled, 0 when none
+volatile sig_atomic_t gFaultKeeping = 0;    // the keeper runs for it
+struct sigaction gPreviousAlarm{};
+
+constexpr std::string_view kSecondFaultLine =
+    "kv6c: the unsaved edits could not be kept (the package failed while keeping them); "
+    "the saved project is as it was\n";
+constexpr std::string_view kKeepingTooLongLine =
+    "kv6c: the unsaved edits could not be kept (keeping them took too long); the saved project "
+    "is as it was\n";
+
+// Ends the process by `sig` through the handler that was there before ours (the default
+// action, or a sanitizer's report); the exit status is the signal's.
+[[noreturn]] void endByPrevious(int sig) {
+  for (std::size_t i = 0; i < kFatalSignals.size(); ++i)
+    if (kFatalSignals[i] == sig) {
+      ::sigaction(sig, &gPrevious[i], nullptr);
+      gInstalled[i] = false;
+    }
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(sig);
+  // A previous handler that returned: the signal's default action.
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+  ::_exit(128 + sig);
+}
+
+// The time limit of keeping work at a fault: the keeper may be stuck (the fault came inside
+// the memory allocator, which the keeper needs too).
+void onKeepingTooLong(int) {
+  if (gFaultKeeping && gFaultSignal != 0) {
+    gFaultKeeping = 0;
+    writeAll(STDERR_FILENO, kKeepingTooLongLine.data(), kKeepingTooLongLine.size());
+    endByPrevious(gFaultSignal);
+  }
+  ::sigaction(SIGALRM, &gPreviousAlarm, nullptr);
+  ::raise(SIGALRM);
+}
+
+// One attempt at keeping the work after a fault, within the time limit; then the line that says
+// what became of it (the keeper's parting note) on stderr.
+void keepWorkAtFault(FaultKeeper keeper) {
+  struct sigaction sa{};
+  sa.sa_handler = onKeepingTooLong;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_NODEFER;
+  ::sigaction(SIGALRM, &sa, &gPreviousAlarm);
+  sigset_t alarm;
+  sigemptyset(&alarm);
+  sigaddset(&alarm, SIGALRM);
+  ::sigprocmask(SIG_UNBLOCK, &alarm, nullptr);
+  ::alarm(gFaultKeepingLimit);
+  gFaultKeeping = 1;
+  const FaultKeeping outcome = keeper();
+  gFaultKeeping = 0;
+  ::alarm(0);
+  ::sigaction(SIGALRM, &gPreviousAlarm, nullptr);
+  if (outcome == FaultKeeping::interrupted) {
+    writeAll(STDERR_FILENO, kSecondFaultLine.data(), kSecondFaultLine.size());
+    return;
+  }
+  writeAll(STDERR_FILENO, gPartingNote, gPartingNoteSize);
+}
+
+// A fault while the work is kept after a fault ends the process at once, by the first fault.
+[[noreturn]] void onFaultWhileKeeping() {
+  if (gFaultKeeping) {
+    gFaultKeeping = 0;
+    ::alarm(0);
+    writeAll(STDERR_FILENO, kSecondFaultLine.data(), kSecondFaultLine.size());
+  }
+  endByPrevious(gFaultSignal);
+}
+
 // Restores the terminal, gives back stderr, then lets the signal take its usual course (the
 // handler that was there before ours, which is the default action or a sanitizer's report).
 // An ending signal while the ending is deferred is only recorded (async-signal-safe).
 // Once one is recorded, a repeated SIGHUP or SIGTERM is passed over so that the unsaved work
 // is kept: a closed terminal window sends SIGHUP twice (the terminal's hang-up, then the shell
 // passing it on as it ends). A second SIGINT (Ctrl+C pressed again) ends at once.
+// A fault while a fault keeper is set makes one attempt at keeping the work first: the process
+// is ending anyway, and the keeper only ever writes new files through the disk's
+// all-or-nothing unit, so an attempt that goes wrong costs nothing but the attempt. It is not
+// async-signal-safe (the keeper allocates and writes files); the time limit and the second-
+// fault rule bound it.
 void onFatalSignal(int sig) {
   if (gDeferEnding && endingSignal(sig)) {
     if (gEndingSignal == 0) {
@@ -78,15 +172,18 @@ void onFatalSignal(int sig) {
     }
     if (sig != SIGINT) return;
   }
+  const bool fault = faultSignal(sig);
+  if (fault && gFaultSignal != 0) onFaultWhileKeeping();
+  if (fault) gFaultSignal = sig;
+  const FaultKeeper keeper = fault ? gFaultKeeper : nullptr;
   if (gArmed) {
     gArmed = 0;
     restoreTerminal();
     flushCollected();
-    writeAll(gTerminalFd, gPartingNote, gPartingNoteSize);
+    if (!keeper) writeAll(gTerminalFd, gPartingNote, gPartingNoteSize);
   }
-  for (std::size_t i = 0; i < kFatalSignals.size(); ++i)
-    if (kFatalSignals[i] == sig) ::sigaction(sig, &gPrevious[i], nullptr);
-  ::raise(sig);
+  if (keeper) keepWorkAtFault(keeper);
+  endByPrevious(sig);
 }
 
 void atExitRestore() {
@@ -179,6 +276,68 @@ void disarmSuspend() {
   gOnContinue = nullptr;
 }
 
+namespace {
+
+// The fault handler runs on a stack of its own, so that a stack overflow can be handled too.
+// It is ours only while our fault handlers are installed; the stack that was there before
+// (a sanitizer's) comes back with them.
+alignas(16) char gFaultStack[1 << 20];
+stack_t gPreviousFaultStack{};
+bool gFaultStackOurs = false;
+
+void useFaultStack(bool on) {
+  if (on == gFaultStackOurs) return;
+  if (on) {
+    stack_t ours{};
+    ours.ss_sp = gFaultStack;
+    ours.ss_size = sizeof gFaultStack;
+    gFaultStackOurs = ::sigaltstack(&ours, &gPreviousFaultStack) == 0;
+    return;
+  }
+  ::sigaltstack(&gPreviousFaultStack, nullptr);
+  gFaultStackOurs = false;
+}
+
+// Installs our handler for the signals `which` selects that do not have it yet.
+void installHandlers(bool (*which)(int)) {
+  struct sigaction sa{};
+  sa.sa_handler = onFatalSignal;
+  sigemptyset(&sa.sa_mask);
+  for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
+    const int sig = kFatalSignals[i];
+    if (gInstalled[i] || !which(sig)) continue;
+    // SA_NODEFER: the signal raised again inside the handler is delivered (and a second fault
+    // while keeping the work reaches the handler).
+    sa.sa_flags = SA_NODEFER | (faultSignal(sig) ? SA_ONSTACK : 0);
+    if (faultSignal(sig)) useFaultStack(true);
+    ::sigaction(sig, &sa, &gPrevious[i]);
+    gInstalled[i] = true;
+    // A signal the parent told us to ignore (nohup, a background job) stays ignored.
+    if (gPrevious[i].sa_handler == SIG_IGN) {
+      ::sigaction(sig, &gPrevious[i], nullptr);
+      gInstalled[i] = false;
+    }
+  }
+}
+
+// Gives the signals `which` selects their previous handlers back.
+void removeHandlers(bool (*which)(int)) {
+  bool faultHandled = false;
+  for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
+    if (gInstalled[i] && which(kFatalSignals[i])) {
+      ::sigaction(kFatalSignals[i], &gPrevious[i], nullptr);
+      gInstalled[i] = false;
+    }
+    if (gInstalled[i] && faultSignal(kFatalSignals[i])) faultHandled = true;
+  }
+  if (!faultHandled) useFaultStack(false);
+}
+
+bool anySignal(int) { return true; }
+bool notAFault(int sig) { return !faultSignal(sig); }
+
+}  // namespace
+
 void armEmergencyRestore(int fd, const termios& original) {
   static bool atExitRegistered = false;
   if (!atExitRegistered) {
@@ -187,25 +346,27 @@ void armEmergencyRestore(int fd, const termios& original) {
   }
   gTerminalFd = fd;
   gOriginal = original;
-  struct sigaction sa{};
-  sa.sa_handler = onFatalSignal;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_NODEFER;  // so that the signal raised again inside the handler is delivered
   gArmed = 1;
-  for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
-    ::sigaction(kFatalSignals[i], &sa, &gPrevious[i]);
-    // A signal the parent told us to ignore (nohup, a background job) stays ignored.
-    if (gPrevious[i].sa_handler == SIG_IGN) ::sigaction(kFatalSignals[i], &gPrevious[i], nullptr);
-  }
+  installHandlers(anySignal);
 }
 
 void disarmEmergencyRestore() {
   if (!gArmed && gTerminalFd < 0) return;
   gArmed = 0;
-  for (std::size_t i = 0; i < kFatalSignals.size(); ++i)
-    ::sigaction(kFatalSignals[i], &gPrevious[i], nullptr);
+  removeHandlers(gFaultKeeper ? notAFault : anySignal);
   gTerminalFd = -1;
 }
+
+void setFaultKeeper(FaultKeeper keeper) {
+  gFaultKeeper = keeper;
+  if (keeper) {
+    installHandlers(faultSignal);
+    return;
+  }
+  if (gTerminalFd < 0) removeHandlers(faultSignal);
+}
+
+void setFaultKeepingLimit(unsigned seconds) { gFaultKeepingLimit = seconds; }
 
 void deferEndingSignals(bool on) { gDeferEnding = on ? 1 : 0; }
 

@@ -2,7 +2,7 @@
 // Putting the terminal back however the process ends. While the package owns the screen, a
 // fatal signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL)
 // first restores the terminal modes and sends a fixed reset string, then lets the signal do
-// what it would have done. Text written to stderr meanwhile is kept and shown afterwards, so it
+// what it would have done (after a fault, once the work is kept: setFaultKeeper below). Text written to stderr meanwhile is kept and shown afterwards, so it
 // neither garbles the screen nor gets lost.
 #include <termios.h>
 
@@ -53,6 +53,23 @@ void recordEndingSignal(int signal);
 // Ends the process as `signal` does by default, after restoring the terminal, giving back
 // stderr and writing the parting note as the emergency restore does.
 [[noreturn]] void endForSignal(int signal);
+
+// Keeping work at a fault. While a fault keeper is set (also without a terminal), a fault
+// signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT: a crash of the package's code or of a
+// library's) restores the terminal as above, then calls the keeper once, on a stack of its
+// own and within a time limit, then writes the parting note (which the keeper sets to say what
+// became of the work) to stderr, and ends the process by the signal as before. A second fault
+// while the keeper runs, or the time limit passing (SIGALRM), ends the process at once by the
+// first fault, with a line on stderr that the work could not be kept.
+enum class FaultKeeping : int {
+  done,         // the keeper ran (or had nothing to do); the parting note says what it did
+  interrupted,  // the keeper was already running when the fault came: the work is not kept
+};
+using FaultKeeper = FaultKeeping (*)();
+// nullptr removes it.
+void setFaultKeeper(FaultKeeper keeper);
+// The time limit, 10 seconds unless set (tests shorten it).
+void setFaultKeepingLimit(unsigned seconds);
 
 // Sends stderr into a hidden file until stopCollectingStderr, which writes what was collected
 // to the real stderr. False when stderr cannot be redirected (then it stays as it is).

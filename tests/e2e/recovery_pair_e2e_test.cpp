@@ -1,11 +1,13 @@
 // The real kv6c in a terminal (tmux) with unsaved edits in the scheduler, ended by SIGHUP (the
-// terminal window closed, an ssh connection dropped), SIGTERM and Ctrl+C: each run leaves a
+// terminal window closed, an ssh connection dropped), SIGTERM, Ctrl+C, or a fault (SIGSEGV,
+// SIGABRT, as a crash raises them): each run leaves a
 // recovery pair B:HOUSE$ beside the project that holds exactly the edits, the project's own
 // files as they were, the terminal in its modes; the next start names the pair.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -30,6 +32,26 @@ std::vector<TaskRecord> recordsOf(const std::string& bytes) {
   return out;
 }
 
+// An address-sanitizer build would report a SIGSEGV itself (after the package's handler) and
+// exit with a status of its own: the kv6c under test leaves it to the default action.
+class DefaultSegvAction {
+ public:
+  DefaultSegvAction() {
+    const char* old = std::getenv("ASAN_OPTIONS");
+    if (old) old_ = old;
+    had_ = old != nullptr;
+    ::setenv("ASAN_OPTIONS", (old_.empty() ? "" : old_ + ":").append("handle_segv=0").c_str(), 1);
+  }
+  ~DefaultSegvAction() {
+    if (had_) ::setenv("ASAN_OPTIONS", old_.c_str(), 1);
+    else ::unsetenv("ASAN_OPTIONS");
+  }
+
+ private:
+  std::string old_;
+  bool had_ = false;
+};
+
 struct EndingCase {
   const char* what;
   int signal;       // sent to kv6c with kill
@@ -49,6 +71,8 @@ TEST(RecoveryPair, UnsavedEditsSurviveAnEndingBySignal) {
       {"SIGHUP", SIGHUP, nullptr},
       {"SIGTERM", SIGTERM, nullptr},
       {"Ctrl+C", SIGINT, "C-c"},
+      {"SIGSEGV", SIGSEGV, nullptr},
+      {"SIGABRT", SIGABRT, nullptr},
   };
   for (const EndingCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -56,6 +80,7 @@ TEST(RecoveryPair, UnsavedEditsSurviveAnEndingBySignal) {
     const std::string definition = fileText(at.file("B/HOUSE.KVP"));
     const std::string tasks = fileText(at.file("B/HOUSE.KVT"));
     {
+      DefaultSegvAction segv;
       Package p(at);
       ASSERT_TRUE(p.started());
       ASSERT_TRUE(openHouse(p));

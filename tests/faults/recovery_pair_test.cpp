@@ -5,8 +5,15 @@
 // next cold start names the pair, which opens from the chooser like any project.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <string>
 
 #include "common/kept_files.h"
@@ -41,6 +48,44 @@ class KeysThenSignal : public KeySource {
   int signal_;
 };
 
+// Gives its keys, then crashes the way `fault` does.
+class KeysThenFault : public KeySource {
+ public:
+  KeysThenFault(std::string_view keys, std::function<void()> fault) : fault_(std::move(fault)) {
+    keys_.type(keys);
+  }
+  std::optional<Key> poll() override { return std::nullopt; }
+  Key wait() override {
+    if (keys_.remaining() > 0) return keys_.wait();
+    fault_();
+    return Key{};
+  }
+
+ private:
+  ScriptedKeys keys_;
+  std::function<void()> fault_;
+};
+
+// Real faults, not only signals sent.
+volatile std::uintptr_t gNowhere = 16;  // no memory is mapped there
+[[gnu::noinline]] void writeWhereNoMemoryIs() { *reinterpret_cast<volatile int*>(gNowhere) = 1; }
+volatile int gDepth = 0;
+[[gnu::noinline]] void overflowTheStack(int depth) {
+  volatile char frame[256];
+  frame[0] = static_cast<char>(depth);
+  gDepth = gDepth + 1;
+  if (gDepth >= 0) overflowTheStack(depth + frame[0]);
+  gDepth = frame[0];  // the frame is used after the call: no call becomes a jump
+}
+
+// What a death-test child does first: the default action for every fault (not a sanitizer's
+// report, which exits with a status of its own) and no core file in the test's folder.
+void defaultFaultActions() {
+  for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) ::signal(signal, SIG_DFL);
+  rlimit none{0, 0};
+  ::setrlimit(RLIMIT_CORE, &none);
+}
+
 std::string shipped(const std::string& name) {
   std::ifstream in(test::dataFolder() / "B" / name, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -70,6 +115,27 @@ class RecoveryPairTest : public ::testing::Test {
       return e.signal;
     }
     return 0;
+  }
+
+  // Runs the package from the main menu with the keys, then the fault.
+  void runUntilFault(std::string_view keys, std::function<void()> fault) {
+    KeysThenFault source(keys, std::move(fault));
+    Machine machine(h.display, source, h.disk, h.clock, h.devices);
+    machine.screen.putCell(25, 2, 'E', 0x70);
+    Context ctx{h.session, machine, h.script};
+    runPrograms(packagePrograms(), "KV6C", ctx);
+  }
+
+  // The files of the working folder with their contents, for "nothing else changed".
+  std::map<std::string, std::string> folderContents() {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(h.folder.path())) {
+      if (!entry.is_regular_file()) continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      files[entry.path().lexically_relative(h.folder.path()).string()] =
+          std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    return files;
   }
 
   Harness h;
@@ -195,17 +261,158 @@ TEST_F(RecoveryPairTest, TheUnexpectedErrorScreenKeepsTheEditsToo) {
   EXPECT_NE(h.readFile("B:HOUSE$.KVT").find("Dig a pond"), std::string::npos);
 }
 
+// A crash of the package's own code or of a library's (a fault signal) while the scheduler holds
+// unsaved edits: in a child process, one attempt at writing the recovery pair, one line on
+// stderr, then the end by that very signal; the project's own files untouched.
+TEST_F(RecoveryPairTest, AFaultKeepsTheEditsThenEndsByItsSignal) {
+  struct Case {
+    const char* what;
+    int signal;
+    void (*fault)();
+  };
+  const Case cases[] = {
+      {"a write where no memory is", SIGSEGV, writeWhereNoMemoryIs},
+      {"a stack overflow", SIGSEGV, [] { overflowTheStack(1); }},
+      {"an abort", SIGABRT, [] { std::abort(); }},
+      {"SIGBUS", SIGBUS, [] { ::raise(SIGBUS); }},
+      {"SIGFPE", SIGFPE, [] { ::raise(SIGFPE); }},
+      {"SIGILL", SIGILL, [] { ::raise(SIGILL); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    h.disk.removeFiles({"B:HOUSE$.KVP", "B:HOUSE$.KVT"});
+    EXPECT_EXIT(
+        {
+          defaultFaultActions();
+          runUntilFault(kOpenHouse + "A\rDig a pond\t\t3\rD2\rY", c.fault);
+        },
+        ::testing::KilledBySignal(c.signal), "^kv6c: unsaved edits kept as project B:HOUSE\\$\n$");
+    EXPECT_TRUE(h.readFile("B:HOUSE.KVT") == shipped("HOUSE.KVT"));
+    EXPECT_TRUE(h.readFile("B:HOUSE.KVP") == shipped("HOUSE.KVP"));
+    ASSERT_TRUE(h.hasFile("B:HOUSE$.KVP"));
+    const std::string kept = h.readFile("B:HOUSE$.KVT");
+    TaskRecordReader reader(kept, false);
+    std::vector<int> numbers;
+    TaskRecord r;
+    std::string descriptions;
+    while (reader.next(r)) {
+      numbers.push_back(r.taskNumber);
+      descriptions += r.description + "|";
+    }
+    EXPECT_TRUE(reader.endRecordFound());
+    EXPECT_EQ(numbers.size(), 30u);
+    EXPECT_EQ(std::count(numbers.begin(), numbers.end(), 2), 0) << "task 2 deleted";
+    EXPECT_NE(descriptions.find("Dig a pond|"), std::string::npos) << descriptions;
+  }
+  // The next cold start names the pair, as after an ending by a signal.
+  h.machine.screen.clear();
+  h.keys.type("x");
+  h.run("KV6C");
+  EXPECT_EQ(h.row(24).substr(1, 72),
+            "WARNING-063  UNSAVED EDITS OF AN ENDED SESSION KEPT AS PROJECT B:HOUSE$ ");
+}
+
+TEST_F(RecoveryPairTest, AFaultWithNothingToKeepWritesNothing) {
+  const auto before = folderContents();
+  // No keeper: the fault at the main menu, before any project is open.
+  EXPECT_EXIT(
+      {
+        defaultFaultActions();
+        runUntilFault("", writeWhereNoMemoryIs);
+      },
+      ::testing::KilledBySignal(SIGSEGV), "^$");
+  EXPECT_EQ(folderContents(), before);
+  // A keeper with no unsaved edits: the project only looked at.
+  EXPECT_EXIT(
+      {
+        defaultFaultActions();
+        runUntilFault(kOpenHouse + "T\r", [] { std::abort(); });
+      },
+      ::testing::KilledBySignal(SIGABRT), "^$");
+  EXPECT_EQ(folderContents(), before);
+}
+
+TEST_F(RecoveryPairTest, AFaultWhileTheDiskIsFullSaysTheEditsWereNotKept) {
+  h.disk.failAt(DiskOp::Write, 1, err::diskFull, true);
+  EXPECT_EXIT(
+      {
+        defaultFaultActions();
+        runUntilFault(kOpenHouse + "A\rDig\t\t3\r", writeWhereNoMemoryIs);
+      },
+      ::testing::KilledBySignal(SIGSEGV),
+      "^kv6c: the unsaved edits could not be kept \\(disk error 61\\); the saved project is as "
+      "it was\n$");
+  h.disk.clearFaults();
+  EXPECT_FALSE(h.hasFile("B:HOUSE$.KVP"));
+  EXPECT_FALSE(h.hasFile("B:HOUSE$.KVT"));
+  EXPECT_TRUE(h.readFile("B:HOUSE.KVT") == shipped("HOUSE.KVT"));
+}
+
+// The attempt at a fault is bounded: a keeper that hangs or fails in turn ends the process at
+// once by the first fault, with a line that the work was not kept.
+TEST(WorkKeeper, AKeeperThatHangsOrFailsAtAFaultEndsTheProcessByTheFirstFault) {
+  EXPECT_EXIT(
+      {
+        defaultFaultActions();
+        setFaultKeepingLimit(1);
+        setWorkKeeper([] {
+          for (;;) ::pause();
+        });
+        writeWhereNoMemoryIs();
+      },
+      ::testing::KilledBySignal(SIGSEGV),
+      "^kv6c: the unsaved edits could not be kept \\(keeping them took too long\\); the saved "
+      "project is as it was\n$");
+  EXPECT_EXIT(
+      {
+        defaultFaultActions();
+        setWorkKeeper([] { writeWhereNoMemoryIs(); });
+        std::abort();
+      },
+      ::testing::KilledBySignal(SIGABRT),
+      "^kv6c: the unsaved edits could not be kept \\(the package failed while keeping "
+      "them\\); the saved project is as it was\n$");
+}
+
+// The keeper runs once whichever ending comes first: a fault inside the keeper an ending
+// signal started does not start it again.
+TEST(WorkKeeper, AFaultWhileTheKeeperRunsDoesNotRunItAgain) {
+  test::TempFolder folder;
+  const auto count = folder.path() / "count";
+  EXPECT_EXIT(
+      {
+        defaultFaultActions();
+        setWorkKeeper([&] {
+          std::ofstream(count, std::ios::app) << "x";
+          writeWhereNoMemoryIs();
+        });
+        askToEnd(SIGTERM);
+        endIfAsked();
+      },
+      ::testing::KilledBySignal(SIGSEGV), "the package failed while keeping them");
+  std::ifstream in(count);
+  std::string text;
+  in >> text;
+  EXPECT_EQ(text, "x");
+  clearPendingEndingSignal();
+}
+
 // An unexpected error that ends the process through std::terminate keeps the work first.
 TEST(WorkKeeper, AnUnexpectedErrorRunsTheKeeperBeforeTheAbort) {
   test::TempFolder folder;
   const auto marker = folder.path() / "kept";
   EXPECT_DEATH(
       {
-        setWorkKeeper([&] { std::ofstream(marker) << "kept"; });
+        setWorkKeeper([&] { std::ofstream(marker, std::ios::app) << "kept"; });
         std::terminate();
       },
       "");
   EXPECT_TRUE(std::filesystem::exists(marker));
+  // Once: the abort that follows does not run it again.
+  std::ifstream in(marker);
+  std::string text;
+  in >> text;
+  EXPECT_EQ(text, "kept");
 }
 
 }  // namespace
