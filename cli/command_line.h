@@ -30,7 +30,8 @@ struct Invocation {
   // machine's clock. A status date without a time of day takes the machine's (the screens
   // show it).
   std::unique_ptr<Clock> makeClock() const;
-  // The clock of a command that writes a file from the project (export, baseline, variance):
+  // The clock of a command that writes a file from the project (print, export, baseline,
+  // variance):
   // as makeClock, except that a status date stands still at the time given with it, or at the
   // start of the working day (08:00) when it came without one. Two runs with one status date
   // then write the same bytes whatever the machine's time of day, and 08:00 is the instant the

@@ -44,7 +44,8 @@ const Command kPrintCommand{
     "  --profile PROFILE   the output profile (.KVO) instead of the definition's own\n"
     "  -o, --output FILE|- the report into FILE (replaced whole once complete) or to\n"
     "                      standard output, instead of the profile's device\n"
-    "  --status-date DATE  today for the report: YYYY-MM-DD or YYYY-MM-DDTHH:MM\n"
+    "  --status-date DATE  today for the report: YYYY-MM-DD (at 08:00) or\n"
+    "                      YYYY-MM-DDTHH:MM\n"
     "  -h, --help          show this help and exit\n"
     "\n"
     "Examples (in a folder set up with 'kv6c --init'):\n"
@@ -308,7 +309,8 @@ int runPrintCommand(const Invocation& inv) {
 
   FolderDisk disk(std::filesystem::current_path());
   ReadOnlyDisk readOnly(disk);
-  std::unique_ptr<Clock> clock = inv.makeClock();
+  // With a status date the heading's time of day is the same on every run, as an export's is.
+  std::unique_ptr<Clock> clock = inv.makeCommandClock();
   // Every file is read while no other copy's save runs: a project's pair from one save.
   LockHandle reading = disk.holdSaves();
   const PrintOutcome job =

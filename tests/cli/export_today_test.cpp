@@ -1,5 +1,5 @@
-// The "today" an export writes: with a status date it is the same on every run, whatever the
-// machine's time of day (a script that compares exports or keeps them under version control
+// The "today" an export writes, and the time in a printed report's heading: with a status date
+// it is the same on every run, whatever the machine's time of day (a script that compares exports or keeps them under version control
 // sees a change only when the plan changed); without one it is the machine's clock. The
 // commands run in the process, on the sample project, with the machine's clock given.
 #include <gtest/gtest.h>
@@ -37,12 +37,17 @@ class ExportToday : public ::testing::Test {
   // The exported file, with the machine's clock at `machine`; "" when the export failed.
   std::string exportAt(const DateTime& machine, std::vector<std::string> args,
                        std::optional<std::string> statusDate) {
+    args.insert(args.begin(), {"export", "B:HOUSE"});
+    return runAt(machine, args, statusDate);
+  }
+  // The file a command (its words `args`) wrote to --output, run with the machine's clock at
+  // `machine`.
+  std::string runAt(const DateTime& machine, std::vector<std::string> args,
+                    std::optional<std::string> statusDate) {
     FixedClock clock(machine);
     InFolder in(h.folder.path());
     std::vector<std::string> line;
     if (statusDate) line = {"--status-date", *statusDate};
-    line.push_back("export");
-    line.push_back("B:HOUSE");
     line.insert(line.end(), args.begin(), args.end());
     line.push_back("--output");
     line.push_back("out.file");
@@ -108,6 +113,18 @@ TEST_F(ExportToday, TheExportedTodayIsTheStatusDateAtEightOrAtTheTimeGiven) {
   EXPECT_NE(exportAt(kLate, {"--format", "xml"}, std::nullopt)
                 .find("<StatusDate>1987-01-05T23:59:59</StatusDate>"),
             std::string::npos);
+}
+
+// A report printed from the command line: the heading's time is 08:00 with a date alone, the time
+// given with it otherwise, and the machine's without a status date.
+TEST_F(ExportToday, APrintedReportHeadsItsPagesWithTheStatusDatesTime) {
+  for (const char* f : {"OVERVIEW.KVS", "SCREEN.KVO"}) h.install(std::string("B/") + f, std::string("B:") + f);
+  const std::vector<std::string> print = {"print", "B:HOUSE", "B:OVERVIEW"};
+  const std::string early = runAt(kEarly, print, "1986-11-12");
+  EXPECT_NE(early.find("11-12-1986  08:00:00"), std::string::npos) << early;
+  EXPECT_TRUE(early == runAt(kLate, print, "1986-11-12")) << "the two runs differ";
+  EXPECT_NE(runAt(kLate, print, "1986-11-12T14:37").find("11-12-1986  14:37:00"), std::string::npos);
+  EXPECT_NE(runAt(kLate, print, std::nullopt).find("01-05-1987  23:59:59"), std::string::npos);
 }
 
 // The screens keep showing the machine's time of day with a status date given without one.
