@@ -1,7 +1,9 @@
 #pragma once
 // The text of a document as a writer makes it. The many small pieces of a document (a tag, a
-// number, a date) are each written in place into a small buffer, without a string of their own
-// or a check of their own, and the buffer goes into the document a few kilobytes at a time.
+// number, a date) are each written in place into a buffer, without a string of their own or a
+// check of their own, and the buffer goes to the document's sink a few tens of kilobytes at a
+// time: a file or standard output as the text comes, so that the whole document is never held
+// in memory, or one string for a caller that wants it whole.
 #include <array>
 #include <cstring>
 #include <string>
@@ -11,12 +13,36 @@
 
 namespace kv6::exchange {
 
+// Where a document's text goes, piece after piece in document order. A sink that cannot take
+// the text (a full disk, a closed pipe) keeps its error and takes no more; the writer goes on
+// to the end and the one who made the sink asks it afterwards.
+class DocumentSink {
+ public:
+  virtual void put(std::string_view text) = 0;
+
+ protected:
+  ~DocumentSink() = default;
+};
+
+// The document as one string.
+class StringSink final : public DocumentSink {
+ public:
+  void put(std::string_view text) override { text_.append(text); }
+  std::string take() { return std::move(text_); }
+
+ private:
+  std::string text_;
+};
+
 class DocumentText {
  public:
   // The most room() may be asked for at once.
   static constexpr std::size_t kMostRoom = 1024;
 
-  explicit DocumentText(std::size_t expected) { text_.reserve(expected); }
+  explicit DocumentText(DocumentSink& sink) : sink_(&sink) {}
+  DocumentText(const DocumentText&) = delete;
+  DocumentText& operator=(const DocumentText&) = delete;
+
   // Room for `n` (at most kMostRoom) more characters at the end; wrote() then says where what
   // was written there ends.
   char* room(std::size_t n) {
@@ -26,17 +52,13 @@ class DocumentText {
   void wrote(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
   void append(std::string_view piece) {
     if (piece.size() > kMostRoom) {
-      flush();
-      text_.append(piece);
+      appendLong(piece);
       return;
     }
     wrote(put(room(piece.size()), piece));
   }
-  // The document as written; nothing is left here.
-  std::string take() {
-    flush();
-    return std::move(text_);
-  }
+  // Everything written so far handed to the sink; the document is complete.
+  void finish() { flush(); }
 
   // Copies `piece` to `at`; returns its end.
   static char* put(char* at, std::string_view piece) {
@@ -46,13 +68,24 @@ class DocumentText {
 
  private:
   void flush() {
-    text_.append(buffer_.data(), used_);
+    if (used_ > 0) sink_->put(std::string_view(buffer_.data(), used_));
     used_ = 0;
   }
+  // A long piece (a style sheet, a long path) joins the buffer when it fits there, else goes
+  // to the sink as it is, after what the buffer holds.
+  void appendLong(std::string_view piece) {
+    if (piece.size() <= buffer_.size() - used_) {
+      wrote(put(buffer_.data() + used_, piece));
+      return;
+    }
+    flush();
+    sink_->put(piece);
+  }
 
-  std::string text_;
-  // Below the size at which a copy is made by the processor's string instructions.
-  std::array<char, 3 * kMostRoom> buffer_;
+  DocumentSink* sink_;
+  // What the sink gets at once: few enough calls to write() that their cost is small beside
+  // the copying, and few enough pages that touching them for the first time costs little.
+  std::array<char, 32 * 1024> buffer_;
   std::size_t used_ = 0;
 };
 

@@ -82,12 +82,12 @@ ordered_json baselinesJson(const ProjectModel& m, const PlanTime& time) {
 // words, which need no escaping.
 class JsonStream {
  public:
-  explicit JsonStream(std::size_t expected)
-      : out_(expected), values_(std::make_shared<Adapter>(out_), ' '), text_(std::string()) {}
+  explicit JsonStream(DocumentSink& sink)
+      : out_(sink), values_(std::make_shared<Adapter>(out_), ' '), text_(std::string()) {}
   // The document, ended by a line break as a dump of the library is written to a file.
-  std::string finish() {
+  void finish() {
     out_.append("\n");
-    return out_.take();
+    out_.finish();
   }
   void beginObject() { open('{'); }
   void endObject() { close('}'); }
@@ -304,7 +304,7 @@ void writeTask(JsonStream& json, const ProjectModel& m, const PlanTime& time, co
 
 }  // namespace
 
-std::string projectJson(const ProjectModel& m) {
+void projectJson(const ProjectModel& m, DocumentSink& sink) {
   const SessionState& s = m.session;
   const TaskTable& table = *m.tasks;
   PlanTime time(s, m.calendar, m.outwardDays);
@@ -362,7 +362,7 @@ std::string projectJson(const ProjectModel& m) {
   // baselines stand before them.
   Rates rates{};
   for (int r = 1; r <= kMaxResources; ++r) rates[r] = singleOf(numericValue(s.resourceCosts[r]));
-  JsonStream json(4096 + 1200 * static_cast<std::size_t>(table.taskCount) + 16 * static_cast<std::size_t>(s.periodCount));
+  JsonStream json(sink);
   json.beginObject();
   json.member("format", "kv6-project");
   json.member("formatVersion", 1);
@@ -383,7 +383,13 @@ std::string projectJson(const ProjectModel& m) {
   for (int pos = 1; pos <= table.taskCount; ++pos) writeTask(json, m, time, rates, pos);
   json.endArray();
   json.endObject();
-  return json.finish();
+  json.finish();
+}
+
+std::string projectJson(const ProjectModel& m) {
+  StringSink text;
+  projectJson(m, text);
+  return text.take();
 }
 
 }  // namespace kv6::exchange

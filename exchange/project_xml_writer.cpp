@@ -61,10 +61,10 @@ namespace {
 // made as a small pugixml tree, which writes and escapes them, printed at its depth.
 class XmlStream {
  public:
-  explicit XmlStream(std::size_t expected) : out_(expected), writer_(out_) {
+  explicit XmlStream(DocumentSink& sink) : out_(sink), writer_(out_) {
     escaped_ = escaper_.append_child(pugi::node_pcdata);
   }
-  std::string take() { return out_.take(); }
+  void finish() { out_.finish(); }
   void text(std::string_view fixed) { out_.append(fixed); }
   // A new piece: the previous one is gone.
   pugi::xml_node piece(const char* name) {
@@ -371,14 +371,14 @@ void writeCalendar(XmlStream& xml, const ProjectModel& m, const PlanTime& time) 
 
 }  // namespace
 
-std::string projectXml(const ProjectModel& m) {
+void projectXml(const ProjectModel& m, DocumentSink& sink) {
   const SessionState& s = m.session;
   const TaskTable& table = *m.tasks;
   PlanTime time(s, m.calendar, m.outwardDays);
   const int format = durationFormatOfScale(s.timeScale);
   const double hoursPerPeriod = time.periodMinutes() / 60;
 
-  XmlStream xml(4096 + 2300 * static_cast<std::size_t>(table.taskCount));
+  XmlStream xml(sink);
   xml.text("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<Project xmlns=\"");
   xml.text(kProjectXmlNamespace);
   xml.text("\">\n");
@@ -510,7 +510,13 @@ std::string projectXml(const ProjectModel& m) {
     }
   }
   xml.text("  </Assignments>\n</Project>\n");
-  return xml.take();
+  xml.finish();
+}
+
+std::string projectXml(const ProjectModel& m) {
+  StringSink text;
+  projectXml(m, text);
+  return text.take();
 }
 
 }  // namespace kv6::exchange
