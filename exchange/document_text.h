@@ -67,13 +67,14 @@ class DocumentText {
   }
 
  private:
-  void flush() {
+  // Once per buffer: kept out of the writers' hot paths.
+  [[gnu::noinline]] void flush() {
     if (used_ > 0) sink_->put(std::string_view(buffer_.data(), used_));
     used_ = 0;
   }
   // A long piece (a style sheet, a long path) joins the buffer when it fits there, else goes
   // to the sink as it is, after what the buffer holds.
-  void appendLong(std::string_view piece) {
+  [[gnu::noinline]] void appendLong(std::string_view piece) {
     if (piece.size() <= buffer_.size() - used_) {
       wrote(put(buffer_.data() + used_, piece));
       return;
