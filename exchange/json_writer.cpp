@@ -309,18 +309,20 @@ void projectJson(const ProjectModel& m, DocumentSink& sink) {
   const TaskTable& table = *m.tasks;
   PlanTime time(s, m.calendar, m.outwardDays);
 
+  // The names of files (read from the project's definition, in PC characters like its other
+  // texts) in UTF-8 too: the library refuses a string that is not UTF-8.
   std::string fileName = s.projectFile.substr(s.projectFile.find(':') + 1);
   DateParts start = datePartsOf(s.startDate);
   ordered_json project;
-  project["file"] = fileName;
+  project["file"] = utf8OfPackageText(fileName);
   project["name"] = utf8OfPackageText(s.projectName);
   project["leader"] = utf8OfPackageText(s.projectLeader);
   project["startDate"] = isoDate(time.outward(DateTime{time.yearOfDigit(start.year % 10), start.month, start.day}));
   project["timeScale"] = scaleName(s.timeScale);
   project["criticalPath"] = s.criticalPath == "Y";
-  project["calendarFile"] = s.calendarFile;
-  project["resourceFile"] = s.resourceFile;
-  project["quickPrintReport"] = s.quickPrintReport;
+  project["calendarFile"] = utf8OfPackageText(s.calendarFile);
+  project["resourceFile"] = utf8OfPackageText(s.resourceFile);
+  project["quickPrintReport"] = utf8OfPackageText(s.quickPrintReport);
   project["periodCount"] = s.periodCount;
   project["today"] = isoDate(time.outward(m.today));
   project["todayPeriod"] = m.todayPeriod;
@@ -334,7 +336,7 @@ void projectJson(const ProjectModel& m, DocumentSink& sink) {
   project["taskCount"] = table.taskCount;
 
   ordered_json calendar;
-  calendar["file"] = m.calendarPath;
+  calendar["file"] = utf8OfPackageText(m.calendarPath);
   ordered_json workDays = ordered_json::array();
   for (int d = 1; d <= 7; ++d)
     if (m.calendar.workDayFlags[d] == "W") workDays.push_back(kWeekdays[d]);

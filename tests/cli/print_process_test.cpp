@@ -206,6 +206,21 @@ TEST(ExportProcess, AnOutputFileThatFailsHalfwayKeepsWhatItHeld) {
   EXPECT_EQ(sample.snapshot(), before) << "the old page changed or a new file stayed behind";
 }
 
+// The names of files a project's definition holds are PC characters like its other texts: the
+// JSON document has them in UTF-8 (a byte that is no UTF-8 made the export end in an abort).
+TEST(ExportProcess, FileNamesOfTheDefinitionReachTheJsonAsUtf8) {
+  test::SampleFolder sample;
+  const fs::path dir = sample.h.folder.path();
+  std::string definition = readHost(dir / "B" / "HOUSE.KVP");
+  const std::size_t at = definition.find("\"OVERVIEW\"");
+  ASSERT_NE(at, std::string::npos);
+  definition.replace(at, 10, "\"OVER\x81IEW\"");
+  { std::ofstream(dir / "B" / "HOUSE.KVP", std::ios::binary) << definition; }
+  const Finished json = runKv6c(dir, {"--status-date", "1986-12-15T09:00", "export", "B:HOUSE", "--format", "json"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_NE(json.out.find("\"quickPrintReport\": \"OVER\xc3\xbcIEW\""), std::string::npos) << json.out.substr(0, 600);
+}
+
 TEST(PrintProcess, ErrorsGoToStderrWithTheirStatus) {
   test::SampleFolder sample;
   const fs::path dir = sample.h.folder.path();
