@@ -4,7 +4,7 @@
 // check of their own, and the buffer goes to the document's sink a few tens of kilobytes at a
 // time: a file or standard output as the text comes, so that the whole document is never held
 // in memory, or one string for a caller that wants it whole.
-#include <array>
+#include <memory>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -38,6 +38,10 @@ class DocumentText {
  public:
   // The most room() may be asked for at once.
   static constexpr std::size_t kMostRoom = 1024;
+  // The most the sink gets at once (but for a single longer piece): few enough calls to
+  // write() that their cost is small beside the copying, and few enough pages that touching
+  // them for the first time costs little.
+  static constexpr std::size_t kBufferSize = 32 * 1024;
 
   explicit DocumentText(DocumentSink& sink) : sink_(&sink) {}
   DocumentText(const DocumentText&) = delete;
@@ -46,10 +50,10 @@ class DocumentText {
   // Room for `n` (at most kMostRoom) more characters at the end; wrote() then says where what
   // was written there ends.
   char* room(std::size_t n) {
-    if (n > buffer_.size() - used_) flush();
-    return buffer_.data() + used_;
+    if (n > kBufferSize - used_) flush();
+    return buffer_.get() + used_;
   }
-  void wrote(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
+  void wrote(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
   void append(std::string_view piece) {
     if (piece.size() > kMostRoom) {
       appendLong(piece);
@@ -69,14 +73,14 @@ class DocumentText {
  private:
   // Once per buffer: kept out of the writers' hot paths.
   [[gnu::noinline]] void flush() {
-    if (used_ > 0) sink_->put(std::string_view(buffer_.data(), used_));
+    if (used_ > 0) sink_->put(std::string_view(buffer_.get(), used_));
     used_ = 0;
   }
   // A long piece (a style sheet, a long path) joins the buffer when it fits there, else goes
   // to the sink as it is, after what the buffer holds.
   [[gnu::noinline]] void appendLong(std::string_view piece) {
-    if (piece.size() <= buffer_.size() - used_) {
-      wrote(put(buffer_.data() + used_, piece));
+    if (piece.size() <= kBufferSize - used_) {
+      wrote(put(buffer_.get() + used_, piece));
       return;
     }
     flush();
@@ -84,9 +88,9 @@ class DocumentText {
   }
 
   DocumentSink* sink_;
-  // What the sink gets at once: few enough calls to write() that their cost is small beside
-  // the copying, and few enough pages that touching them for the first time costs little.
-  std::array<char, 32 * 1024> buffer_;
+  // On the heap, where memory the load of the project has given back is used again, and left
+  // uninitialised.
+  std::unique_ptr<char[]> buffer_{new char[kBufferSize]};
   std::size_t used_ = 0;
 };
 

@@ -44,8 +44,8 @@ TEST(DocumentStream, TheStreamedDocumentIsTheWholeTextInParts) {
       largest = std::max(largest, p.size());
     }
     EXPECT_EQ(joined, whole);
-    EXPECT_GT(whole.size(), 32u * 1024) << "too small a document to show the parts";
-    EXPECT_LE(largest, 32u * 1024) << "a part of " << largest << " bytes of " << whole.size();
+    EXPECT_GT(whole.size(), exchange::DocumentText::kBufferSize) << "too small a document to show the parts";
+    EXPECT_LE(largest, exchange::DocumentText::kBufferSize) << "a part of " << largest << " bytes of " << whole.size();
   }
 }
 

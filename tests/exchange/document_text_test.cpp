@@ -24,8 +24,8 @@ struct PartsSink final : DocumentSink {
 };
 
 TEST(DocumentText, EveryPieceReachesTheSinkInOrder) {
-  const std::size_t sizes[] = {0, 1, 7, DocumentText::kMostRoom, DocumentText::kMostRoom + 1, 5000, 32 * 1024 - 1,
-                               32 * 1024, 32 * 1024 + 1, 100000};
+  constexpr std::size_t room = DocumentText::kMostRoom, buffer = DocumentText::kBufferSize;
+  const std::size_t sizes[] = {0, 1, 7, room, room + 1, 5000, buffer - 1, buffer, buffer + 1, 100000};
   std::mt19937 rng(5);
   PartsSink sink;
   DocumentText text(sink);
@@ -50,7 +50,7 @@ TEST(DocumentText, EveryPieceReachesTheSinkInOrder) {
     EXPECT_FALSE(p.empty()) << "an empty part was handed on";
     largest = std::max(largest, p.size());
   }
-  EXPECT_LE(largest, std::max<std::size_t>(32 * 1024, longest)) << "the text was held back";
+  EXPECT_LE(largest, std::max(buffer, longest)) << "the text was held back";
 }
 
 }  // namespace
