@@ -4,8 +4,8 @@
 // check of their own, and the buffer goes to the document's sink a few tens of kilobytes at a
 // time: a file or standard output as the text comes, so that the whole document is never held
 // in memory, or one string for a caller that wants it whole.
-#include <memory>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
