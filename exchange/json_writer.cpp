@@ -38,42 +38,6 @@ ordered_json dateOrNull(const PlanTime& time, double at, bool asEnd) {
 // The rate of every resource entry, read once from its text.
 using Rates = std::array<float, kMaxResources + 1>;
 
-// "1986-11-03" of a date MMDDYY of a plan starting on `start`, as the writers give dates out;
-// null for none.
-ordered_json dateOfText(const PlanTime& time, const std::string& mmddyy, const std::string& start) {
-  if (mmddyy.size() != 6) return nullptr;
-  const DateParts d = datePartsOf(mmddyy);
-  return isoDate(time.outward(DateTime{yearInPlan(mmddyy, start), d.month, d.day}));
-}
-
-// The project's baselines as its baseline file holds them (periods as the package counts them).
-ordered_json baselinesJson(const ProjectModel& m, const PlanTime& time) {
-  ordered_json out = ordered_json::array();
-  for (const Baseline& b : m.baselines().baselines) {
-    ordered_json j;
-    j["number"] = b.number;
-    j["name"] = b.name;
-    j["statusDate"] = dateOfText(time, b.statusDate, b.projectStart);
-    j["projectStart"] = dateOfText(time, b.projectStart, b.projectStart);
-    j["timeScale"] = scaleName(b.timeScale);
-    j["projectFinish"] = b.projectFinish;
-    j["totalCost"] = b.totalCost;
-    ordered_json tasks = ordered_json::array();
-    for (const BaselineTask& t : b.tasks)
-      tasks.push_back({{"number", t.number},
-                       {"earlyStart", t.earlyStart},
-                       {"earlyFinish", t.earlyFinish},
-                       {"duration", t.duration},
-                       {"directCost", t.directCost},
-                       {"resourceCost", t.resourceCost},
-                       {"startDate", dateOfText(time, t.startDate, b.projectStart)},
-                       {"finishDate", dateOfText(time, t.finishDate, b.projectStart)}});
-    j["tasks"] = tasks;
-    out.push_back(j);
-  }
-  return out;
-}
-
 // The document written as it is made, so that no tree of the whole plan is ever built: the
 // punctuation and the indentation are those of the library's pretty print (two spaces a level).
 // Strings (escaped) and the small parts held as documents are printed by the library's own
@@ -123,6 +87,12 @@ class JsonStream {
   void literal(std::string_view text) { out_.wrote(DocumentText::put(separate(out_.room(kBreak.size() + text.size())), text)); }
   void boolean(bool v) { literal(v ? "true" : "false"); }
   void null() { literal("null"); }
+  // A text already in UTF-8 (a name of the package's own, checked when it was read), escaped
+  // by the library.
+  void string(std::string_view text) {
+    text_.get_ref<std::string&>().assign(text);
+    value(text_);
+  }
   // The UTF-8 of a text of PC characters, escaped by the library.
   void packageText(std::string_view text) {
     std::string& held = text_.get_ref<std::string&>();
@@ -211,6 +181,56 @@ class JsonStream {
   int depth_ = 0;
   bool afterKey_ = false;
 };
+
+// "1986-11-03" of a date MMDDYY of a plan starting on `start`, as the writers give dates out;
+// null for none.
+void dateOfText(JsonStream& json, const PlanTime& time, const std::string& mmddyy, const std::string& start) {
+  if (mmddyy.size() != 6) {
+    json.null();
+    return;
+  }
+  const DateParts d = datePartsOf(mmddyy);
+  json.date(time.outward(DateTime{yearInPlan(mmddyy, start), d.month, d.day}));
+}
+
+// The project's baselines as its baseline file holds them (periods as the package counts them),
+// written as they are read, like the tasks: no tree of them is built.
+void writeBaselines(JsonStream& json, const ProjectModel& m, const PlanTime& time) {
+  json.beginArray();
+  for (const Baseline& b : m.baselines().baselines) {
+    json.beginObject();
+    json.member("number", b.number);
+    json.key("name");
+    json.string(b.name);
+    json.key("statusDate");
+    dateOfText(json, time, b.statusDate, b.projectStart);
+    json.key("projectStart");
+    dateOfText(json, time, b.projectStart, b.projectStart);
+    json.key("timeScale");
+    json.string(scaleName(b.timeScale));
+    json.member("projectFinish", b.projectFinish);
+    json.member("totalCost", b.totalCost);
+    json.key("tasks");
+    json.beginArray();
+    for (const BaselineTask& t : b.tasks) {
+      json.beginObject();
+      json.member("number", t.number);
+      json.member("earlyStart", t.earlyStart);
+      json.member("earlyFinish", t.earlyFinish);
+      json.member("duration", t.duration);
+      json.member("directCost", t.directCost);
+      json.member("resourceCost", t.resourceCost);
+      json.key("startDate");
+      dateOfText(json, time, t.startDate, b.projectStart);
+      json.key("finishDate");
+      dateOfText(json, time, t.finishDate, b.projectStart);
+      json.endObject();
+    }
+    json.endArray();
+    json.endObject();
+  }
+  json.endArray();
+}
 
 void dateOrNull(JsonStream& json, const PlanTime& time, double at, bool asEnd) {
   json.date(time.outward(time.instantOf(at, asEnd)));
@@ -379,7 +399,8 @@ void projectJson(const ProjectModel& m, DocumentSink& sink) {
   json.endArray();
   json.endObject();
   json.member("resources", resources);
-  json.member("baselines", baselinesJson(m, time));
+  json.key("baselines");
+  writeBaselines(json, m, time);
   json.key("tasks");
   json.beginArray();
   for (int pos = 1; pos <= table.taskCount; ++pos) writeTask(json, m, time, rates, pos);
