@@ -7,8 +7,9 @@
 #
 # Builds kv6c and the network generator in build-bench/ (Release; or $KV6_BENCH_BUILD) and works
 # in a temporary folder. The import writes its project through the package's journaled save,
-# whose fsync calls are the disk's time: the folder is put on /dev/shm when there is one, so
-# that the figure is the program's own; KV6_BENCH_DIR names another place.
+# and an export syncs its new output file before it takes the old one's place; those fsync
+# calls are the disk's time: the folder is put on /dev/shm when there is one, so that the
+# figure is the program's own; KV6_BENCH_DIR names another place.
 set -euo pipefail
 runs=${1:-21}
 source "$(dirname "$0")/common.sh"

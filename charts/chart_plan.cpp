@@ -89,6 +89,9 @@ ChartPlan chartPlanOf(const exchange::ProjectModel& model, PlanFor use) {
   if (!model.chartBaseline.empty()) plan.baseline = model.baselines().find(model.chartBaseline);
 
   int last = std::max(1, model.todayPeriod);
+  // Made once at its size: grown step by step, the bars would be moved into fresh memory at
+  // every step.
+  plan.tasks.reserve(static_cast<std::size_t>(std::max(table.taskCount, 0)));
   for (int p = 1; p <= table.taskCount; ++p) {
     plan.tasks.push_back(chartTaskOf(model, p));
     ChartTask& c = plan.tasks.back();

@@ -84,20 +84,26 @@ void writeCostTables(Markup& out, const Charts& charts) {
 
 }  // namespace
 
-std::string ganttSvg(const exchange::ProjectModel& model) {
+void ganttSvg(const exchange::ProjectModel& model, exchange::DocumentSink& sink) {
   const Charts charts(model, PlanFor::gantt);
-  Markup out(pugi::format_indent);
+  Markup out(pugi::format_indent, sink);
   out.declaration();
   writeGanttChart(out, charts.context(), true);
-  return out.take();
+  out.finish();
 }
 
-std::string chartsPage(const exchange::ProjectModel& model) {
+std::string ganttSvg(const exchange::ProjectModel& model) {
+  exchange::StringSink text;
+  ganttSvg(model, text);
+  return text.take();
+}
+
+void chartsPage(const exchange::ProjectModel& model, exchange::DocumentSink& sink) {
   const Charts charts(model, PlanFor::page);
   const SessionState& s = model.session;
   const std::string name = s.projectName.empty() ? s.projectFile : s.projectName;
 
-  Markup out(pugi::format_indent | pugi::format_no_declaration | pugi::format_no_empty_element_tags);
+  Markup out(pugi::format_indent | pugi::format_no_declaration | pugi::format_no_empty_element_tags, sink);
   out.doctype("html");
   out.open("html", {{"lang", "en"}});
   out.open("head");
@@ -155,7 +161,13 @@ std::string chartsPage(const exchange::ProjectModel& model) {
   writeCostTables(out, charts);
   out.close();
   out.close();
-  return out.take();
+  out.finish();
+}
+
+std::string chartsPage(const exchange::ProjectModel& model) {
+  exchange::StringSink text;
+  chartsPage(model, text);
+  return text.take();
 }
 
 }  // namespace kv6::charts

@@ -118,7 +118,7 @@ constexpr std::string_view kSpaces = "                                          
 
 }  // namespace
 
-Markup::Markup(unsigned flags) : flags_(flags) {
+Markup::Markup(unsigned flags, exchange::DocumentSink& sink) : doc_(sink), flags_(flags) {
   textPiece_ = pieces_.append_child(pugi::node_pcdata);
   attributePiece_ = pieces_.append_child("a");
   attributePiece_.append_attribute("a");
@@ -269,9 +269,14 @@ void Markup::element(std::string_view name, std::initializer_list<Attribute> att
   close();
 }
 
-std::string Markup::take() {
+void Markup::finish() {
   assert(open_.empty());
-  return doc_.take();
+  doc_.finish();
+}
+
+std::string Markup::take() {
+  finish();
+  return own_.take();
 }
 
 // Colours from a palette that colour-blind readers tell apart (vermillion, sky blue, blue,

@@ -96,8 +96,10 @@ class NumberText {
 class Markup {
  public:
   // `flags`: pugixml's format flags the layout follows (format_no_empty_element_tags writes
-  // "<name></name>" for an empty element).
-  explicit Markup(unsigned flags);
+  // "<name></name>" for an empty element). The document goes to `sink` as it is written, or,
+  // without one, into a text of the writer's own that take() gives.
+  explicit Markup(unsigned flags) : Markup(flags, own_) {}
+  Markup(unsigned flags, exchange::DocumentSink& sink);
   Markup(const Markup&) = delete;
   Markup& operator=(const Markup&) = delete;
 
@@ -120,7 +122,9 @@ class Markup {
   void element(std::string_view name, std::initializer_list<Attribute> attributes = {},
                std::string_view text = {});
 
-  // The document; every element must be closed.
+  // The end of the document, every element closed: what is still held goes to the sink.
+  void finish();
+  // The document written into the writer's own text; every element must be closed.
   std::string take();
 
  private:
@@ -147,9 +151,8 @@ class Markup {
   void indent();
   void escapedAttribute(std::string_view name, std::string_view value);
 
-  // Room for a chart of a few hundred tasks: memory the system hands out untouched, so that a
-  // smaller document costs nothing for it and a larger one is seldom moved.
-  exchange::DocumentText doc_{std::size_t{1} << 20};
+  exchange::StringSink own_;  // the text take() gives, when no sink was given
+  exchange::DocumentText doc_;
   exchange::DocumentTextWriter writer_{doc_};
   ScratchWriter scratch_;
   unsigned flags_;

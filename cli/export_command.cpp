@@ -65,7 +65,7 @@ const Command kExportCommand{
 
 namespace {
 
-using Writer = std::string (*)(const exchange::ProjectModel&);
+using Writer = void (*)(const exchange::ProjectModel&, exchange::DocumentSink&);
 
 const std::map<std::string, Writer>& writers() {
   static const std::map<std::string, Writer> table = {
@@ -152,7 +152,9 @@ int runExportCommand(const Invocation& inv) {
                         exchange::isoDate(exchange::movedByDays(real, exchange::importMoveDays(real))) + ", a week from " +
                         exchange::isoDate(start));
   }
-  return writeResult(inv, output.value_or("-"), writer->second(model));
+  // Every refusal is behind: the writers make the whole document, straight into the output.
+  return writeDocument(inv, output.value_or("-"),
+                       [&](exchange::DocumentSink& out) { writer->second(model, out); });
 }
 
 }  // namespace kv6::cli

@@ -8,19 +8,60 @@
 
 namespace kv6::cli {
 
-int writeResult(const Invocation& inv, std::string_view target, std::string_view bytes) {
+namespace {
+
+// Standard output as the text comes; after a failure (the reader gone) the rest is dropped.
+class StandardOutputSink final : public exchange::DocumentSink {
+ public:
+  void put(std::string_view text) override {
+    if (error == 0) error = writeStandardOutput(text);
+  }
+  int error = 0;
+};
+
+class FileSink final : public exchange::DocumentSink {
+ public:
+  explicit FileSink(HostFileOutput& file) : file_(file) {}
+  void put(std::string_view text) override { file_.write(text); }
+
+ private:
+  HostFileOutput& file_;
+};
+
+}  // namespace
+
+int writeDocument(const Invocation& inv, std::string_view target,
+                  const std::function<void(exchange::DocumentSink&)>& make) {
   if (target == "-") {
-    const int e = writeStandardOutput(bytes);
-    if (e == 0) return status::ok;
-    if (e == EPIPE) return status::brokenPipe;
-    complain(inv, std::string("standard output: ") + std::strerror(e));
+    StandardOutputSink out;
+    make(out);
+    if (out.error == 0) return status::ok;
+    if (out.error == EPIPE) return status::brokenPipe;
+    complain(inv, std::string("standard output: ") + std::strerror(out.error));
     return status::outputFailed;
   }
   const std::string path(target);
-  const int e = writeHostFileWhole(path, bytes);
+  int e = 0;
+  // Should the making throw, the exception is caught here only to unwind to this point, so
+  // that the file's destructor removes the new file before the exception goes on.
+  try {
+    HostFileOutput file;
+    e = file.open(path);
+    if (e == 0) {
+      FileSink out(file);
+      make(out);
+      e = file.finish();
+    }
+  } catch (...) {
+    throw;
+  }
   if (e == 0) return status::ok;
   complain(inv, path + ": " + std::strerror(e) + " (nothing was written)");
   return status::outputFailed;
+}
+
+int writeResult(const Invocation& inv, std::string_view target, std::string_view bytes) {
+  return writeDocument(inv, target, [bytes](exchange::DocumentSink& out) { out.put(bytes); });
 }
 
 }  // namespace kv6::cli

@@ -1,18 +1,26 @@
 #pragma once
-// Where a command's finished result goes: standard output ("-") or a file, all or nothing.
-// The result is made in memory first; only then is it written, so a failure never leaves a
-// file half-written (the file keeps what it held before) and the exit status says what went
-// wrong.
+// Where a command's result goes: standard output ("-") or a file, all or nothing. A document is
+// written out as it is made, a few tens of kilobytes at a time, so that it is never held whole
+// in memory; a file is replaced only once all of it is written (a failure never leaves a file
+// half-written: the file keeps what it held before), and the exit status says what went wrong.
+#include <functional>
 #include <string_view>
 
 #include "cli/command_line.h"
+#include "exchange/document_text.h"
 
 namespace kv6::cli {
 
-// Writes `bytes` to `target`: "-" for standard output, anything else is a file path of the
-// host (relative to the current folder), replaced as a whole. Returns status::ok;
+// Writes the document `make` writes into the sink it is given to `target`: "-" for standard
+// output, written as it comes, anything else a file path of the host (relative to the current
+// folder), replaced as a whole once the document is complete. Every check that could refuse
+// the document is made before: what `make` starts, it finishes. Returns status::ok;
 // status::outputFailed after saying why on stderr ("kv6c: out.csv: No space left on device");
 // or status::brokenPipe, quietly, when the reader of standard output has gone.
+int writeDocument(const Invocation& inv, std::string_view target,
+                  const std::function<void(exchange::DocumentSink&)>& make);
+
+// A result already made, written as writeDocument writes one.
 int writeResult(const Invocation& inv, std::string_view target, std::string_view bytes);
 
 }  // namespace kv6::cli

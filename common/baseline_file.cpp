@@ -70,6 +70,17 @@ bool textItem(std::string_view text, std::size_t width) {
   return std::none_of(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; });
 }
 
+// What an item is, for the message when it is wrong ("B:HOUSE.KVB, baseline 1: name"): made
+// into a text only then, not for every item read.
+struct Label {
+  Label(const char* whole) : field(whole) {}
+  Label(const std::string& at, const char* name) : where(&at), field(name) {}
+  std::string text() const { return where ? *where + ": " + field : std::string(field); }
+
+  const std::string* where = nullptr;
+  const char* field;
+};
+
 // Reads the items of the file in order and stops at the first fault, naming it.
 class Reader {
  public:
@@ -79,33 +90,33 @@ class Reader {
   void skipReleaseLine() { items_.readReleaseLine(); }
   bool failed() const { return outcome_ != BaselineRead::Outcome::complete; }
 
-  std::string item(const std::string& what) {
+  std::string item(const Label& what) {
     std::string text = items_.next();
-    if (items_.ranShort() && !failed()) fail(BaselineRead::Outcome::cutShort, what);
+    if (items_.ranShort() && !failed()) fail(BaselineRead::Outcome::cutShort, what.text());
     return text;
   }
-  int whole(const std::string& what, int low, int high) {
+  int whole(const Label& what, int low, int high) {
     const std::string text = item(what);
     if (failed()) return 0;
     std::optional<int> v = wholeOf(text, low, high);
-    if (!v) fail(BaselineRead::Outcome::badValue, what);
+    if (!v) fail(BaselineRead::Outcome::badValue, what.text());
     return v.value_or(0);
   }
-  double number(const std::string& what, double low, double high) {
+  double number(const Label& what, double low, double high) {
     const std::string text = item(what);
     if (failed()) return 0;
     std::optional<double> v = numberOf(text, low, high);
-    if (!v) fail(BaselineRead::Outcome::badValue, what);
+    if (!v) fail(BaselineRead::Outcome::badValue, what.text());
     return v.value_or(0);
   }
-  std::string text(const std::string& what, std::size_t width) {
+  std::string text(const Label& what, std::size_t width) {
     std::string t = item(what);
-    if (!failed() && !textItem(t, width)) fail(BaselineRead::Outcome::badValue, what);
+    if (!failed() && !textItem(t, width)) fail(BaselineRead::Outcome::badValue, what.text());
     return t;
   }
-  std::string date(const std::string& what, bool emptyAllowed) {
+  std::string date(const Label& what, bool emptyAllowed) {
     std::string t = item(what);
-    if (!failed() && !dateText(t, emptyAllowed)) fail(BaselineRead::Outcome::badValue, what);
+    if (!failed() && !dateText(t, emptyAllowed)) fail(BaselineRead::Outcome::badValue, what.text());
     return t;
   }
   void fail(BaselineRead::Outcome outcome, const std::string& what) {
@@ -124,33 +135,33 @@ class Reader {
 };
 
 void readTask(Reader& r, const std::string& where, BaselineTask& t) {
-  t.number = r.whole(where + ": task number", 1, 250);
-  t.reference = r.text(where + ": reference", 6);
-  t.description = r.text(where + ": description", 30);
-  t.earlyStart = r.number(where + ": early start", -kPeriodLimit, kPeriodLimit);
-  t.earlyFinish = r.number(where + ": early finish", -kPeriodLimit, kPeriodLimit);
-  t.duration = r.number(where + ": duration", 0, kPeriodLimit);
-  t.directCost = r.number(where + ": direct cost", -kCostLimit, kCostLimit);
-  t.resourceCost = r.number(where + ": resource cost", -kCostLimit, kCostLimit);
-  t.startDate = r.date(where + ": start date", true);
-  t.finishDate = r.date(where + ": finish date", true);
+  t.number = r.whole({where, "task number"}, 1, 250);
+  t.reference = r.text({where, "reference"}, 6);
+  t.description = r.text({where, "description"}, 30);
+  t.earlyStart = r.number({where, "early start"}, -kPeriodLimit, kPeriodLimit);
+  t.earlyFinish = r.number({where, "early finish"}, -kPeriodLimit, kPeriodLimit);
+  t.duration = r.number({where, "duration"}, 0, kPeriodLimit);
+  t.directCost = r.number({where, "direct cost"}, -kCostLimit, kCostLimit);
+  t.resourceCost = r.number({where, "resource cost"}, -kCostLimit, kCostLimit);
+  t.startDate = r.date({where, "start date"}, true);
+  t.finishDate = r.date({where, "finish date"}, true);
 }
 
 void readBaseline(Reader& r, const std::string& where, Baseline& b) {
-  b.number = r.whole(where + ": number", 0, kMaxBaselines - 1);
-  const std::string name = r.item(where + ": name");
+  b.number = r.whole({where, "number"}, 0, kMaxBaselines - 1);
+  const std::string name = r.item({where, "name"});
   if (r.failed()) return;
   std::optional<std::string> checked = baselineNameOf(name);
   if (!checked || *checked != name) return r.fail(BaselineRead::Outcome::badValue, where + ": name");
   b.name = name;
-  b.statusDate = r.date(where + ": status date", false);
-  b.projectStart = r.date(where + ": project start", false);
-  b.timeScale = r.item(where + ": time scale");
+  b.statusDate = r.date({where, "status date"}, false);
+  b.projectStart = r.date({where, "project start"}, false);
+  b.timeScale = r.item({where, "time scale"});
   if (!r.failed() && b.timeScale != "D" && b.timeScale != "W" && b.timeScale != "M")
     return r.fail(BaselineRead::Outcome::badValue, where + ": time scale");
-  b.projectFinish = r.number(where + ": project finish", -kPeriodLimit, kPeriodLimit);
-  b.totalCost = r.number(where + ": total cost", -kCostLimit, kCostLimit);
-  const int count = r.whole(where + ": task count", 0, 250);
+  b.projectFinish = r.number({where, "project finish"}, -kPeriodLimit, kPeriodLimit);
+  b.totalCost = r.number({where, "total cost"}, -kCostLimit, kCostLimit);
+  const int count = r.whole({where, "task count"}, 0, 250);
   std::set<int> numbers;
   for (int i = 1; i <= count && !r.failed(); ++i) {
     BaselineTask t;

@@ -1,9 +1,11 @@
 #pragma once
 // The text of a document as a writer makes it. The many small pieces of a document (a tag, a
-// number, a date) are each written in place into a small buffer, without a string of their own
-// or a check of their own, and the buffer goes into the document a few kilobytes at a time.
-#include <array>
+// number, a date) are each written in place into a buffer, without a string of their own or a
+// check of their own, and the buffer goes to the document's sink a few tens of kilobytes at a
+// time: a file or standard output as the text comes, so that the whole document is never held
+// in memory, or one string for a caller that wants it whole.
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -11,32 +13,56 @@
 
 namespace kv6::exchange {
 
+// Where a document's text goes, piece after piece in document order. A sink that cannot take
+// the text (a full disk, a closed pipe) keeps its error and takes no more; the writer goes on
+// to the end and the one who made the sink asks it afterwards.
+class DocumentSink {
+ public:
+  virtual void put(std::string_view text) = 0;
+
+ protected:
+  ~DocumentSink() = default;
+};
+
+// The document as one string.
+class StringSink final : public DocumentSink {
+ public:
+  void put(std::string_view text) override { text_.append(text); }
+  std::string take() { return std::move(text_); }
+
+ private:
+  std::string text_;
+};
+
 class DocumentText {
  public:
   // The most room() may be asked for at once.
   static constexpr std::size_t kMostRoom = 1024;
+  // The most the sink gets at once (but for a single longer piece): few enough calls to
+  // write() that their cost is small beside the copying, and few enough pages that touching
+  // them for the first time costs little.
+  static constexpr std::size_t kBufferSize = 32 * 1024;
 
-  explicit DocumentText(std::size_t expected) { text_.reserve(expected); }
+  explicit DocumentText(DocumentSink& sink) : sink_(&sink) {}
+  DocumentText(const DocumentText&) = delete;
+  DocumentText& operator=(const DocumentText&) = delete;
+
   // Room for `n` (at most kMostRoom) more characters at the end; wrote() then says where what
   // was written there ends.
   char* room(std::size_t n) {
-    if (n > buffer_.size() - used_) flush();
-    return buffer_.data() + used_;
+    if (n > kBufferSize - used_) flush();
+    return buffer_.get() + used_;
   }
-  void wrote(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
+  void wrote(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
   void append(std::string_view piece) {
     if (piece.size() > kMostRoom) {
-      flush();
-      text_.append(piece);
+      appendLong(piece);
       return;
     }
     wrote(put(room(piece.size()), piece));
   }
-  // The document as written; nothing is left here.
-  std::string take() {
-    flush();
-    return std::move(text_);
-  }
+  // Everything written so far handed to the sink; the document is complete.
+  void finish() { flush(); }
 
   // Copies `piece` to `at`; returns its end.
   static char* put(char* at, std::string_view piece) {
@@ -45,14 +71,26 @@ class DocumentText {
   }
 
  private:
-  void flush() {
-    text_.append(buffer_.data(), used_);
+  // Once per buffer: kept out of the writers' hot paths.
+  [[gnu::noinline]] void flush() {
+    if (used_ > 0) sink_->put(std::string_view(buffer_.get(), used_));
     used_ = 0;
   }
+  // A long piece (a style sheet, a long path) joins the buffer when it fits there, else goes
+  // to the sink as it is, after what the buffer holds.
+  [[gnu::noinline]] void appendLong(std::string_view piece) {
+    if (piece.size() <= kBufferSize - used_) {
+      wrote(put(buffer_.get() + used_, piece));
+      return;
+    }
+    flush();
+    sink_->put(piece);
+  }
 
-  std::string text_;
-  // Below the size at which a copy is made by the processor's string instructions.
-  std::array<char, 3 * kMostRoom> buffer_;
+  DocumentSink* sink_;
+  // On the heap, where memory the load of the project has given back is used again, and left
+  // uninitialised.
+  std::unique_ptr<char[]> buffer_{new char[kBufferSize]};
   std::size_t used_ = 0;
 };
 

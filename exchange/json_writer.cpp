@@ -38,42 +38,6 @@ ordered_json dateOrNull(const PlanTime& time, double at, bool asEnd) {
 // The rate of every resource entry, read once from its text.
 using Rates = std::array<float, kMaxResources + 1>;
 
-// "1986-11-03" of a date MMDDYY of a plan starting on `start`, as the writers give dates out;
-// null for none.
-ordered_json dateOfText(const PlanTime& time, const std::string& mmddyy, const std::string& start) {
-  if (mmddyy.size() != 6) return nullptr;
-  const DateParts d = datePartsOf(mmddyy);
-  return isoDate(time.outward(DateTime{yearInPlan(mmddyy, start), d.month, d.day}));
-}
-
-// The project's baselines as its baseline file holds them (periods as the package counts them).
-ordered_json baselinesJson(const ProjectModel& m, const PlanTime& time) {
-  ordered_json out = ordered_json::array();
-  for (const Baseline& b : m.baselines().baselines) {
-    ordered_json j;
-    j["number"] = b.number;
-    j["name"] = b.name;
-    j["statusDate"] = dateOfText(time, b.statusDate, b.projectStart);
-    j["projectStart"] = dateOfText(time, b.projectStart, b.projectStart);
-    j["timeScale"] = scaleName(b.timeScale);
-    j["projectFinish"] = b.projectFinish;
-    j["totalCost"] = b.totalCost;
-    ordered_json tasks = ordered_json::array();
-    for (const BaselineTask& t : b.tasks)
-      tasks.push_back({{"number", t.number},
-                       {"earlyStart", t.earlyStart},
-                       {"earlyFinish", t.earlyFinish},
-                       {"duration", t.duration},
-                       {"directCost", t.directCost},
-                       {"resourceCost", t.resourceCost},
-                       {"startDate", dateOfText(time, t.startDate, b.projectStart)},
-                       {"finishDate", dateOfText(time, t.finishDate, b.projectStart)}});
-    j["tasks"] = tasks;
-    out.push_back(j);
-  }
-  return out;
-}
-
 // The document written as it is made, so that no tree of the whole plan is ever built: the
 // punctuation and the indentation are those of the library's pretty print (two spaces a level).
 // Strings (escaped) and the small parts held as documents are printed by the library's own
@@ -82,12 +46,12 @@ ordered_json baselinesJson(const ProjectModel& m, const PlanTime& time) {
 // words, which need no escaping.
 class JsonStream {
  public:
-  explicit JsonStream(std::size_t expected)
-      : out_(expected), values_(std::make_shared<Adapter>(out_), ' '), text_(std::string()) {}
+  explicit JsonStream(DocumentSink& sink)
+      : out_(sink), values_(std::make_shared<Adapter>(out_), ' '), text_(std::string()) {}
   // The document, ended by a line break as a dump of the library is written to a file.
-  std::string finish() {
+  void finish() {
     out_.append("\n");
-    return out_.take();
+    out_.finish();
   }
   void beginObject() { open('{'); }
   void endObject() { close('}'); }
@@ -123,6 +87,12 @@ class JsonStream {
   void literal(std::string_view text) { out_.wrote(DocumentText::put(separate(out_.room(kBreak.size() + text.size())), text)); }
   void boolean(bool v) { literal(v ? "true" : "false"); }
   void null() { literal("null"); }
+  // A text already in UTF-8 (a name of the package's own, checked when it was read), escaped
+  // by the library.
+  void string(std::string_view text) {
+    text_.get_ref<std::string&>().assign(text);
+    value(text_);
+  }
   // The UTF-8 of a text of PC characters, escaped by the library.
   void packageText(std::string_view text) {
     std::string& held = text_.get_ref<std::string&>();
@@ -211,6 +181,56 @@ class JsonStream {
   int depth_ = 0;
   bool afterKey_ = false;
 };
+
+// "1986-11-03" of a date MMDDYY of a plan starting on `start`, as the writers give dates out;
+// null for none.
+void dateOfText(JsonStream& json, const PlanTime& time, const std::string& mmddyy, const std::string& start) {
+  if (mmddyy.size() != 6) {
+    json.null();
+    return;
+  }
+  const DateParts d = datePartsOf(mmddyy);
+  json.date(time.outward(DateTime{yearInPlan(mmddyy, start), d.month, d.day}));
+}
+
+// The project's baselines as its baseline file holds them (periods as the package counts them),
+// written as they are read, like the tasks: no tree of them is built.
+void writeBaselines(JsonStream& json, const ProjectModel& m, const PlanTime& time) {
+  json.beginArray();
+  for (const Baseline& b : m.baselines().baselines) {
+    json.beginObject();
+    json.member("number", b.number);
+    json.key("name");
+    json.string(b.name);
+    json.key("statusDate");
+    dateOfText(json, time, b.statusDate, b.projectStart);
+    json.key("projectStart");
+    dateOfText(json, time, b.projectStart, b.projectStart);
+    json.key("timeScale");
+    json.string(scaleName(b.timeScale));
+    json.member("projectFinish", b.projectFinish);
+    json.member("totalCost", b.totalCost);
+    json.key("tasks");
+    json.beginArray();
+    for (const BaselineTask& t : b.tasks) {
+      json.beginObject();
+      json.member("number", t.number);
+      json.member("earlyStart", t.earlyStart);
+      json.member("earlyFinish", t.earlyFinish);
+      json.member("duration", t.duration);
+      json.member("directCost", t.directCost);
+      json.member("resourceCost", t.resourceCost);
+      json.key("startDate");
+      dateOfText(json, time, t.startDate, b.projectStart);
+      json.key("finishDate");
+      dateOfText(json, time, t.finishDate, b.projectStart);
+      json.endObject();
+    }
+    json.endArray();
+    json.endObject();
+  }
+  json.endArray();
+}
 
 void dateOrNull(JsonStream& json, const PlanTime& time, double at, bool asEnd) {
   json.date(time.outward(time.instantOf(at, asEnd)));
@@ -304,23 +324,25 @@ void writeTask(JsonStream& json, const ProjectModel& m, const PlanTime& time, co
 
 }  // namespace
 
-std::string projectJson(const ProjectModel& m) {
+void projectJson(const ProjectModel& m, DocumentSink& sink) {
   const SessionState& s = m.session;
   const TaskTable& table = *m.tasks;
   PlanTime time(s, m.calendar, m.outwardDays);
 
+  // The names of files (read from the project's definition, in PC characters like its other
+  // texts) in UTF-8 too: the library refuses a string that is not UTF-8.
   std::string fileName = s.projectFile.substr(s.projectFile.find(':') + 1);
   DateParts start = datePartsOf(s.startDate);
   ordered_json project;
-  project["file"] = fileName;
+  project["file"] = utf8OfPackageText(fileName);
   project["name"] = utf8OfPackageText(s.projectName);
   project["leader"] = utf8OfPackageText(s.projectLeader);
   project["startDate"] = isoDate(time.outward(DateTime{time.yearOfDigit(start.year % 10), start.month, start.day}));
   project["timeScale"] = scaleName(s.timeScale);
   project["criticalPath"] = s.criticalPath == "Y";
-  project["calendarFile"] = s.calendarFile;
-  project["resourceFile"] = s.resourceFile;
-  project["quickPrintReport"] = s.quickPrintReport;
+  project["calendarFile"] = utf8OfPackageText(s.calendarFile);
+  project["resourceFile"] = utf8OfPackageText(s.resourceFile);
+  project["quickPrintReport"] = utf8OfPackageText(s.quickPrintReport);
   project["periodCount"] = s.periodCount;
   project["today"] = isoDate(time.outward(m.today));
   project["todayPeriod"] = m.todayPeriod;
@@ -334,7 +356,7 @@ std::string projectJson(const ProjectModel& m) {
   project["taskCount"] = table.taskCount;
 
   ordered_json calendar;
-  calendar["file"] = m.calendarPath;
+  calendar["file"] = utf8OfPackageText(m.calendarPath);
   ordered_json workDays = ordered_json::array();
   for (int d = 1; d <= 7; ++d)
     if (m.calendar.workDayFlags[d] == "W") workDays.push_back(kWeekdays[d]);
@@ -362,7 +384,7 @@ std::string projectJson(const ProjectModel& m) {
   // baselines stand before them.
   Rates rates{};
   for (int r = 1; r <= kMaxResources; ++r) rates[r] = singleOf(numericValue(s.resourceCosts[r]));
-  JsonStream json(4096 + 1200 * static_cast<std::size_t>(table.taskCount) + 16 * static_cast<std::size_t>(s.periodCount));
+  JsonStream json(sink);
   json.beginObject();
   json.member("format", "kv6-project");
   json.member("formatVersion", 1);
@@ -377,13 +399,20 @@ std::string projectJson(const ProjectModel& m) {
   json.endArray();
   json.endObject();
   json.member("resources", resources);
-  json.member("baselines", baselinesJson(m, time));
+  json.key("baselines");
+  writeBaselines(json, m, time);
   json.key("tasks");
   json.beginArray();
   for (int pos = 1; pos <= table.taskCount; ++pos) writeTask(json, m, time, rates, pos);
   json.endArray();
   json.endObject();
-  return json.finish();
+  json.finish();
+}
+
+std::string projectJson(const ProjectModel& m) {
+  StringSink text;
+  projectJson(m, text);
+  return text.take();
 }
 
 }  // namespace kv6::exchange

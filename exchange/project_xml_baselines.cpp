@@ -13,10 +13,6 @@ namespace kv6::exchange {
 
 namespace {
 
-void add(pugi::xml_node parent, const char* element, const std::string& text) {
-  parent.append_child(element).text().set(text.c_str());
-}
-
 // A point of the schedule of a date and time of the file, folded into the package's decade.
 // A date of the file as a point of the schedule, moved with the whole plan.
 bool pointOfText(const PlanTime& time, long long moveDays, const std::string& text, double& point) {
@@ -28,23 +24,25 @@ bool pointOfText(const PlanTime& time, long long moveDays, const std::string& te
 
 }  // namespace
 
-void appendTaskBaselines(pugi::xml_node task, const ProjectModel& m, const PlanTime& time, int number) {
+std::vector<TaskBaselineElement> taskBaselines(const ProjectModel& m, const PlanTime& time, int number) {
   const double secondsPerPeriod = time.periodMinutes() * 60;
+  std::vector<TaskBaselineElement> out;
   for (int k = 0; k < kMaxBaselines; ++k) {  // in the order of their numbers
     for (const Baseline& b : m.baselines().baselines) {
       if (b.number != k) continue;
       const BaselineTask* t = b.task(number);
       if (!t) continue;
-      pugi::xml_node e = task.append_child("Baseline");
-      add(e, "Number", std::to_string(b.number));
-      add(e, "Start", isoDateTime(time.outward(time.instantOf(t->earlyStart, false))));
-      add(e, "Finish", isoDateTime(time.outward(t->duration > 0 ? time.instantOf(t->earlyFinish, true)
-                                                                 : time.instantOf(t->earlyStart, false))));
-      add(e, "Duration", durationText(std::round(t->duration * secondsPerPeriod)));
-      add(e, "DurationFormat", std::to_string(durationFormatOfScale(m.session.timeScale)));
-      add(e, "Cost", decimalText(t->cost()));
+      TaskBaselineElement& e = out.emplace_back();
+      e.number = b.number;
+      e.start = time.outward(time.instantOf(t->earlyStart, false));
+      e.finish = time.outward(t->duration > 0 ? time.instantOf(t->earlyFinish, true)
+                                              : time.instantOf(t->earlyStart, false));
+      e.durationSeconds = std::round(t->duration * secondsPerPeriod);
+      e.durationFormat = durationFormatOfScale(m.session.timeScale);
+      e.cost = t->cost();
     }
   }
+  return out;
 }
 
 void addImportedBaselines(pugi::xml_node project, const std::map<int, int>& numberOfUid,

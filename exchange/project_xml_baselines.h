@@ -6,6 +6,7 @@
 // BASELINE1 ...), takes the file's status date, and its project finish and total cost are
 // those of its tasks; its cost is one amount (the direct cost, none of it resource cost).
 #include <map>
+#include <vector>
 #include <pugixml.hpp>
 
 #include "exchange/plan_time.h"
@@ -20,9 +21,18 @@ pugi::xml_node childElement(pugi::xml_node parent, std::string_view name);
 std::string childText(pugi::xml_node parent, std::string_view name);
 bool elementNamed(pugi::xml_node n, std::string_view name);
 
-// The <Baseline> elements of task `number`, one for each baseline that has the task.
-void appendTaskBaselines(pugi::xml_node task, const ProjectModel& model, const PlanTime& time,
-                         int number);
+// One <Baseline> element of a task: its values as the format holds them.
+struct TaskBaselineElement {
+  int number = 0;              // Number
+  DateTime start, finish;      // Start, Finish
+  double durationSeconds = 0;  // Duration
+  int durationFormat = 0;      // DurationFormat
+  double cost = 0;             // Cost
+};
+
+// The <Baseline> elements of task `number`, one for each baseline that has the task, in the
+// order of their numbers.
+std::vector<TaskBaselineElement> taskBaselines(const ProjectModel& model, const PlanTime& time, int number);
 
 // What an import found of the baselines of the plan `project` (its <Project> element).
 // `numberOfUid` maps a task's UID to its task number; `table` is the imported task table,

@@ -57,26 +57,15 @@ namespace {
 
 // The document piece by piece, so that no tree of the whole plan is ever built: the fixed
 // markup as it is, numbers and dates written straight into the document, and text (the user's
-// names and notes) escaped by pugixml as it prints an element's text; a task's baselines are
-// made as a small pugixml tree, which writes and escapes them, printed at its depth.
+// names and notes) escaped by pugixml as it prints an element's text.
 class XmlStream {
  public:
-  explicit XmlStream(std::size_t expected) : out_(expected), writer_(out_) {
+  explicit XmlStream(DocumentSink& sink) : out_(sink), writer_(out_) {
     escaped_ = escaper_.append_child(pugi::node_pcdata);
   }
-  std::string take() { return out_.take(); }
+  void finish() { out_.finish(); }
   void text(std::string_view fixed) { out_.append(fixed); }
   // A new piece: the previous one is gone.
-  pugi::xml_node piece(const char* name) {
-    doc_.remove_children();
-    return doc_.append_child(name);
-  }
-  void emit(pugi::xml_node n, unsigned depth) {
-    n.print(writer_, "  ", pugi::format_indent, pugi::encoding_utf8, depth);
-  }
-  void emitChildren(pugi::xml_node n, unsigned depth) {
-    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) emit(c, depth);
-  }
   void open(std::string_view name, unsigned depth) {
     char* p = indented(depth, name.size() + 3);
     *p++ = '<';
@@ -162,7 +151,6 @@ class XmlStream {
 
   DocumentText out_;
   DocumentTextWriter writer_;
-  pugi::xml_document doc_;
   pugi::xml_document escaper_;
   pugi::xml_node escaped_;  // a text node of escaper_: the one user's text being written
   std::string scratch_;
@@ -369,16 +357,31 @@ void writeCalendar(XmlStream& xml, const ProjectModel& m, const PlanTime& time) 
   xml.close("Calendars", 1);
 }
 
+// A task's <Baseline> elements. Out of line: the writer of the tasks' own elements stays as
+// the compiler lays it out without them.
+[[gnu::noinline]] void writeTaskBaselines(XmlStream& xml, const ProjectModel& m, const PlanTime& time, int number) {
+  for (const TaskBaselineElement& b : taskBaselines(m, time, number)) {
+    xml.open("Baseline", 3);
+    xml.number("Number", b.number, 4);
+    xml.dateTime("Start", b.start, 4);
+    xml.dateTime("Finish", b.finish, 4);
+    xml.duration("Duration", b.durationSeconds, 4);
+    xml.number("DurationFormat", b.durationFormat, 4);
+    xml.decimal("Cost", b.cost, 4);
+    xml.close("Baseline", 3);
+  }
+}
+
 }  // namespace
 
-std::string projectXml(const ProjectModel& m) {
+void projectXml(const ProjectModel& m, DocumentSink& sink) {
   const SessionState& s = m.session;
   const TaskTable& table = *m.tasks;
   PlanTime time(s, m.calendar, m.outwardDays);
   const int format = durationFormatOfScale(s.timeScale);
   const double hoursPerPeriod = time.periodMinutes() / 60;
 
-  XmlStream xml(4096 + 2300 * static_cast<std::size_t>(table.taskCount));
+  XmlStream xml(sink);
   xml.text("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<Project xmlns=\"");
   xml.text(kProjectXmlNamespace);
   xml.text("\">\n");
@@ -447,11 +450,7 @@ std::string projectXml(const ProjectModel& m) {
       xml.close("PredecessorLink", 3);
     }
     // The task's baselines after its links, as the schema orders a task's elements.
-    if (anyBaselines) {
-      pugi::xml_node holder = xml.piece("Task");
-      appendTaskBaselines(holder, m, time, v.number);
-      xml.emitChildren(holder, 3);
-    }
+    if (anyBaselines) writeTaskBaselines(xml, m, time, v.number);
     xml.close("Task", 2);
   }
   xml.text("  </Tasks>\n");
@@ -510,7 +509,13 @@ std::string projectXml(const ProjectModel& m) {
     }
   }
   xml.text("  </Assignments>\n</Project>\n");
-  return xml.take();
+  xml.finish();
+}
+
+std::string projectXml(const ProjectModel& m) {
+  StringSink text;
+  projectXml(m, text);
+  return text.take();
 }
 
 }  // namespace kv6::exchange

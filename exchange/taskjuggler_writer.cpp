@@ -50,7 +50,7 @@ std::string workDays(const PlanTime& time, double periods) {
 // The tasks, the bulk of the file, written piece by piece into the document.
 class TjpText {
  public:
-  explicit TjpText(std::size_t expected) : doc_(expected) {}
+  explicit TjpText(DocumentSink& sink) : doc_(sink) {}
   TjpText& operator<<(std::string_view piece) {
     doc_.append(piece);
     return *this;
@@ -60,7 +60,7 @@ class TjpText {
     doc_.wrote(std::to_chars(p, p + 12, number).ptr);
     return *this;
   }
-  std::string take() { return doc_.take(); }
+  void finish() { doc_.finish(); }
 
  private:
   DocumentText doc_;
@@ -68,7 +68,7 @@ class TjpText {
 
 }  // namespace
 
-std::string taskJuggler(const ProjectModel& m) {
+void taskJuggler(const ProjectModel& m, DocumentSink& sink) {
   const SessionState& s = m.session;
   const TaskTable& table = *m.tasks;
   PlanTime time(s, m.calendar, m.outwardDays);
@@ -143,7 +143,7 @@ std::string taskJuggler(const ProjectModel& m) {
              tjInstant(time, time.instantOf(t.startPeriod, false)) + "\n  milestone\n}\n";
   }
 
-  TjpText tasks(out.size() + 160 * static_cast<std::size_t>(table.taskCount));
+  TjpText tasks(sink);
   tasks << out;
   for (int pos = 1; pos <= table.taskCount; ++pos) {
     const int number = table.displayOrder[pos];
@@ -173,7 +173,13 @@ std::string taskJuggler(const ProjectModel& m) {
     if (t.cost != 0) tasks << "  chargeset kv6cost\n  charge " << decimalText(t.cost) << " onstart\n";
     tasks << "}\n";
   }
-  return tasks.take();
+  tasks.finish();
+}
+
+std::string taskJuggler(const ProjectModel& m) {
+  StringSink text;
+  taskJuggler(m, text);
+  return text.take();
 }
 
 }  // namespace kv6::exchange

@@ -28,29 +28,36 @@ int writeAllTo(int fd, std::string_view bytes) {
   return 0;
 }
 
-// Writes straight into what is already there: a device (/dev/stdout, a terminal), a named
-// pipe or a socket cannot be replaced by a file, and must not be. `create` for the file a
-// dangling link leads to.
-int writeInPlace(const std::string& path, std::string_view bytes, bool create = false) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | (create ? O_CREAT | O_TRUNC : 0), 0666);
-  if (fd < 0) return errno;
-  int e = writeAllTo(fd, bytes);
-  if (::close(fd) != 0 && e == 0) e = errno;
-  return e;
-}
-
 }  // namespace
 
-int writeHostFileWhole(const std::string& hostPath, std::string_view bytes) {
+HostFileOutput::~HostFileOutput() { discard(); }
+
+void HostFileOutput::discard() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
+}
+
+int HostFileOutput::open(const std::string& hostPath) {
   namespace fs = std::filesystem;
+  discard();
+  error_ = 0;
   fs::path target(hostPath);
   if (target.filename().empty()) return EISDIR;
+  // Written straight into what is already there: a device (/dev/stdout, a terminal), a named
+  // pipe or a socket cannot be replaced by a file, and must not be. `create` for the file a
+  // dangling link leads to.
+  auto inPlace = [this](const std::string& path, bool create) {
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | (create ? O_CREAT | O_TRUNC : 0), 0666);
+    return fd_ < 0 ? errno : 0;
+  };
   struct stat link{};
   if (::lstat(target.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
     // A link is kept: the file it leads to is the one replaced.
     std::error_code ec;
     fs::path resolved = fs::canonical(target, ec);
-    if (ec) return writeInPlace(hostPath, bytes, true);  // a dangling link: made where it points
+    if (ec) return inPlace(hostPath, true);  // a dangling link: made where it points
     target = resolved;
   }
   // A new file gets the usual permissions; a replaced one keeps its own.
@@ -60,21 +67,45 @@ int writeHostFileWhole(const std::string& hostPath, std::string_view bytes) {
   struct stat st{};
   if (::stat(target.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return EISDIR;
-    if (!S_ISREG(st.st_mode)) return writeInPlace(target.string(), bytes);
+    if (!S_ISREG(st.st_mode)) return inPlace(target.string(), false);
     mode = st.st_mode & 07777;
   }
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
   std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return errno;
-  // No fsync: the result can be made again from the data, and what matters here is that a
-  // failed write never replaces the target; the rename gives that.
-  int e = writeAllTo(fd, bytes);
-  if (e == 0 && ::fchmod(fd, mode) != 0) e = errno;
+  fd_ = ::mkstemp(temp.data());
+  if (fd_ < 0) return errno;
+  temp_ = std::move(temp);
+  target_ = target.string();
+  mode_ = mode;
+  return 0;
+}
+
+void HostFileOutput::write(std::string_view bytes) {
+  if (error_ == 0 && fd_ >= 0) error_ = writeAllTo(fd_, bytes);
+}
+
+int HostFileOutput::finish() {
+  if (fd_ < 0) return error_ != 0 ? error_ : EBADF;
+  int e = error_;
+  if (!temp_.empty()) {
+    if (e == 0 && ::fchmod(fd_, static_cast<mode_t>(mode_)) != 0) e = errno;
+    // On the disk before the name moves, so that a crash leaves the old file or the new one.
+    if (e == 0 && ::fsync(fd_) != 0) e = errno;
+  }
+  const int fd = fd_;
+  fd_ = -1;
   if (::close(fd) != 0 && e == 0) e = errno;
-  if (e == 0 && ::rename(temp.c_str(), target.c_str()) != 0) e = errno;
-  if (e != 0) ::unlink(temp.c_str());
+  if (!temp_.empty() && e == 0 && ::rename(temp_.c_str(), target_.c_str()) != 0) e = errno;
+  if (e == 0) temp_.clear();
+  discard();
   return e;
+}
+
+int writeHostFileWhole(const std::string& hostPath, std::string_view bytes) {
+  HostFileOutput file;
+  if (const int e = file.open(hostPath); e != 0) return e;
+  file.write(bytes);
+  return file.finish();
 }
 
 int writeStandardOutput(std::string_view bytes) {

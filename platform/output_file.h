@@ -7,10 +7,42 @@
 
 namespace kv6 {
 
-// Writes `bytes` to a new file beside `hostPath` and moves it over `hostPath` only once every
-// byte was written and the file closed without error, so the target holds either its old
-// contents or all of the new. Returns 0 or the errno value of the step that failed (nothing is
-// left behind then).
+// A host file written as its contents are made, all or nothing: they go to a new file beside
+// the target, which is moved over the target only once all of them were written, synced and
+// the file closed without error, so the target holds either its old contents or all of the new.
+// What is not a regular file (a device such as /dev/stdout, a named pipe) is written into as
+// the contents come and never replaced; a link stays a link and the file it leads to is the
+// one replaced (made, when the link leads nowhere).
+class HostFileOutput {
+ public:
+  HostFileOutput() = default;
+  HostFileOutput(const HostFileOutput&) = delete;
+  HostFileOutput& operator=(const HostFileOutput&) = delete;
+  // Not finished (a failure, an exception on the way): the new file is removed, the target
+  // keeps what it held.
+  ~HostFileOutput();
+
+  // Makes the new file for `hostPath` (a path of the system, relative to the current folder).
+  // Returns 0 or the errno value of the step that failed (nothing is left behind then).
+  int open(const std::string& hostPath);
+  // The next part of the contents. After a failure nothing more is written; finish() says why.
+  void write(std::string_view bytes);
+  // The contents are complete: the target is replaced by them. Returns 0 or the errno value of
+  // the first step that failed, since open(); the new file is removed then.
+  int finish();
+
+ private:
+  void discard();
+
+  int fd_ = -1;
+  std::string target_;
+  std::string temp_;  // the new file; empty when written in place
+  unsigned mode_ = 0;
+  int error_ = 0;
+};
+
+// Writes `bytes` to `hostPath` as a HostFileOutput does. Returns 0 or the errno value of the
+// step that failed (nothing is left behind then).
 int writeHostFileWhole(const std::string& hostPath, std::string_view bytes);
 
 // Writes all of `bytes` to standard output. Returns 0 or the errno value (EPIPE when the

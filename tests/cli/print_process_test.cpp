@@ -2,11 +2,13 @@
 // locale. What it prints, what it says on stderr and its exit status.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -171,6 +173,52 @@ TEST(PrintProcess, OutputThatCannotBeWrittenIsStatusFourAndLeavesNoPartOfAFile) 
   const Finished blocked = runKv6c(dir, with(kPrintOverview, {"--output", "CONFIG.KV6/x"}));
   EXPECT_EQ(blocked.status, 4);
   EXPECT_EQ(sample.snapshot(), before);
+}
+
+// kv6c export writes its document into the new file as it makes it; a write that fails
+// halfway (the file-size limit the process inherits stops it at 64 KB, as a full disk would)
+// leaves the old file as it was and nothing beside it. Standard output gets the same document
+// as a file does.
+TEST(ExportProcess, AnOutputFileThatFailsHalfwayKeepsWhatItHeld) {
+  test::SampleFolder sample;
+  const fs::path dir = sample.h.folder.path();
+  const std::vector<std::string> page{"--status-date", "1986-12-15T09:00", "export", "B:HOUSE", "--format", "html"};
+  const Finished toStdout = runKv6c(dir, page);
+  ASSERT_EQ(toStdout.status, 0) << toStdout.err;
+  ASSERT_GT(toStdout.out.size(), 100u * 1024) << "the page should outgrow the limit below";
+  const Finished toFile = runKv6c(dir, with(page, {"--output", "house.html"}));
+  EXPECT_EQ(toFile.status, 0) << toFile.err;
+  EXPECT_EQ(readHost(dir / "house.html"), toStdout.out);
+
+  { std::ofstream(dir / "house.html") << "the old page"; }
+  const auto before = sample.snapshot();
+  struct rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  struct rlimit small = old;
+  small.rlim_cur = 64 * 1024;
+  auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);  // ignored signals stay ignored in the child
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const Finished failed = runKv6c(dir, with(page, {"--output", "house.html"}));
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldSignal);
+  EXPECT_EQ(failed.status, 4);
+  EXPECT_EQ(failed.err, "kv6c: house.html: File too large (nothing was written)\n");
+  EXPECT_EQ(sample.snapshot(), before) << "the old page changed or a new file stayed behind";
+}
+
+// The names of files a project's definition holds are PC characters like its other texts: the
+// JSON document has them in UTF-8 (a byte that is no UTF-8 made the export end in an abort).
+TEST(ExportProcess, FileNamesOfTheDefinitionReachTheJsonAsUtf8) {
+  test::SampleFolder sample;
+  const fs::path dir = sample.h.folder.path();
+  std::string definition = readHost(dir / "B" / "HOUSE.KVP");
+  const std::size_t at = definition.find("\"OVERVIEW\"");
+  ASSERT_NE(at, std::string::npos);
+  definition.replace(at, 10, "\"OVER\x81IEW\"");
+  { std::ofstream(dir / "B" / "HOUSE.KVP", std::ios::binary) << definition; }
+  const Finished json = runKv6c(dir, {"--status-date", "1986-12-15T09:00", "export", "B:HOUSE", "--format", "json"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_NE(json.out.find("\"quickPrintReport\": \"OVER\xc3\xbcIEW\""), std::string::npos) << json.out.substr(0, 600);
 }
 
 TEST(PrintProcess, ErrorsGoToStderrWithTheirStatus) {

@@ -5,14 +5,19 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/platform/temp_dir.h"
 
@@ -66,6 +71,77 @@ TEST(OutputFile, ALinkStaysALinkAndItsFileTakesTheResult) {
   ASSERT_EQ(writeHostFileWhole(dangling.string(), "made"), 0);
   EXPECT_TRUE(fs::is_symlink(dangling));
   EXPECT_EQ(contents(dir.path() / "made.csv"), "made");
+}
+
+std::vector<std::string> names(const fs::path& dir) {
+  std::vector<std::string> out;
+  for (const fs::directory_entry& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The contents come in parts, as a writer makes them; they are in the file only once it is
+// finished, whole.
+TEST(OutputFile, PartsWrittenAsTheyComeReplaceTheFileOnlyWhenFinished) {
+  TempDir dir;
+  const fs::path out = dir.path() / "plan.xml";
+  { std::ofstream(out) << "old"; }
+  HostFileOutput file;
+  ASSERT_EQ(file.open(out.string()), 0);
+  std::string whole;
+  for (int part = 0; part < 40; ++part) {
+    const std::string text(static_cast<std::size_t>(1000 + 97 * part), static_cast<char>('a' + part % 26));
+    file.write(text);
+    whole += text;
+  }
+  EXPECT_EQ(contents(out), "old") << "the file changed before the contents were complete";
+  EXPECT_EQ(names(dir.path()).size(), 2u) << "the new contents go to a file beside it";
+  ASSERT_EQ(file.finish(), 0);
+  EXPECT_EQ(contents(out), whole);
+  EXPECT_EQ(names(dir.path()), std::vector<std::string>{"plan.xml"});
+}
+
+// A writer that stops halfway (an exception, a refusal): the old file stays, nothing beside it.
+TEST(OutputFile, ContentsNeverFinishedLeaveTheOldFileAndNoTemporary) {
+  TempDir dir;
+  const fs::path out = dir.path() / "plan.xml";
+  { std::ofstream(out) << "old"; }
+  {
+    HostFileOutput file;
+    ASSERT_EQ(file.open(out.string()), 0);
+    file.write(std::string(100000, 'x'));
+  }
+  EXPECT_EQ(contents(out), "old");
+  EXPECT_EQ(names(dir.path()), std::vector<std::string>{"plan.xml"});
+}
+
+// A real failure halfway through: the process's file-size limit stops the writes once the
+// new file holds 64 KB (EFBIG), as a disk that fills up does. The limit is set in a child
+// process, so that nothing else of the tests meets it.
+TEST(OutputFile, AWriteThatFailsHalfwayLeavesTheOldFileAndNoTemporary) {
+  TempDir dir;
+  const fs::path out = dir.path() / "plan.xml";
+  { std::ofstream(out) << "old"; }
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small{};
+    ::getrlimit(RLIMIT_FSIZE, &small);
+    small.rlim_cur = 64 * 1024;
+    if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(100);
+    HostFileOutput file;
+    if (file.open(out.string()) != 0) ::_exit(101);
+    const std::string part(30000, 'y');
+    for (int i = 0; i < 10; ++i) file.write(part);
+    ::_exit(file.finish());
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), EFBIG);
+  EXPECT_EQ(contents(out), "old");
+  EXPECT_EQ(names(dir.path()), std::vector<std::string>{"plan.xml"});
 }
 
 }  // namespace
