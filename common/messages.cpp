@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 #include "common/colours.h"
 #include "common/frame.h"
@@ -16,6 +17,38 @@ constexpr std::string_view kText38 =
     "ERROR-038  DISK IS WRITE PROTECTED. REMOVE WRITE PROTECT TAB AND PRESS RETURN.";
 constexpr std::string_view kText46 =
     "ERROR-046  DISK ERROR HAS OCCURRED. RESOLVE ERROR AND PRESS RETURN.";
+
+// The messages added after the original set. data/MESSAGES.KV6 is built from this table (a test
+// keeps the file in step), and a message file of an earlier release, which ends before them,
+// is read as if it held them.
+constexpr AddedMessage kAdded[] = {
+    {49, 'W', "WARNING-049  AN INTERRUPTED SAVE WAS FINISHED:"},
+    {50, 'W', "WARNING-050  AN INTERRUPTED SAVE WAS UNDONE:"},
+    {51, 'E', "ERROR-051  AN INTERRUPTED SAVE LEFT FILES THAT ARE KEPT AS FOUND:"},
+    {52, 'E', "ERROR-052  FILE WAS NOT SAVED. ENTRIES KEPT: PRESS RETURN TO TRY AGAIN."},
+    {53, 'W', "WARNING-053  LEFT OUT: # RECORDS NUMBERED OUTSIDE 1-250, # REPEATED."},
+    {54, 'W', "WARNING-054  @ IS OPEN IN ANOTHER COPY: OPENED READ ONLY HERE."},
+    {55, 'E', "ERROR-055  NOT SAVED: OPEN IN ANOTHER COPY. CLOSE IT THERE, THEN SAVE AGAIN."},
+    {56, 'W', "WARNING-056  @ CHANGED ON DISK SINCE READ. SAVE OVER IT (Y/N)?"},
+    {57, 'E', "ERROR-057  @ IS OPEN IN ANOTHER COPY. CLOSE IT THERE FIRST."},
+    {58, 'W', "WARNING-058  THIS FOLDER HAS NO FILE LOCKS: A SECOND COPY WILL NOT BE TOLD."},
+    {59, 'W', "WARNING-059  TASK FILE CUT SHORT, # TASKS READ. KEPT AS FOUND IN"},
+    {60, 'W', "WARNING-060  TASKS IN WRONG LAYOUT, # READ. KEPT AS FOUND IN"},
+    {61, 'W', "WARNING-061  IMPOSSIBLE VALUES, # TASKS READ. KEPT AS FOUND IN"},
+    {62, 'W', "WARNING-062  FILE NOT READ, THE DEFAULTS STAND IN FOR IT:"},
+    {63, 'W', "WARNING-063  UNSAVED EDITS OF AN ENDED SESSION KEPT AS PROJECT"},
+    {64, 'W', "WARNING-064  THE TASK FILE AS FOUND IS KEPT IN"},
+    {65, 'W', "WARNING-065  UNSAVED EDITS OF ENDED SESSIONS KEPT AS @ AND # MORE"},
+    {66, 'E', "ERROR-066  NO COPY OF THE DAMAGED TASK FILE COULD BE KEPT:"},
+};
+static_assert(kOriginalMessageCount + static_cast<int>(std::size(kAdded)) == kMessageCount,
+              "every message past the original set has its record in the table above");
+
+const AddedMessage* findAdded(int number) {
+  const int at = number - kOriginalMessageCount - 1;
+  if (at < 0 || at >= static_cast<int>(std::size(kAdded))) return nullptr;
+  return &kAdded[at];
+}
 
 std::string padded(std::string_view text) {
   std::string out(text.substr(0, kMessageWidth));
@@ -73,13 +106,28 @@ std::string_view builtInMessage(int number) {
   }
 }
 
+std::span<const AddedMessage> addedMessages() { return kAdded; }
+
+std::string_view addedMessageText(int number) {
+  const AddedMessage* added = findAdded(number);
+  return added ? added->text : std::string_view{};
+}
+
 MessageRecord readMessage(Disk& disk, int number) {
   MessageRecord record{' ', std::string(kMessageWidth, ' ')};
   if (number < 1) return record;
   std::string bytes;
   if (disk.readFile(kMessageFile, bytes) != 0) return record;
   const std::size_t start = static_cast<std::size_t>(number - 1) * kMessageRecordSize;
-  if (bytes.size() < start + kMessageRecordSize) return record;
+  if (bytes.size() < start + kMessageRecordSize) {
+    // A file of an earlier release ends before the messages added since: the package's own
+    // record, so that the user is still told. Records 1-48 are every file's own texts.
+    if (const AddedMessage* added = findAdded(number)) {
+      record.messageClass = added->messageClass;
+      record.text = padded(added->text);
+    }
+    return record;
+  }
   record.messageClass = bytes[start];
   record.text = bytes.substr(start + 2, kMessageWidth);
   return record;

@@ -3,7 +3,9 @@
 //
 // MESSAGES.KV6 (current drive) is a file of 80-byte records without header; record n is
 // message n: byte 1 the class ("E" = error), byte 2 unused, bytes 3-80 the text, padded with
-// blanks. Three texts that must work while the disk is in trouble are built in.
+// blanks. Three texts that must work while the disk is in trouble are built in, and so are the
+// messages added after the original 48, for a message file of an earlier release that ends
+// before them.
 #include <array>
 #include <initializer_list>
 #include <span>
@@ -21,7 +23,8 @@ inline constexpr int kMessageRecordSize = 80;
 inline constexpr int kMessageWidth = 78;   // the text, and the cells of the message line
 inline constexpr int kMessageColumn = 2;   // first cell of the message line on row 24
 inline constexpr int kBoundPosition = 50;  // 1-based position of a range code's two digits
-inline constexpr int kMessageCount = 66;   // the file holds at least this many records
+inline constexpr int kOriginalMessageCount = 48;  // every message file holds records 1-48
+inline constexpr int kMessageCount = 66;   // the shipped file holds this many records
 inline constexpr char kCountMark = '#';      // where showCountedMessage writes a count
 inline constexpr char kNameMark = '@';       // where showNamedMessage writes a file's name
 
@@ -55,14 +58,29 @@ inline constexpr int damagedNotKept = 66;       // a damaged task file whose cop
 // The built-in text of message 35, 38 or 46 (78 characters); "" for any other number.
 std::string_view builtInMessage(int number);
 
+// A message added after the original 48 (number kOriginalMessageCount + 1 to kMessageCount):
+// its class and text as the shipped message file holds them.
+struct AddedMessage {
+  int number;
+  char messageClass;  // 'E' error, 'W' warning or question
+  std::string_view text;
+};
+// Every added message in number order: the one table the shipped file is built from and the
+// programs fall back on.
+std::span<const AddedMessage> addedMessages();
+// The text of added message `number` (without padding); "" for 1-48 and unknown numbers.
+std::string_view addedMessageText(int number);
+
 struct MessageRecord {
   char messageClass = ' ';           // byte 1: 'E' marks an error
   std::string text;                  // 78 characters
   bool isError() const { return messageClass == 'E'; }
 };
 
-// Record `number` of MESSAGES.KV6 read through the disk. A missing file, a number below 1 or a
-// file shorter than the record give 78 blanks of class ' ' (the message line then shows blanks).
+// Record `number` of MESSAGES.KV6 read through the disk. A record the file holds is read as it
+// is, even an added one (the user may have edited it). A file that ends before the record gives
+// the package's own record for an added message (a file of an earlier release lacks them), and
+// 78 blanks of class ' ' for 1-48; so do a missing file and a number below 1, for every number.
 MessageRecord readMessage(Disk& disk, int number);
 // The text of record `number` without its trailing blanks, for messages outside the screens
 // (the commands' stderr); `fallback` when the file has no text for it.
@@ -114,7 +132,8 @@ void showBuiltInMessage(Runtime& rt, int number);
 void clearMessageLine(Runtime& rt);
 
 // Every message number the package raises, with what it says. MESSAGES.KV6 has a text for each;
-// a test keeps the two in step. Programs that raise a new number add it here.
+// a test keeps the two in step. Programs that raise a new number add it here, and its record to
+// the table of added messages in messages.cpp (the shipped file is built from it).
 struct MessageUse {
   int number;
   std::string_view meaning;

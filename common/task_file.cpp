@@ -357,24 +357,21 @@ std::string taskFileFinding(Disk& disk, std::string_view taskFile, const LoadRep
                             int tasksRead) {
   if (!report.damaged()) return "";
   int number = msg::recordsLeftOut;
-  std::string_view fallback = "WARNING-053  LEFT OUT: # RECORDS NUMBERED OUTSIDE 1-250, # REPEATED.";
   switch (report.state) {
     case TaskFileState::cutShort:
       number = msg::taskFileCutShort;
-      fallback = "WARNING-059  TASK FILE CUT SHORT, # TASKS READ.";
       break;
     case TaskFileState::wrongLayout:
       number = msg::taskFileWrongLayout;
-      fallback = "WARNING-060  TASKS IN WRONG LAYOUT, # READ.";
       break;
     case TaskFileState::valuesOutOfRange:
       number = msg::taskFileBadValues;
-      fallback = "WARNING-061  IMPOSSIBLE VALUES, # TASKS READ.";
       break;
     case TaskFileState::complete:
       break;
   }
-  std::string text = messageRecordText(disk, number, fallback);
+  // The package's own text when the folder has no message file.
+  std::string text = messageRecordText(disk, number, addedMessageText(number));
   const long counts[] = {number == msg::recordsLeftOut
                              ? static_cast<long>(report.droppedRecords - report.repeatedRecords)
                              : static_cast<long>(tasksRead),

@@ -20,6 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const std::size_t start = static_cast<std::size_t>(n - 1) * kMessageRecordSize;
       KV6_FUZZ_CHECK(record.messageClass == bytes[start]);
       KV6_FUZZ_CHECK(record.text == bytes.substr(start + 2, kMessageWidth));
+    } else if (n > kOriginalMessageCount && n <= kMessageCount) {
+      // An added message the file does not hold: the package's own text.
+      std::string text(addedMessageText(n));
+      text.resize(kMessageWidth, ' ');
+      KV6_FUZZ_CHECK(record.text == text);
     } else {
       KV6_FUZZ_CHECK(record.messageClass == ' ');
       KV6_FUZZ_CHECK(record.text == std::string(kMessageWidth, ' '));

@@ -1,6 +1,7 @@
 // The message file and the message line.
 //
-// The shipped data/MESSAGES.KV6 is built from the catalogue below. After changing a text, run
+// The shipped data/MESSAGES.KV6 is built from the catalogue below (messages 1-48) and the table
+// of added messages in common/messages.cpp (49 on). After changing a text, run
 //   KV6_WRITE_MESSAGES=1 build/test_common --gtest_filter='MessageFile.*'
 // to write the file again; without the variable the test checks that the file is in step.
 #include <gtest/gtest.h>
@@ -8,7 +9,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <regex>
+#include <iterator>
 #include <set>
+#include <vector>
 
 #include "common/colours.h"
 #include "common/frame.h"
@@ -27,6 +30,8 @@ struct CatalogueEntry {
   std::string_view text;
 };
 
+// The original set, which every message file holds. The messages added later are the package's
+// own table (addedMessages()): the programs show them from it when a file ends before them.
 // Message 1 holds "NN" at positions 50-51, where the field's two-digit bound is written.
 constexpr CatalogueEntry kCatalogue[] = {
     {1, 'E', "ERROR-001  ENTRY OUT OF RANGE. HIGHEST NUMBER IS NN."},
@@ -77,36 +82,27 @@ constexpr CatalogueEntry kCatalogue[] = {
     {46, 'E', "ERROR-046  DISK ERROR HAS OCCURRED. RESOLVE ERROR AND PRESS RETURN."},
     {47, 'E', "ERROR-047  PERCENT COMPLETE MUST BE FROM 0 TO 100."},
     {48, 'W', "WARNING-048  LINKED PROJECT FILE NOT FOUND. ITS TASK DURATION IS SET TO 0."},
-    {49, 'W', "WARNING-049  AN INTERRUPTED SAVE WAS FINISHED:"},
-    {50, 'W', "WARNING-050  AN INTERRUPTED SAVE WAS UNDONE:"},
-    {51, 'E', "ERROR-051  AN INTERRUPTED SAVE LEFT FILES THAT ARE KEPT AS FOUND:"},
-    {52, 'E', "ERROR-052  FILE WAS NOT SAVED. ENTRIES KEPT: PRESS RETURN TO TRY AGAIN."},
-    {53, 'W', "WARNING-053  LEFT OUT: # RECORDS NUMBERED OUTSIDE 1-250, # REPEATED."},
-    {54, 'W', "WARNING-054  @ IS OPEN IN ANOTHER COPY: OPENED READ ONLY HERE."},
-    {55, 'E', "ERROR-055  NOT SAVED: OPEN IN ANOTHER COPY. CLOSE IT THERE, THEN SAVE AGAIN."},
-    {56, 'W', "WARNING-056  @ CHANGED ON DISK SINCE READ. SAVE OVER IT (Y/N)?"},
-    {57, 'E', "ERROR-057  @ IS OPEN IN ANOTHER COPY. CLOSE IT THERE FIRST."},
-    {58, 'W', "WARNING-058  THIS FOLDER HAS NO FILE LOCKS: A SECOND COPY WILL NOT BE TOLD."},
-    {59, 'W', "WARNING-059  TASK FILE CUT SHORT, # TASKS READ. KEPT AS FOUND IN"},
-    {60, 'W', "WARNING-060  TASKS IN WRONG LAYOUT, # READ. KEPT AS FOUND IN"},
-    {61, 'W', "WARNING-061  IMPOSSIBLE VALUES, # TASKS READ. KEPT AS FOUND IN"},
-    {62, 'W', "WARNING-062  FILE NOT READ, THE DEFAULTS STAND IN FOR IT:"},
-    {63, 'W', "WARNING-063  UNSAVED EDITS OF AN ENDED SESSION KEPT AS PROJECT"},
-    {64, 'W', "WARNING-064  THE TASK FILE AS FOUND IS KEPT IN"},
-    {65, 'W', "WARNING-065  UNSAVED EDITS OF ENDED SESSIONS KEPT AS @ AND # MORE"},
-    {66, 'E', "ERROR-066  NO COPY OF THE DAMAGED TASK FILE COULD BE KEPT:"},
 };
+
+// Every record of the shipped file: the original set, then the added messages.
+std::vector<CatalogueEntry> allMessages() {
+  std::vector<CatalogueEntry> all(std::begin(kCatalogue), std::end(kCatalogue));
+  for (const AddedMessage& m : addedMessages()) all.push_back({m.number, m.messageClass, m.text});
+  return all;
+}
+
+std::string recordOf(const CatalogueEntry& e) {
+  std::string record;
+  record.push_back(e.messageClass);
+  record.push_back(' ');
+  record += e.text;
+  record.resize(kMessageRecordSize, ' ');
+  return record;
+}
 
 std::string buildMessageFile() {
   std::string bytes;
-  for (const CatalogueEntry& e : kCatalogue) {
-    std::string record;
-    record.push_back(e.messageClass);
-    record.push_back(' ');
-    record += e.text;
-    record.resize(kMessageRecordSize, ' ');
-    bytes += record;
-  }
+  for (const CatalogueEntry& e : allMessages()) bytes += recordOf(e);
   return bytes;
 }
 
@@ -127,8 +123,10 @@ TEST(MessageFile, ShippedFileIsBuiltFromTheCatalogue) {
 }
 
 TEST(MessageFile, CatalogueHasTheRecordShape) {
+  ASSERT_EQ(static_cast<int>(std::size(kCatalogue)), kOriginalMessageCount)
+      << "messages past the original set go into the table in common/messages.cpp";
   int expected = 1;
-  for (const CatalogueEntry& e : kCatalogue) {
+  for (const CatalogueEntry& e : allMessages()) {
     SCOPED_TRACE(e.number);
     EXPECT_EQ(e.number, expected++) << "records are numbered 1, 2, 3 ... without gaps";
     EXPECT_LE(e.text.size(), static_cast<std::size_t>(kMessageWidth));
@@ -139,7 +137,7 @@ TEST(MessageFile, CatalogueHasTheRecordShape) {
         << "text begins with its kind and number, then two blanks";
     for (char c : e.text) EXPECT_FALSE(c >= 'a' && c <= 'z') << "texts are in capitals";
   }
-  EXPECT_GE(static_cast<int>(std::size(kCatalogue)), kMessageCount);
+  EXPECT_EQ(static_cast<int>(allMessages().size()), kMessageCount);
   EXPECT_EQ(std::string(kCatalogue[0].text.substr(kBoundPosition - 1, 2)), "NN");
 }
 
@@ -287,6 +285,57 @@ TEST(MessageLine, MissingOrShortFileShowsBlanks) {
   EXPECT_EQ(h.row(24).substr(1, 78), std::string(78, ' ')) << "record 11 cut short";
   showMessage(rt, 0);
   EXPECT_EQ(h.row(24).substr(1, 78), std::string(78, ' '));
+}
+
+// A message file of an earlier release ends before the messages added since: those show the
+// package's own record, the records the file holds (1-48 and an added one alike) stay the
+// file's own, and a missing file still shows blanks.
+TEST(MessageFile, AnAddedMessageTheFileDoesNotHoldComesFromThePackage) {
+  const std::string full = buildMessageFile();
+  std::string edited = full.substr(0, 80 * 60);
+  edited.replace(80 * 58, 80, recordOf({59, 'E', "ERROR-059  MY OWN WORDS"}));
+  struct Case {
+    const char* what;
+    std::string file;  // "-" = no message file
+    int number;
+    char messageClass;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"48 records, added message", full.substr(0, 80 * 48), 59, 'W', std::string(addedMessageText(59))},
+      {"48 records, added error", full.substr(0, 80 * 48), 66, 'E', std::string(addedMessageText(66))},
+      {"48 records, the first added", full.substr(0, 80 * 48), 49, 'W', "WARNING-049  AN INTERRUPTED SAVE WAS FINISHED:"},
+      {"64 records, past its end", full.substr(0, 80 * 64), 65, 'W', std::string(addedMessageText(65))},
+      {"cut inside record 65", full.substr(0, 80 * 64 + 30), 65, 'W', std::string(addedMessageText(65))},
+      {"an empty file", "", 63, 'W', std::string(addedMessageText(63))},
+      {"record held, as edited", edited, 59, 'E', "ERROR-059  MY OWN WORDS"},
+      {"record held, blanked by the user", full.substr(0, 80 * 49) + std::string(80, ' '), 50, ' ', ""},
+      {"an original message past the end", full.substr(0, 80 * 10), 11, ' ', ""},
+      {"a number past every message", full.substr(0, 80 * 48), kMessageCount + 1, ' ', ""},
+      {"no file", "-", 59, ' ', ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::Harness h;
+    if (c.file != "-") h.putFile("MESSAGES.KV6", c.file);
+    const MessageRecord r = readMessage(h.disk, c.number);
+    std::string text = c.text;
+    text.resize(kMessageWidth, ' ');
+    EXPECT_EQ(r.messageClass, c.messageClass);
+    EXPECT_EQ(r.text, text);
+    // The message line and the commands' text take the same record.
+    Runtime rt(h.ctx, ProgramId::KV6S);
+    startProgram(rt);
+    showMessage(rt, c.number);
+    EXPECT_EQ(h.row(24).substr(1, 78), text);
+    EXPECT_EQ(messageRecordText(h.disk, c.number, "FALLBACK"), c.text.empty() ? "FALLBACK" : c.text);
+  }
+}
+
+// The package never stands in for the original set: those texts are the file's alone.
+TEST(MessageFile, OnlyTheAddedMessagesHaveTheirTextInThePackage) {
+  for (int n = 1; n <= kOriginalMessageCount; ++n) EXPECT_TRUE(addedMessageText(n).empty()) << n;
+  for (int n : {0, -1, kMessageCount + 1}) EXPECT_TRUE(addedMessageText(n).empty()) << n;
 }
 
 TEST(MessageLine, DiskErrorModeUsesTheBuiltInTexts) {
