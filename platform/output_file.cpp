@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
@@ -28,6 +30,49 @@ int writeAllTo(int fd, std::string_view bytes) {
   return 0;
 }
 
+// The new file of the output being made, removed when the process is ended by a signal before
+// the output is complete (Ctrl+C, a closed terminal, kill), so that nothing is left beside the
+// target. The handler does only what a signal handler may (unlink, sigaction, raise): it puts
+// back what the signal did before and raises it again, so the process ends as it would have.
+constexpr std::array<int, 3> kEndingSignals = {SIGINT, SIGTERM, SIGHUP};
+std::array<char, 4096> gPendingTemp{};
+volatile std::sig_atomic_t gPending = 0;
+std::array<struct sigaction, kEndingSignals.size()> gBefore{};
+std::array<bool, kEndingSignals.size()> gCaught{};
+
+extern "C" void removePendingTemp(int sig) {
+  if (gPending) ::unlink(gPendingTemp.data());
+  gPending = 0;
+  for (std::size_t i = 0; i < kEndingSignals.size(); ++i)
+    if (kEndingSignals[i] == sig && gCaught[i]) ::sigaction(sig, &gBefore[i], nullptr);
+  ::raise(sig);  // delivered once this handler returns, as the signal was before
+}
+
+// Only one output at a time is watched (a command writes one); a signal the process ignores
+// (nohup) stays ignored.
+bool watchTemp(const std::string& temp) {
+  if (gPending || temp.size() >= gPendingTemp.size()) return false;
+  std::copy(temp.begin(), temp.end(), gPendingTemp.begin());
+  gPendingTemp[temp.size()] = '\0';
+  gPending = 1;
+  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+    gCaught[i] = false;
+    if (::sigaction(kEndingSignals[i], nullptr, &gBefore[i]) != 0 || gBefore[i].sa_handler == SIG_IGN) continue;
+    struct sigaction on{};
+    on.sa_handler = removePendingTemp;
+    sigemptyset(&on.sa_mask);
+    gCaught[i] = ::sigaction(kEndingSignals[i], &on, nullptr) == 0;
+  }
+  return true;
+}
+
+void unwatchTemp() {
+  for (std::size_t i = 0; i < kEndingSignals.size(); ++i)
+    if (gCaught[i]) ::sigaction(kEndingSignals[i], &gBefore[i], nullptr);
+  gCaught.fill(false);
+  gPending = 0;
+}
+
 }  // namespace
 
 HostFileOutput::~HostFileOutput() { discard(); }
@@ -37,6 +82,8 @@ void HostFileOutput::discard() {
   fd_ = -1;
   if (!temp_.empty()) ::unlink(temp_.c_str());
   temp_.clear();
+  if (watched_) unwatchTemp();
+  watched_ = false;
 }
 
 int HostFileOutput::open(const std::string& hostPath) {
@@ -75,6 +122,7 @@ int HostFileOutput::open(const std::string& hostPath) {
   fd_ = ::mkstemp(temp.data());
   if (fd_ < 0) return errno;
   temp_ = std::move(temp);
+  watched_ = watchTemp(temp_);
   target_ = target.string();
   mode_ = mode;
   return 0;
@@ -96,7 +144,7 @@ int HostFileOutput::finish() {
   fd_ = -1;
   if (::close(fd) != 0 && e == 0) e = errno;
   if (!temp_.empty() && e == 0 && ::rename(temp_.c_str(), target_.c_str()) != 0) e = errno;
-  if (e == 0) temp_.clear();
+  if (e == 0) temp_.clear();  // renamed: the target now
   discard();
   return e;
 }

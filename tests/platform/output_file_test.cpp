@@ -144,5 +144,60 @@ TEST(OutputFile, AWriteThatFailsHalfwayLeavesTheOldFileAndNoTemporary) {
   EXPECT_EQ(names(dir.path()), std::vector<std::string>{"plan.xml"});
 }
 
+// Ended by a signal while the output is being made (Ctrl+C, a closed terminal, kill): the new
+// file is removed, the old one stays, and the process ends by that signal as it would have.
+// A signal the process ignores stays ignored, and once the output is finished each signal does
+// what it did before.
+TEST(OutputFile, AnEndingSignalHalfwayLeavesTheOldFileAndNoTemporary) {
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    TempDir dir;
+    const fs::path out = dir.path() / "plan.xml";
+    { std::ofstream(out) << "old"; }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::signal(sig, SIG_DFL);
+      HostFileOutput file;
+      if (file.open(out.string()) != 0) ::_exit(101);
+      file.write(std::string(50000, 'x'));
+      ::raise(sig);
+      ::_exit(102);  // not reached: the signal ends the process
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), sig);
+    EXPECT_EQ(contents(out), "old");
+    EXPECT_EQ(names(dir.path()), std::vector<std::string>{"plan.xml"});
+  }
+}
+
+TEST(OutputFile, AnIgnoredSignalStaysIgnoredAndEachSignalIsGivenBackWhenFinished) {
+  TempDir dir;
+  const fs::path out = dir.path() / "plan.xml";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGHUP, SIG_IGN);  // as nohup leaves it
+    std::signal(SIGTERM, SIG_DFL);
+    HostFileOutput file;
+    if (file.open(out.string()) != 0) ::_exit(101);
+    file.write("new");
+    ::raise(SIGHUP);
+    if (file.finish() != 0) ::_exit(102);
+    struct sigaction hup{}, term{};
+    ::sigaction(SIGHUP, nullptr, &hup);
+    ::sigaction(SIGTERM, nullptr, &term);
+    ::_exit(hup.sa_handler == SIG_IGN && term.sa_handler == SIG_DFL ? 0 : 103);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(contents(out), "new");
+  EXPECT_EQ(names(dir.path()), std::vector<std::string>{"plan.xml"});
+}
+
 }  // namespace
 }  // namespace kv6
