@@ -12,10 +12,7 @@
 namespace kv6 {
 namespace {
 
-std::string shippedFile(const std::string& name) {
-  std::ifstream in(test::dataFolder() / name, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using test::shippedFile;
 
 // kv6c print on the cut task file: the one stderr line is the same with the full file, a file
 // of an earlier release, and no message file at all.

@@ -18,17 +18,7 @@ namespace {
 
 using test::Harness;
 
-std::string shipped(const std::string& name) {
-  std::ifstream in(test::dataFolder() / "B" / name, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// Row 24, columns 2-79, trailing blanks dropped.
-std::string messageLine(const Harness& h) {
-  std::string line = h.row(24).substr(1, 78);
-  line.erase(line.find_last_not_of(' ') + 1);
-  return line;
-}
+std::string shipped(const std::string& name) { return test::shippedFile("B/" + name); }
 
 // Writes the sample project as the recovery pair `name` ("B:HOUSE$").
 void putPair(Harness& h, const std::string& name) {
@@ -42,7 +32,7 @@ std::string coldStartLine(Harness& h) {
   h.keys.clear();
   h.keys.type("x");
   h.run("KV6C");
-  return messageLine(h);
+  return h.messageLine();
 }
 
 // ---- Recovery pairs on the data drive at a cold start ----
@@ -110,7 +100,7 @@ TEST(RecoveryPairsAtColdStart, TheDefinitionScreenTellsOfEveryPairOfTheProject) 
   h.keys.type("4\rHOUSE\r");
   h.run("KV6C");
   EXPECT_EQ(h.row(2).substr(29, 20), " PROJECT DEFINITION ");
-  EXPECT_EQ(messageLine(h), "WARNING-065  UNSAVED EDITS OF ENDED SESSIONS KEPT AS B:HOUSE$ AND 1 MORE");
+  EXPECT_EQ(h.messageLine(), "WARNING-065  UNSAVED EDITS OF ENDED SESSIONS KEPT AS B:HOUSE$ AND 1 MORE");
 }
 
 // ---- A damaged task file printed from the report menu ----
@@ -186,7 +176,7 @@ TEST(DamagedTaskFilePrinted, TheReportMenuSaysWhatWasFoundAndKeepsTheFile) {
         h.run("KV6R");
         ASSERT_EQ(h.row(2).substr(33, 13), " REPORT MENU ") << h.screenText();
       }
-      EXPECT_EQ(messageLine(h), c.lines[k]);
+      EXPECT_EQ(h.messageLine(), c.lines[k]);
     }
     EXPECT_TRUE(h.readFile("B:HOUSE.KVT") == c.tasks) << "printing changes nothing";
     EXPECT_EQ(h.hasFile("B:HOUSE!.KVT"), c.lines.size() > 1);
@@ -208,11 +198,11 @@ TEST(DamagedTaskFilePrinted, AProjectPrintedTwiceIsKeptAndToldOfOnce) {
   h.keys.type("x5\r3\rHOUSE\rQUICK\tQUICK2\rTOFILE\r");
   h.run("KV6C");
   ASSERT_EQ(h.row(2).substr(33, 13), " REPORT MENU ") << h.screenText();
-  EXPECT_EQ(messageLine(h), "WARNING-059  TASK FILE CUT SHORT, 15 TASKS READ. KEPT AS FOUND IN B:HOUSE!");
+  EXPECT_EQ(h.messageLine(), "WARNING-059  TASK FILE CUT SHORT, 15 TASKS READ. KEPT AS FOUND IN B:HOUSE!");
   EXPECT_FALSE(h.hasFile("B:HOUSE!2.KVT"));
   h.keys.clear();
   h.run("KV6R");
-  EXPECT_EQ(messageLine(h), "");
+  EXPECT_EQ(h.messageLine(), "");
 }
 
 }  // namespace
@@ -248,7 +238,7 @@ TEST(KeepingFails, TheSchedulerSaysTheDiskTroubleAndThatNoCopyWasKept) {
     h.run("KV6C");
     if (!c.diskLine.empty()) {
       EXPECT_EQ(h.running, "KV6S");
-      EXPECT_EQ(messageLine(h), c.diskLine);
+      EXPECT_EQ(h.messageLine(), c.diskLine);
       // RETURN tries again (and fails again); ESC gives up.
       h.keys.clear();
       h.keys.type("\r\x1b");
@@ -256,7 +246,7 @@ TEST(KeepingFails, TheSchedulerSaysTheDiskTroubleAndThatNoCopyWasKept) {
     }
     EXPECT_EQ(h.running, "KV6C");
     EXPECT_EQ(h.row(2).substr(33, 11), " MAIN MENU ") << h.screenText();
-    EXPECT_EQ(messageLine(h), "ERROR-066  NO COPY OF THE DAMAGED TASK FILE COULD BE KEPT: B:HOUSE.KVT");
+    EXPECT_EQ(h.messageLine(), "ERROR-066  NO COPY OF THE DAMAGED TASK FILE COULD BE KEPT: B:HOUSE.KVT");
     h.disk.clearFaults();
     EXPECT_FALSE(h.hasFile("B:HOUSE!.KVT"));
     EXPECT_TRUE(h.readFile("B:HOUSE.KVT") == cut);
@@ -274,7 +264,7 @@ TEST(KeepingFails, ReturnOnceTheDiskIsRightKeepsTheCopy) {
   h.keys.type("4\rHOUSE\r\r\r");
   h.run("KV6C");
   EXPECT_EQ(h.running, "KV6S");
-  EXPECT_EQ(messageLine(h), "WARNING-059  TASK FILE CUT SHORT, 15 TASKS READ. KEPT AS FOUND IN B:HOUSE!");
+  EXPECT_EQ(h.messageLine(), "WARNING-059  TASK FILE CUT SHORT, 15 TASKS READ. KEPT AS FOUND IN B:HOUSE!");
   EXPECT_TRUE(h.readFile("B:HOUSE!.KVT") == cut);
 }
 
@@ -292,7 +282,7 @@ TEST(KeepingFails, TheReportMenuSaysThatNoCopyWasKept) {
   h.run("KV6C");
   ASSERT_EQ(h.row(2).substr(33, 13), " REPORT MENU ") << h.screenText();
   EXPECT_NE(h.readFile("B:HOUSE.TXT").find("House report"), std::string::npos) << "printed";
-  EXPECT_EQ(messageLine(h), "ERROR-066  NO COPY OF THE DAMAGED TASK FILE COULD BE KEPT: B:HOUSE.KVT");
+  EXPECT_EQ(h.messageLine(), "ERROR-066  NO COPY OF THE DAMAGED TASK FILE COULD BE KEPT: B:HOUSE.KVT");
   EXPECT_EQ(h.readFile("B:HOUSE!.KVT"), "another file");
 }
 

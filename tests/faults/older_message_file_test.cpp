@@ -19,10 +19,7 @@ namespace {
 
 using test::Harness;
 
-std::string shippedFile(const std::string& name) {
-  std::ifstream in(test::dataFolder() / name, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using test::shippedFile;
 
 std::string shipped(const std::string& name) { return shippedFile("B/" + name); }
 
@@ -37,13 +34,6 @@ std::string withRecord(std::string bytes, int number, const std::string& text) {
   record.resize(kMessageRecordSize, ' ');
   bytes.replace(static_cast<std::size_t>(number - 1) * kMessageRecordSize, kMessageRecordSize, record);
   return bytes;
-}
-
-// Row 24, columns 2-79, trailing blanks dropped.
-std::string messageLine(const Harness& h) {
-  std::string line = h.row(24).substr(1, 78);
-  line.erase(line.find_last_not_of(' ') + 1);
-  return line;
 }
 
 void putPair(Harness& h, const std::string& name) {
@@ -62,7 +52,7 @@ std::string openCutProject(Harness& h) {
   h.keys.type("4\rHOUSE\r\r");
   h.run("KV6C");
   EXPECT_EQ(h.running, "KV6S");
-  return messageLine(h);
+  return h.messageLine();
 }
 
 // A cold start of the main menu with the recovery pairs HOUSE$ and, when `two`, HOUSE$2.
@@ -72,7 +62,7 @@ std::string coldStartWithPairs(Harness& h, bool two) {
   h.machine.screen.clear();
   h.keys.type("x");
   h.run("KV6C");
-  return messageLine(h);
+  return h.messageLine();
 }
 
 // The cut project printed to a file from the report menu.
@@ -90,7 +80,7 @@ std::string printCutProject(Harness& h) {
   h.keys.type("x5\r3\rHOUSE\rQUICK\rTOFILE\r");
   h.run("KV6C");
   EXPECT_EQ(h.row(2).substr(33, 13), " REPORT MENU ") << h.screenText();
-  return messageLine(h);
+  return h.messageLine();
 }
 
 // The cut project opened where its copy as found cannot be written: back on the main menu.
@@ -102,7 +92,7 @@ std::string openCutProjectNoCopy(Harness& h) {
   h.run("KV6C");
   h.disk.clearFaults();
   EXPECT_EQ(h.row(2).substr(33, 11), " MAIN MENU ") << h.screenText();
-  return messageLine(h);
+  return h.messageLine();
 }
 
 struct ScreenCase {

@@ -32,6 +32,11 @@ TempFolder::~TempFolder() {
 
 fs::path dataFolder() { return fs::path(KV6_SOURCE_DIR) / "data"; }
 
+std::string shippedFile(const std::string& name) {
+  std::ifstream in(dataFolder() / name, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 Harness::Harness()
     : disk(folder.path()),
       devices(disk),

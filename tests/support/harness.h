@@ -30,6 +30,8 @@ class TempFolder {
 
 // The folder of the shipped data files (data/ in the source tree).
 std::filesystem::path dataFolder();
+// The bytes of a shipped data file ("B/HOUSE.KVT"); "" when there is none.
+std::string shippedFile(const std::string& name);
 
 // The package's registry with some programs replaced by stand-ins that record that they were
 // reached (in `reached`, in order) and then return to the operating system.
@@ -80,6 +82,12 @@ class Harness {
 
   // The text of a row of the active page, and of the page actually shown.
   std::string row(int r) const { return machine.screen.rowText(r); }
+  // Row 24, the message line, columns 2-79, trailing blanks dropped.
+  std::string messageLine() const {
+    std::string line = row(24).substr(1, 78);
+    line.erase(line.find_last_not_of(' ') + 1);
+    return line;
+  }
   std::string shownRow(int r) const;
   std::string screenText() const { return machine.screen.dump(); }
 };
