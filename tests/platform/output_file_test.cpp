@@ -115,6 +115,16 @@ TEST(OutputFile, ContentsNeverFinishedLeaveTheOldFileAndNoTemporary) {
   EXPECT_EQ(names(dir.path()), std::vector<std::string>{"plan.xml"});
 }
 
+// The wait status of a child process that runs `body` and exits with what it returns.
+template <typename Body>
+int inChild(Body body) {
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) ::_exit(body());
+  int status = 0;
+  return ::waitpid(child, &status, 0) == child ? status : -1;
+}
+
 // A real failure halfway through: the process's file-size limit stops the writes once the
 // new file holds 64 KB (EFBIG), as a disk that fills up does. The limit is set in a child
 // process, so that nothing else of the tests meets it.
@@ -122,22 +132,18 @@ TEST(OutputFile, AWriteThatFailsHalfwayLeavesTheOldFileAndNoTemporary) {
   TempDir dir;
   const fs::path out = dir.path() / "plan.xml";
   { std::ofstream(out) << "old"; }
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  const int status = inChild([&] {
     std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit small{};
     ::getrlimit(RLIMIT_FSIZE, &small);
     small.rlim_cur = 64 * 1024;
-    if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(100);
+    if (::setrlimit(RLIMIT_FSIZE, &small) != 0) return 100;
     HostFileOutput file;
-    if (file.open(out.string()) != 0) ::_exit(101);
+    if (file.open(out.string()) != 0) return 101;
     const std::string part(30000, 'y');
     for (int i = 0; i < 10; ++i) file.write(part);
-    ::_exit(file.finish());
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
+    return file.finish();
+  });
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), EFBIG);
   EXPECT_EQ(contents(out), "old");
@@ -154,18 +160,14 @@ TEST(OutputFile, AnEndingSignalHalfwayLeavesTheOldFileAndNoTemporary) {
     TempDir dir;
     const fs::path out = dir.path() / "plan.xml";
     { std::ofstream(out) << "old"; }
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const int status = inChild([&] {
       std::signal(sig, SIG_DFL);
       HostFileOutput file;
-      if (file.open(out.string()) != 0) ::_exit(101);
+      if (file.open(out.string()) != 0) return 101;
       file.write(std::string(50000, 'x'));
       ::raise(sig);
-      ::_exit(102);  // not reached: the signal ends the process
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+      return 102;  // not reached: the signal ends the process
+    });
     ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
     EXPECT_EQ(WTERMSIG(status), sig);
     EXPECT_EQ(contents(out), "old");
@@ -176,23 +178,19 @@ TEST(OutputFile, AnEndingSignalHalfwayLeavesTheOldFileAndNoTemporary) {
 TEST(OutputFile, AnIgnoredSignalStaysIgnoredAndEachSignalIsGivenBackWhenFinished) {
   TempDir dir;
   const fs::path out = dir.path() / "plan.xml";
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  const int status = inChild([&] {
     std::signal(SIGHUP, SIG_IGN);  // as nohup leaves it
     std::signal(SIGTERM, SIG_DFL);
     HostFileOutput file;
-    if (file.open(out.string()) != 0) ::_exit(101);
+    if (file.open(out.string()) != 0) return 101;
     file.write("new");
     ::raise(SIGHUP);
-    if (file.finish() != 0) ::_exit(102);
+    if (file.finish() != 0) return 102;
     struct sigaction hup{}, term{};
     ::sigaction(SIGHUP, nullptr, &hup);
     ::sigaction(SIGTERM, nullptr, &term);
-    ::_exit(hup.sa_handler == SIG_IGN && term.sa_handler == SIG_DFL ? 0 : 103);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
+    return hup.sa_handler == SIG_IGN && term.sa_handler == SIG_DFL ? 0 : 103;
+  });
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(contents(out), "new");
