@@ -1,6 +1,7 @@
 #include "charts/svg_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <charconv>
 #include <cmath>
@@ -106,11 +107,25 @@ char* NumberText::spill(std::size_t n) {
 
 namespace {
 
-// What pugixml would escape in an attribute value: '&', '<', '>', quotes and control characters.
-[[maybe_unused]] bool needsEscaping(std::string_view value) {
-  for (const char ch : value)
-    if (ch == '&' || ch == '<' || ch == '>' || ch == '"' || ch == '\'' || static_cast<unsigned char>(ch) < 32)
+// The characters pugixml escapes in a text or an attribute value, or may treat as its own:
+// '&', '<', '>', the quotes and the control characters (of which it escapes some; it stops at
+// a NUL). A text holding none of them is written by pugixml exactly as it is.
+constexpr auto kMayNeedEscaping = [] {
+  std::array<bool, 256> special{};
+  for (int ch = 0; ch < 32; ++ch) special[static_cast<std::size_t>(ch)] = true;
+  for (const unsigned char ch : {'&', '<', '>', '"', '\''}) special[ch] = true;
+  return special;
+}();
+
+bool needsEscaping(std::string_view value) {
+  const auto* p = reinterpret_cast<const unsigned char*>(value.data());
+  const auto* const end = p + value.size();
+  // Four at a time: most texts are a few tens of characters, none of them special.
+  for (; end - p >= 4; p += 4)
+    if (kMayNeedEscaping[p[0]] | kMayNeedEscaping[p[1]] | kMayNeedEscaping[p[2]] | kMayNeedEscaping[p[3]])
       return true;
+  for (; p != end; ++p)
+    if (kMayNeedEscaping[*p]) return true;
   return false;
 }
 
@@ -202,6 +217,18 @@ Markup& Markup::attribute(std::string_view name, const AttributeValue& value) {
 // pugixml writes an element that has only this attribute as <a name="value"/> when it does not
 // indent: the attribute is what stands between "<a" and "/>".
 void Markup::escapedAttribute(std::string_view name, std::string_view value) {
+  if (!needsEscaping(value) && value.size() <= exchange::DocumentText::kMostRoom / 2) {
+    // What pugixml would write for it: the text as it is.
+    char* p = room(name.size() + 4 + value.size());
+    *p++ = ' ';
+    p = exchange::DocumentText::put(p, name);
+    *p++ = '=';
+    *p++ = '"';
+    p = exchange::DocumentText::put(p, value);
+    *p++ = '"';
+    doc_.wrote(p);
+    return;
+  }
   pugi::xml_attribute a = attributePiece_.first_attribute();
   a.set_name(std::string(name).c_str());
   a.set_value(value.data(), value.size());
@@ -216,6 +243,11 @@ Markup& Markup::text(std::string_view text) {
   put('>');
   startTagOpen_ = false;
   afterText_ = true;
+  if (!needsEscaping(text)) {
+    // What pugixml would write for it: the text as it is.
+    put(text);
+    return *this;
+  }
   textPiece_.set_value(text.data(), text.size());
   textPiece_.print(writer_, "", pugi::format_raw, pugi::encoding_utf8);
   return *this;

@@ -7,6 +7,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -86,6 +87,57 @@ TEST(MarkupWriter, WritesWhatPugixmlSavesForTheSameTree) {
     }
     build(doc, m);
     EXPECT_EQ(m.take(), pugixmlSaved(doc, c.flags));
+  }
+}
+
+// Each text alone, as an element's text and as an attribute value, in both layouts: the writer
+// copies a text that needs no escaping as it is and hands any other to pugixml, and either way
+// the bytes must be pugixml's own. Texts that need nothing, each character pugixml escapes or
+// may treat as its own at the start, the middle and the end, every control character, DEL,
+// non-ASCII and invalid UTF-8 bytes, a NUL inside a text, and texts longer than the writer's
+// buffer pieces.
+TEST(MarkupWriter, EachTextComesOutAsPugixmlWritesIt) {
+  std::vector<std::string> texts = {"Excavation", "Bj\xc3\xb6rk", "\xe6\xbc\xa2\xe5\xad\x97 \xe2\x9c\x93",
+                                    "\x7f", "\xff\xfe\x80 bad", "  ", "x", "0123", "01234567", "a;b=c/d?e#f%g"};
+  for (const char* special : {"&", "<", ">", "\"", "'", "&amp;", "]]>"}) {
+    texts.push_back(special);
+    texts.push_back(std::string(special) + "Roof");
+    texts.push_back("Wall " + std::string(special) + " roof");
+    texts.push_back("Walls and roof" + std::string(special));
+  }
+  for (int ch = 1; ch < 32; ++ch) {
+    texts.push_back(std::string(1, static_cast<char>(ch)));
+    texts.push_back("Plan " + std::string(1, static_cast<char>(ch)) + " B");
+  }
+  texts.push_back(std::string("before\0after", 12));
+  texts.push_back(std::string(600, 'w'));
+  texts.push_back(std::string(5000, 'w'));
+  texts.push_back(std::string(700, 'w') + "&");
+  texts.push_back(std::string(3000, 'w') + "<" + std::string(3000, 'v'));
+
+  const unsigned layouts[] = {
+      pugi::format_indent,
+      pugi::format_indent | pugi::format_no_declaration | pugi::format_no_empty_element_tags,
+  };
+  for (const unsigned flags : layouts) {
+    for (const std::string& t : texts) {
+      SCOPED_TRACE(::testing::PrintToString(t.substr(0, 40)) + " of " + std::to_string(t.size()));
+      Markup m(flags);
+      m.open("svg", {{"aria-label", Text{t}}, {"width", 2}});
+      m.element("title", {}, t);
+      m.element("text", {{"data-name", Text{t}}}, t);
+      m.close();
+
+      pugi::xml_document doc;
+      pugi::xml_node svg = doc.append_child("svg");
+      svg.append_attribute("aria-label").set_value(t.data(), t.size());
+      svg.append_attribute("width") = 2;
+      svg.append_child("title").append_child(pugi::node_pcdata).set_value(t.data(), t.size());
+      pugi::xml_node text = svg.append_child("text");
+      text.append_attribute("data-name").set_value(t.data(), t.size());
+      text.append_child(pugi::node_pcdata).set_value(t.data(), t.size());
+      EXPECT_EQ(m.take(), pugixmlSaved(doc, flags | pugi::format_no_declaration));
+    }
   }
 }
 
