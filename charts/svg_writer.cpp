@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace kv6::charts {
 
@@ -131,6 +132,35 @@ bool needsEscaping(std::string_view value) {
 
 constexpr std::string_view kSpaces = "                                                                ";
 
+// Copies `s` to `at`; returns its end. The names and class names of the markup are a few
+// characters long: they are copied by two overlapping moves of known length, not by a call.
+inline char* copyShort(char* at, std::string_view s) {
+  const char* from = s.data();
+  const std::size_t n = s.size();
+  if (n >= 8) {
+    if (n <= 16) {
+      std::memcpy(at, from, 8);
+      std::memcpy(at + n - 8, from + n - 8, 8);
+    } else if (n <= 32) {
+      std::memcpy(at, from, 16);
+      std::memcpy(at + n - 16, from + n - 16, 16);
+    } else {
+      std::memcpy(at, from, n);
+    }
+  } else if (n >= 4) {
+    std::memcpy(at, from, 4);
+    std::memcpy(at + n - 4, from + n - 4, 4);
+  } else if (n > 0) {
+    at[0] = from[0];
+    at[n / 2] = from[n / 2];
+    at[n - 1] = from[n - 1];
+  }
+  return at + n;
+}
+
+// The longest element name written with its indent at once.
+constexpr std::size_t kShortName = 64;
+
 }  // namespace
 
 Markup::Markup(unsigned flags, exchange::DocumentSink& sink) : doc_(sink), flags_(flags) {
@@ -171,10 +201,26 @@ void Markup::endStartTag() {
 
 Markup& Markup::open(std::string_view name, std::initializer_list<Attribute> attributes) {
   assert(!afterText_ && "an element holds either a text or elements");
-  endStartTag();
-  indent();
-  put('<');
-  put(name);
+  const std::size_t n = 2 * open_.size();
+  if (n <= 32 && name.size() <= kShortName) {
+    // The end of the parent's start tag, the indent (the first 32 of the spaces, a copy of known
+    // length, of which n count), '<' and the name at once.
+    char* p = room(2 + 32 + 1 + kShortName);
+    if (startTagOpen_) {
+      p[0] = '>';
+      p[1] = '\n';
+      p += 2;
+    }
+    std::memcpy(p, kSpaces.data(), 32);
+    p += n;
+    *p++ = '<';
+    doc_.wrote(copyShort(p, name));
+  } else {
+    endStartTag();
+    indent();
+    put('<');
+    put(name);
+  }
   open_.push_back(name);
   startTagOpen_ = true;
   for (const Attribute& a : attributes) attribute(a.name, a.value);
@@ -201,13 +247,13 @@ Markup& Markup::attribute(std::string_view name, const AttributeValue& value) {
   // ' name="value"' at once.
   char* p = room(name.size() + 4 + (fixed ? value.fixed_.size() : kNumRoom));
   *p++ = ' ';
-  p = std::copy(name.begin(), name.end(), p);
+  p = copyShort(p, name);
   *p++ = '=';
   *p++ = '"';
   switch (value.kind_) {
     case Kind::number: p = writeNum(p, value.number_); break;
     case Kind::whole: p = std::to_chars(p, p + 16, value.whole_).ptr; break;
-    default: p = std::copy(value.fixed_.begin(), value.fixed_.end(), p);
+    default: p = copyShort(p, value.fixed_);
   }
   *p++ = '"';
   doc_.wrote(p);
@@ -288,9 +334,28 @@ void Markup::close() {
   } else if (afterText_) {
     afterText_ = false;
     put("</");
+  } else if (const std::size_t n = 2 * open_.size(); n <= 32 && name.size() <= kShortName) {
+    // The indent, the end tag and the line's end at once.
+    char* p = room(32 + 2 + kShortName + 2);
+    std::memcpy(p, kSpaces.data(), 32);
+    p += n;
+    p[0] = '<';
+    p[1] = '/';
+    p = copyShort(p + 2, name);
+    p[0] = '>';
+    p[1] = '\n';
+    doc_.wrote(p + 2);
+    return;
   } else {
     indent();
     put("</");
+  }
+  if (name.size() <= kShortName) {
+    char* p = copyShort(room(kShortName + 2), name);
+    p[0] = '>';
+    p[1] = '\n';
+    doc_.wrote(p + 2);
+    return;
   }
   put(name);
   put(">\n");

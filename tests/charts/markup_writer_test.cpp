@@ -141,6 +141,37 @@ TEST(MarkupWriter, EachTextComesOutAsPugixmlWritesIt) {
   }
 }
 
+// Elements nested deeper than the writer's indent of known length, with names and class names
+// of every length from one character to longer than the writer's short copies, each element
+// empty, holding a text or holding elements.
+TEST(MarkupWriter, NestingAndNamesOfEveryLengthAsPugixmlLaysThemOut) {
+  const unsigned layouts[] = {
+      pugi::format_indent,
+      pugi::format_indent | pugi::format_no_declaration | pugi::format_no_empty_element_tags,
+  };
+  const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  std::vector<std::string> names;  // outlive the writer, as its literals do
+  for (std::size_t n = 1; n <= letters.size(); ++n) names.push_back(letters.substr(0, n));
+  for (const unsigned flags : layouts) {
+    SCOPED_TRACE(flags);
+    Markup m(flags);
+    pugi::xml_document doc;
+    pugi::xml_node node = doc;
+    for (const std::string& name : names) {
+      m.open(name, {{"class", name}, {name, 1.5}});
+      node = node.append_child(name.c_str());
+      node.append_attribute("class") = name.c_str();
+      node.append_attribute(name.c_str()) = "1.5";
+      m.element(name);
+      node.append_child(name.c_str());
+      m.element(name, {}, name);
+      node.append_child(name.c_str()).text() = name.c_str();
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) m.close();
+    EXPECT_EQ(m.take(), pugixmlSaved(doc, flags | pugi::format_no_declaration));
+  }
+}
+
 TEST(MarkupWriter, NumberTextJoinsNumbersAsNumWritesThem) {
   NumberText points;
   std::string wanted;
