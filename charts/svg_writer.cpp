@@ -23,21 +23,23 @@ char* writePair(char* at, unsigned pair) {
   return at + 2;
 }
 
-// The digits of a whole number; those below 10000 (most of a chart's) by pairs.
-char* writeWhole(char* at, unsigned long long value) {
-  if (value < 100) {
-    if (value < 10) {
-      *at = static_cast<char>('0' + value);
+// The digits of a whole number below 10000 (most of a chart's), by pairs.
+char* writeBelow10000(char* at, unsigned v) {
+  if (v < 100) {
+    if (v < 10) {
+      *at = static_cast<char>('0' + v);
       return at + 1;
     }
-    return writePair(at, static_cast<unsigned>(value));
+    return writePair(at, v);
   }
-  if (value < 10000) {
-    const unsigned v = static_cast<unsigned>(value);
-    if (v < 1000) *at++ = static_cast<char>('0' + v / 100);
-    else at = writePair(at, v / 100);
-    return writePair(at, v % 100);
-  }
+  if (v < 1000) *at++ = static_cast<char>('0' + v / 100);
+  else at = writePair(at, v / 100);
+  return writePair(at, v % 100);
+}
+
+// The digits of a whole number.
+char* writeWhole(char* at, unsigned long long value) {
+  if (value < 10000) return writeBelow10000(at, static_cast<unsigned>(value));
   return std::to_chars(at, at + kNumRoom, value).ptr;
 }
 
@@ -64,11 +66,9 @@ char* writeWhole(char* at, unsigned long long value) {
   return std::copy(s.begin(), s.end(), at);
 }
 
-}  // namespace
-
-char* writeNum(char* at, double value) {
-  // A value of whole hundredths (most of a chart's coordinates): its digits directly. The
-  // hundredths that multiplying gave are the nearest to the value, so they are printf's too.
+// A value of whole hundredths: its digits directly. The hundredths that multiplying gave are
+// the nearest to the value, so they are printf's too.
+[[gnu::noinline]] char* writeCents(char* at, double value) {
   if (const double cents = value * 100; std::fabs(cents) < 1e15) {
     const long long c = static_cast<long long>(cents);
     if (static_cast<double>(c) == cents) {
@@ -89,6 +89,18 @@ char* writeNum(char* at, double value) {
     }
   }
   return writeOtherNum(at, value);
+}
+
+}  // namespace
+
+char* writeNum(char* at, double value) {
+  // A whole number below 10000 (most of a chart's coordinates and sizes): its digits directly,
+  // the rest of the work left out of this path.
+  if (value >= 0 && value < 10000) {
+    const unsigned v = static_cast<unsigned>(value);
+    if (static_cast<double>(v) == value) return writeBelow10000(at, v);
+  }
+  return writeCents(at, value);
 }
 
 std::string num(double value) {
