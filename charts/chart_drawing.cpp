@@ -50,42 +50,55 @@ void openSvg(Markup& out, const char* kind, double width, double height, const s
   out.element("title", {}, label);
 }
 
+// <rect class x y width height, its start tag left open for more.
+Markup& openRect(Markup& out, std::string_view cls, double x, double y, double w, double h) {
+  return out.open("rect")
+      .fixed("class", cls)
+      .number("x", x)
+      .number("y", y)
+      .number("width", std::max(0.0, w))
+      .number("height", std::max(0.0, h));
+}
+
 void rect(Markup& out, std::string_view cls, double x, double y, double w, double h,
           std::initializer_list<Attribute> more = {}) {
-  out.open("rect", {{"class", cls}, {"x", x}, {"y", y}, {"width", std::max(0.0, w)}, {"height", std::max(0.0, h)}});
+  openRect(out, cls, x, y, w, h);
   for (const Attribute& a : more) out.attribute(a.name, a.value);
   out.close();
 }
 
 void line(Markup& out, std::string_view cls, double x1, double y1, double x2, double y2) {
-  out.element("line", {{"class", cls}, {"x1", x1}, {"y1", y1}, {"x2", x2}, {"y2", y2}});
+  out.open("line").fixed("class", cls).number("x1", x1).number("y1", y1).number("x2", x2).number("y2", y2).close();
+}
+
+Markup& openText(Markup& out, std::string_view cls, double x, double y, const char* anchor) {
+  out.open("text").fixed("class", cls).number("x", x).number("y", y);
+  if (anchor) out.fixed("text-anchor", anchor);
+  return out;
 }
 
 void text(Markup& out, std::string_view cls, double x, double y, std::string_view content,
           const char* anchor = nullptr) {
-  out.open("text", {{"class", cls}, {"x", x}, {"y", y}});
-  if (anchor) out.attribute("text-anchor", anchor);
-  out.text(content).close();
+  openText(out, cls, x, y, anchor).text(content).close();
 }
 
 // A number as a label (a period number, an axis value, a usage figure).
 void figures(Markup& out, std::string_view cls, double x, double y, std::string_view number,
              const char* anchor = nullptr) {
-  out.open("text", {{"class", cls}, {"x", x}, {"y", y}});
-  if (anchor) out.attribute("text-anchor", anchor);
-  out.figures(number).close();
+  openText(out, cls, x, y, anchor).figures(number).close();
 }
 
 // Shaded days off, month lines and the status date over a band of the chart (rows or a plot).
 void drawTimeBackground(Markup& out, const ChartContext& c, double top, double bottom) {
   const ChartScale& scale = c.scale;
   for (const DayOff& d : scale.daysOff()) {
-    out.open("rect", {{"class", d.holiday ? "day-off holiday" : "day-off"},
-                      {"x", d.x},
-                      {"y", top},
-                      {"width", d.width},
-                      {"height", bottom - top},
-                      {"data-date", Text{d.date}}});
+    out.open("rect")
+        .fixed("class", d.holiday ? "day-off holiday" : "day-off")
+        .number("x", d.x)
+        .number("y", top)
+        .number("width", d.width)
+        .number("height", bottom - top)
+        .attribute("data-date", Text{d.date});
     static constexpr const char* kDays[] = {"", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
     out.element("title", {}, std::string(d.holiday ? "Holiday " : "Day off ") +
                                  kDays[std::clamp(d.weekday, 0, 7)] + " " + d.date);
@@ -172,13 +185,14 @@ void drawTitle(Markup& out, const ChartContext& c) {
 
 void drawTaskLabel(Markup& out, const ChartContext& c, const ChartTask& t) {
   const double y = c.scale.rowMiddle(t.position) + 4;
-  out.open("text", {{"class", "task-number"}, {"x", 34}, {"y", y}}).text(t.number).close();
+  out.open("text").fixed("class", "task-number").whole("x", 34).number("y", y).text(t.number).close();
   if (!t.reference.empty()) text(out, "task-reference", 40, y, t.reference);
-  out.open("text", {{"class", joined({"task-name", "critical", "finished", "link"},
-                                     {true, t.critical && c.plan.criticalPath, t.finished, t.link})},
-                    {"x", 86},
-                    {"y", y},
-                    {"data-task", t.number}})
+  out.open("text")
+      .fixed("class", joined({"task-name", "critical", "finished", "link"},
+                             {true, t.critical && c.plan.criticalPath, t.finished, t.link}))
+      .whole("x", 86)
+      .number("y", y)
+      .whole("data-task", t.number)
       .text(t.description)
       .close();
 }
@@ -267,24 +281,25 @@ void drawTaskBar(Markup& out, const ChartContext& c, const ChartTask& t) {
     NumberText points;
     points << x0 - d << ',' << mid << ' ' << x0 << ',' << mid - d << ' ' << x0 + d << ',' << mid << ' ' << x0
            << ',' << mid + d;
-    out.open("polygon",
-             {{"class", joined({"milestone", "critical", "finished", "link"}, {true, critical, t.finished, t.link})},
-              {"points", points.text()},
-              {"data-task", t.number},
-              {"data-start-period", t.start},
-              {"data-end-period", t.end}});
+    out.open("polygon")
+        .fixed("class", joined({"milestone", "critical", "finished", "link"}, {true, critical, t.finished, t.link}))
+        .fixed("points", points.text())
+        .whole("data-task", t.number)
+        .whole("data-start-period", t.start)
+        .whole("data-end-period", t.end);
     out.element("title", {}, barTitle(c, t));
     out.close();
     labelAt = std::max(labelAt, x0 + d + 4);
   } else {
-    out.open("rect", {{"class", joined({"bar", "critical", "finished", "link"}, {true, critical, t.finished, t.link})},
-                      {"x", x0},
-                      {"y", top},
-                      {"width", x1 - x0},
-                      {"height", h},
-                      {"data-task", t.number},
-                      {"data-start-period", t.start},
-                      {"data-end-period", t.end}});
+    out.open("rect")
+        .fixed("class", joined({"bar", "critical", "finished", "link"}, {true, critical, t.finished, t.link}))
+        .number("x", x0)
+        .number("y", top)
+        .number("width", x1 - x0)
+        .number("height", h)
+        .whole("data-task", t.number)
+        .whole("data-start-period", t.start)
+        .whole("data-end-period", t.end);
     out.element("title", {}, barTitle(c, t));
     out.close();
     if (t.doneEnd > t.start)
@@ -330,14 +345,16 @@ void drawLink(Markup& out, const ChartContext& c, const ChartTask& from, const C
   d << " H" << x2;
   const bool critical = c.plan.criticalPath && from.critical && to.critical &&
                         from.end + link.offset == to.start;
-  out.element("path", {{"class", critical ? "arrow critical" : "arrow"},
-                       {"d", d.text()},
-                       {"data-from", from.number},
-                       {"data-to", to.number},
-                       {"data-offset", link.offset}});
+  out.open("path")
+      .fixed("class", critical ? "arrow critical" : "arrow")
+      .fixed("d", d.text())
+      .whole("data-from", from.number)
+      .whole("data-to", to.number)
+      .whole("data-offset", link.offset)
+      .close();
   NumberText points;
   points << x2 << ',' << y2 << ' ' << x2 - 5 << ',' << y2 - 3 << ' ' << x2 - 5 << ',' << y2 + 3;
-  out.element("polygon", {{"class", critical ? "arrow-head critical" : "arrow-head"}, {"points", points.text()}});
+  out.open("polygon").fixed("class", critical ? "arrow-head critical" : "arrow-head").fixed("points", points.text()).close();
   if (link.offset != 0)
     text(out, "offset", x2 - 6, y2 - 3, (link.offset > 0 ? "+" : "") + std::to_string(link.offset), "end");
 }
@@ -569,13 +586,14 @@ void writeResourceHistogram(Markup& out, const ChartContext& c, const ResourceSe
     if (u == 0) continue;
     const double h = std::min(static_cast<double>(u), top) / top * kPlotHeight;
     const double x = scale.x(p) + inset;
-    out.open("rect", {{"class", "usage"},
-                      {"x", x},
-                      {"y", base - h},
-                      {"width", w - 2 * inset},
-                      {"height", h},
-                      {"data-period", p},
-                      {"data-usage", u}});
+    out.open("rect")
+        .fixed("class", "usage")
+        .number("x", x)
+        .number("y", base - h)
+        .number("width", w - 2 * inset)
+        .number("height", h)
+        .whole("data-period", p)
+        .number("data-usage", u);
     const std::string& value = usagePicture(u);
     out.element("title", {}, "Period " + std::to_string(p) + " (" + periodDate(c.model.session, p) + "): " + value);
     out.close();

@@ -103,6 +103,11 @@ char* writeNum(char* at, double value) {
   return writeCents(at, value);
 }
 
+char* writeInt(char* at, int value) {
+  if (value >= 0 && value < 10000) return writeBelow10000(at, static_cast<unsigned>(value));
+  return std::to_chars(at, at + 16, value).ptr;
+}
+
 std::string num(double value) {
   char text[kNumRoom];
   return std::string(text, writeNum(text, value));
@@ -130,6 +135,8 @@ constexpr auto kMayNeedEscaping = [] {
   return special;
 }();
 
+}  // namespace
+
 bool needsEscaping(std::string_view value) {
   const auto* p = reinterpret_cast<const unsigned char*>(value.data());
   const auto* const end = p + value.size();
@@ -141,6 +148,8 @@ bool needsEscaping(std::string_view value) {
     if (kMayNeedEscaping[*p]) return true;
   return false;
 }
+
+namespace {
 
 constexpr std::string_view kSpaces = "                                                                ";
 
@@ -264,7 +273,7 @@ Markup& Markup::attribute(std::string_view name, const AttributeValue& value) {
   *p++ = '"';
   switch (value.kind_) {
     case Kind::number: p = writeNum(p, value.number_); break;
-    case Kind::whole: p = std::to_chars(p, p + 16, value.whole_).ptr; break;
+    case Kind::whole: p = writeInt(p, value.whole_); break;
     default: p = copyShort(p, value.fixed_);
   }
   *p++ = '"';
@@ -316,8 +325,7 @@ Markup& Markup::text(int number) {
   put('>');
   startTagOpen_ = false;
   afterText_ = true;
-  char* at = room(16);
-  doc_.wrote(std::to_chars(at, at + 16, number).ptr);
+  doc_.wrote(writeInt(room(16), number));
   return *this;
 }
 
