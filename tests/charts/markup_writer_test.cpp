@@ -172,6 +172,45 @@ TEST(MarkupWriter, NestingAndNamesOfEveryLengthAsPugixmlLaysThemOut) {
   }
 }
 
+// The attributes with a literal name against pugixml's own attributes: whole numbers of every
+// size and sign (pugixml writes an int as the writer must), numbers as num() writes them, and
+// fixed values short and longer than the writer's buffer pieces.
+TEST(MarkupWriter, LiteralNamedAttributesAsPugixmlWritesThem) {
+  const int wholes[] = {0, 7, 42, 999, 1000, 9999, 10000, 123456, -1, -10000, 2147483647, -2147483647 - 1};
+  const double numbers[] = {0, 12.5, -3.25, 9999, 10000, 0.005, 1585.55, -0.001, 1e20};
+  const std::string longPoints = [] {
+    std::string p;
+    for (int i = 0; i < 300; ++i) p += std::to_string(i) + "," + std::to_string(i * 3) + " ";
+    return p;
+  }();
+  const std::string_view fixedValues[] = {"", "a", "bar critical finished link", longPoints};
+  for (const unsigned flags : {unsigned{pugi::format_indent},
+                               unsigned{pugi::format_indent | pugi::format_no_empty_element_tags}}) {
+    Markup m(flags);
+    pugi::xml_document doc;
+    pugi::xml_node g = doc.append_child("g");
+    m.open("g");
+    for (const int w : wholes) {
+      m.open("rect").whole("data-task", w).close();
+      g.append_child("rect").append_attribute("data-task") = w;
+    }
+    for (const double n : numbers) {
+      m.open("line").number("x1", n).number("y", n).close();
+      pugi::xml_node l = g.append_child("line");
+      l.append_attribute("x1") = num(n).c_str();
+      l.append_attribute("y") = num(n).c_str();
+    }
+    for (const std::string_view f : fixedValues) {
+      m.open("polygon").fixed("class", f).fixed("points", f).close();
+      pugi::xml_node poly = g.append_child("polygon");
+      poly.append_attribute("class").set_value(f.data(), f.size());
+      poly.append_attribute("points").set_value(f.data(), f.size());
+    }
+    m.close();
+    EXPECT_EQ(m.take(), pugixmlSaved(doc, flags | pugi::format_no_declaration)) << flags;
+  }
+}
+
 TEST(MarkupWriter, NumberTextJoinsNumbersAsNumWritesThem) {
   NumberText points;
   std::string wanted;
