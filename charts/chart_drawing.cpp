@@ -17,7 +17,11 @@ constexpr double kCharWidth = 6.2;   // a 10-11 px character, for keeping labels
 constexpr double kLegendHeight = 40;
 constexpr double kTodayLabelRoom = 16;
 
-std::string periodDate(const SessionState& s, int period) { return trimmed(periodReportDate(s, period)); }
+std::string periodDate(const ChartContext& c, int period) {
+  const std::vector<std::string>& dates = c.scale.periodDates();
+  if (period >= 1 && period < static_cast<int>(dates.size())) return dates[static_cast<std::size_t>(period)];
+  return trimmed(periodReportDate(c.model.session, period));
+}
 
 std::string joined(std::initializer_list<const char*> classes, std::initializer_list<bool> on) {
   std::string out;
@@ -178,7 +182,7 @@ void drawTitle(Markup& out, const ChartContext& c) {
   auto scaleName = kScales.find(s.timeScale);
   text(out, "subtitle", 8, 31,
        s.projectFile + ", periods of " + (scaleName == kScales.end() ? "days" : scaleName->second) +
-           " from " + periodDate(s, 1));
+           " from " + periodDate(c, 1));
   text(out, "subtitle", 8, 44, "Status date " + statusDateText(c.model));
   text(out, "heading", 8, 56, "Task  Ref     Description");
 }
@@ -198,17 +202,16 @@ void drawTaskLabel(Markup& out, const ChartContext& c, const ChartTask& t) {
 }
 
 std::string barTitle(const ChartContext& c, const ChartTask& t) {
-  const SessionState& s = c.model.session;
   // One text grown in place: a title per task.
   std::string title;
   title.reserve(96 + t.description.size() + t.linkedProject.size());
   title.append(std::to_string(t.number)).append(" ").append(t.description).append(": ");
   if (t.milestone) {
     title.append("milestone at period ").append(std::to_string(t.start));
-    title.append(" (").append(periodDate(s, t.start)).append(")");
+    title.append(" (").append(periodDate(c, t.start)).append(")");
   } else {
     title.append("periods ").append(std::to_string(t.start)).append("-").append(std::to_string(t.end - 1));
-    title.append(" (").append(periodDate(s, t.start)).append(" - ").append(periodDate(s, t.end - 1)).append(")");
+    title.append(" (").append(periodDate(c, t.start)).append(" - ").append(periodDate(c, t.end - 1)).append(")");
   }
   if (t.critical && c.plan.criticalPath) title += ", critical";
   if (t.finished) title += ", finished";
@@ -239,11 +242,10 @@ void drawBaselineBar(Markup& out, const ChartContext& c, const ChartTask& t) {
                     {"data-task", t.number},
                     {"data-start-period", b.start},
                     {"data-end-period", b.end}});
-  const SessionState& s = c.model.session;
   out.element("title", {},
               "Baseline " + c.plan.baseline->name + ": periods " + std::to_string(b.start) + "-" +
-                  std::to_string(std::max(b.start, b.end - 1)) + " (" + periodDate(s, b.start) + " - " +
-                  periodDate(s, std::max(b.start, b.end - 1)) + ")");
+                  std::to_string(std::max(b.start, b.end - 1)) + " (" + periodDate(c, b.start) + " - " +
+                  periodDate(c, std::max(b.start, b.end - 1)) + ")");
   out.close();
   if (t.end == b.end) return;
   const bool late = t.end > b.end;
@@ -317,7 +319,7 @@ void drawTaskBar(Markup& out, const ChartContext& c, const ChartTask& t) {
                          {"points", points.text()},
                          {"data-task", t.number},
                          {"data-period", t.fixedStartPeriod}});
-    out.element("title", {}, "Fixed start " + periodDate(c.model.session, t.fixedStartPeriod));
+    out.element("title", {}, "Fixed start " + periodDate(c, t.fixedStartPeriod));
     out.close();
   }
   if (t.link) text(out, "link-label", labelAt, mid + 3.5, "\u2192 project " + t.linkedProject);
@@ -335,26 +337,31 @@ void drawLink(Markup& out, const ChartContext& c, const ChartTask& from, const C
   const double x2 = scale.x(to.start) - (to.milestone ? scale.barHeight() * 0.65 : 0);
   const double y2 = scale.rowMiddle(to.position);
   const double turn = x1 + 3;
-  NumberText d;
-  d << 'M' << x1 << ',' << y1 << " H" << turn;
-  if (x2 >= turn + 5) {
-    d << " V" << y2;
-  } else {
-    d << " V" << scale.rowTop(to.position) << " H" << x2 - 6 << " V" << y2;
-  }
-  d << " H" << x2;
   const bool critical = c.plan.criticalPath && from.critical && to.critical &&
                         from.end + link.offset == to.start;
   out.open("path")
       .fixed("class", critical ? "arrow critical" : "arrow")
-      .fixed("d", d.text())
+      .numbers("d",
+               [&](NumberWriter& d) {
+                 d << 'M' << x1 << ',' << y1 << " H" << turn;
+                 if (x2 >= turn + 5) {
+                   d << " V" << y2;
+                 } else {
+                   d << " V" << scale.rowTop(to.position) << " H" << x2 - 6 << " V" << y2;
+                 }
+                 d << " H" << x2;
+               })
       .whole("data-from", from.number)
       .whole("data-to", to.number)
       .whole("data-offset", link.offset)
       .close();
-  NumberText points;
-  points << x2 << ',' << y2 << ' ' << x2 - 5 << ',' << y2 - 3 << ' ' << x2 - 5 << ',' << y2 + 3;
-  out.open("polygon").fixed("class", critical ? "arrow-head critical" : "arrow-head").fixed("points", points.text()).close();
+  out.open("polygon")
+      .fixed("class", critical ? "arrow-head critical" : "arrow-head")
+      .numbers("points",
+               [&](NumberWriter& points) {
+                 points << x2 << ',' << y2 << ' ' << x2 - 5 << ',' << y2 - 3 << ' ' << x2 - 5 << ',' << y2 + 3;
+               })
+      .close();
   if (link.offset != 0)
     text(out, "offset", x2 - 6, y2 - 3, (link.offset > 0 ? "+" : "") + std::to_string(link.offset), "end");
 }
@@ -595,7 +602,7 @@ void writeResourceHistogram(Markup& out, const ChartContext& c, const ResourceSe
         .whole("data-period", p)
         .number("data-usage", u);
     const std::string& value = usagePicture(u);
-    out.element("title", {}, "Period " + std::to_string(p) + " (" + periodDate(c.model.session, p) + "): " + value);
+    out.element("title", {}, "Period " + std::to_string(p) + " (" + periodDate(c, p) + "): " + value);
     out.close();
     if (w >= kCharWidth * static_cast<double>(value.size()) + 2)
       figures(out, "usage-value", x + (w - 2 * inset) / 2, base - h - 2, value);

@@ -98,6 +98,34 @@ class NumberText {
   std::size_t size_ = 0;
 };
 
+// Numbers and fixed literals joined into one attribute value as NumberText joins them, written
+// straight into the document (see Markup::numbers): the literals are the joiners (",", " H"),
+// which hold nothing to escape.
+class NumberWriter {
+ public:
+  explicit NumberWriter(exchange::DocumentText& doc) : doc_(doc) {}
+  NumberWriter& operator<<(double value) {
+    doc_.wrote(writeNum(doc_.room(kNumRoom), value));
+    return *this;
+  }
+  template <std::size_t N>
+  NumberWriter& operator<<(const char (&fixed)[N]) {
+    char* at = doc_.room(N - 1);
+    std::memcpy(at, fixed, N - 1);
+    doc_.wrote(at + N - 1);
+    return *this;
+  }
+  NumberWriter& operator<<(char fixed) {
+    char* at = doc_.room(1);
+    *at = fixed;
+    doc_.wrote(at + 1);
+    return *this;
+  }
+
+ private:
+  exchange::DocumentText& doc_;
+};
+
 // One document, written from its start to its end. An element is opened with its attributes,
 // then gets either child elements or a text, then is closed; names are literals that outlive
 // the writer.
@@ -135,6 +163,17 @@ class Markup {
     char* p = writeInt(attributeStart(room(N + 3 + 16), name), value);
     *p = '"';
     doc_.wrote(p + 1);
+    return *this;
+  }
+  // An attribute of numbers and joiners that `write` gives a NumberWriter, written as it goes
+  // (a path, a list of points).
+  template <std::size_t N, class Write>
+  Markup& numbers(const char (&name)[N], Write&& write) {
+    assert(startTagOpen_ && "attributes stand in the start tag");
+    doc_.wrote(attributeStart(room(N + 2), name));
+    NumberWriter value(doc_);
+    write(value);
+    put('"');
     return *this;
   }
   template <std::size_t N>

@@ -211,6 +211,37 @@ TEST(MarkupWriter, LiteralNamedAttributesAsPugixmlWritesThem) {
   }
 }
 
+// An attribute written number by number into the document holds what NumberText joins, short
+// or longer than the document's buffer (which it then crosses), in both layouts.
+TEST(MarkupWriter, NumbersWrittenAsTheyGoAsNumberTextJoinsThem) {
+  for (const int count : {0, 1, 7, 6000}) {
+    for (const unsigned flags : {unsigned{pugi::format_indent},
+                                 unsigned{pugi::format_indent | pugi::format_no_empty_element_tags}}) {
+      SCOPED_TRACE(std::to_string(count) + " numbers");
+      NumberText joined;
+      auto write = [count](auto& out) {
+        for (int i = 0; i < count; ++i) {
+          const double x = i * 7.125 - 300, y = i / 3.0;
+          if (i > 0) out << " H";
+          out << x << ',' << y << ' ' << 1e20 * i;
+        }
+      };
+      write(joined);
+      Markup m(flags);
+      m.open("g");
+      m.open("path").fixed("class", "arrow").numbers("d", [&](NumberWriter& d) { write(d); }).whole("data-to", 3);
+      m.close();
+      m.close();
+      pugi::xml_document doc;
+      pugi::xml_node path = doc.append_child("g").append_child("path");
+      path.append_attribute("class") = "arrow";
+      path.append_attribute("d").set_value(joined.text().data(), joined.text().size());
+      path.append_attribute("data-to") = 3;
+      EXPECT_EQ(m.take(), pugixmlSaved(doc, flags | pugi::format_no_declaration));
+    }
+  }
+}
+
 TEST(MarkupWriter, NumberTextJoinsNumbersAsNumWritesThem) {
   NumberText points;
   std::string wanted;
