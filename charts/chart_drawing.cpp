@@ -17,10 +17,25 @@ constexpr double kCharWidth = 6.2;   // a 10-11 px character, for keeping labels
 constexpr double kLegendHeight = 40;
 constexpr double kTodayLabelRoom = 16;
 
-std::string periodDate(const ChartContext& c, int period) {
+// The date a period starts on as the reports write it, without blanks, put after `text`.
+void appendPeriodDate(std::string& text, const ChartContext& c, int period) {
   const std::vector<std::string>& dates = c.scale.periodDates();
-  if (period >= 1 && period < static_cast<int>(dates.size())) return dates[static_cast<std::size_t>(period)];
-  return trimmed(periodReportDate(c.model.session, period));
+  if (period >= 1 && period < static_cast<int>(dates.size())) {
+    text += dates[static_cast<std::size_t>(period)];
+    return;
+  }
+  text += trimmed(periodReportDate(c.model.session, period));
+}
+
+std::string periodDate(const ChartContext& c, int period) {
+  std::string date;
+  appendPeriodDate(date, c, period);
+  return date;
+}
+
+void appendWhole(std::string& text, int number) {
+  char digits[16];
+  text.append(digits, writeInt(digits, number));
 }
 
 std::string joined(std::initializer_list<const char*> classes, std::initializer_list<bool> on) {
@@ -202,21 +217,36 @@ void drawTaskLabel(Markup& out, const ChartContext& c, const ChartTask& t) {
 }
 
 std::string barTitle(const ChartContext& c, const ChartTask& t) {
+  using namespace std::string_view_literals;
   // One text grown in place: a title per task.
   std::string title;
   title.reserve(96 + t.description.size() + t.linkedProject.size());
-  title.append(std::to_string(t.number)).append(" ").append(t.description).append(": ");
+  appendWhole(title, t.number);
+  title.append(" "sv).append(t.description).append(": "sv);
   if (t.milestone) {
-    title.append("milestone at period ").append(std::to_string(t.start));
-    title.append(" (").append(periodDate(c, t.start)).append(")");
+    title.append("milestone at period "sv);
+    appendWhole(title, t.start);
+    title.append(" ("sv);
+    appendPeriodDate(title, c, t.start);
+    title.append(")"sv);
   } else {
-    title.append("periods ").append(std::to_string(t.start)).append("-").append(std::to_string(t.end - 1));
-    title.append(" (").append(periodDate(c, t.start)).append(" - ").append(periodDate(c, t.end - 1)).append(")");
+    title.append("periods "sv);
+    appendWhole(title, t.start);
+    title.append("-"sv);
+    appendWhole(title, t.end - 1);
+    title.append(" ("sv);
+    appendPeriodDate(title, c, t.start);
+    title.append(" - "sv);
+    appendPeriodDate(title, c, t.end - 1);
+    title.append(")"sv);
   }
-  if (t.critical && c.plan.criticalPath) title += ", critical";
-  if (t.finished) title += ", finished";
-  if (t.floatEnd > t.end) title.append(", free float ").append(std::to_string(t.floatEnd - t.end));
-  if (t.link) title.append(", stands for project ").append(t.linkedProject);
+  if (t.critical && c.plan.criticalPath) title.append(", critical"sv);
+  if (t.finished) title.append(", finished"sv);
+  if (t.floatEnd > t.end) {
+    title.append(", free float "sv);
+    appendWhole(title, t.floatEnd - t.end);
+  }
+  if (t.link) title.append(", stands for project "sv).append(t.linkedProject);
   return title;
 }
 

@@ -220,30 +220,42 @@ void Markup::endStartTag() {
   startTagOpen_ = false;
 }
 
-Markup& Markup::open(std::string_view name, std::initializer_list<Attribute> attributes) {
+Markup& Markup::open(std::string_view name) {
   assert(!afterText_ && "an element holds either a text or elements");
   const std::size_t n = 2 * open_.size();
-  if (n <= 32 && name.size() <= kShortName) {
-    // The end of the parent's start tag, the indent (the first 32 of the spaces, a copy of known
-    // length, of which n count), '<' and the name at once.
-    char* p = room(2 + 32 + 1 + kShortName);
-    if (startTagOpen_) {
-      p[0] = '>';
-      p[1] = '\n';
-      p += 2;
-    }
-    std::memcpy(p, kSpaces.data(), 32);
-    p += n;
-    *p++ = '<';
-    doc_.wrote(copyShort(p, name));
-  } else {
-    endStartTag();
-    indent();
-    put('<');
-    put(name);
+  if (n > 32 || name.size() > kShortName) [[unlikely]] {
+    openLong(name);
+    return *this;
   }
+  // The end of the parent's start tag, the indent (the first 32 of the spaces, a copy of known
+  // length, of which n count), '<' and the name at once.
+  char* p = room(2 + 32 + 1 + kShortName);
+  if (startTagOpen_) {
+    p[0] = '>';
+    p[1] = '\n';
+    p += 2;
+  }
+  std::memcpy(p, kSpaces.data(), 32);
+  p += n;
+  *p++ = '<';
+  doc_.wrote(copyShort(p, name));
   open_.push_back(name);
   startTagOpen_ = true;
+  return *this;
+}
+
+// Deep in the document or a long name: piece by piece.
+[[gnu::noinline]] void Markup::openLong(std::string_view name) {
+  endStartTag();
+  indent();
+  put('<');
+  put(name);
+  open_.push_back(name);
+  startTagOpen_ = true;
+}
+
+Markup& Markup::open(std::string_view name, std::initializer_list<Attribute> attributes) {
+  open(name);
   for (const Attribute& a : attributes) attribute(a.name, a.value);
   return *this;
 }
@@ -344,38 +356,49 @@ void Markup::close() {
   assert(!open_.empty());
   const std::string_view name = open_.back();
   open_.pop_back();
+  if (startTagOpen_ && (flags_ & pugi::format_no_empty_element_tags) == 0) {
+    startTagOpen_ = false;
+    put(" />\n");
+    return;
+  }
+  if (name.size() > kShortName) [[unlikely]] {
+    closeLong(name);
+    return;
+  }
+  // What ends the element's content (the start tag's '>', else the indent after its child
+  // elements), the end tag and the line's end at once.
+  char* p = room(32 + 3 + kShortName + 2);
   if (startTagOpen_) {
     startTagOpen_ = false;
-    if ((flags_ & pugi::format_no_empty_element_tags) == 0) {
-      put(" />\n");
-      return;
-    }
+    *p++ = '>';
+  } else if (afterText_) {
+    afterText_ = false;
+  } else if (const std::size_t n = 2 * open_.size(); n <= 32) {
+    std::memcpy(p, kSpaces.data(), 32);
+    p += n;
+  } else {
+    indent();
+    p = room(3 + kShortName + 2);
+  }
+  p[0] = '<';
+  p[1] = '/';
+  p = copyShort(p + 2, name);
+  p[0] = '>';
+  p[1] = '\n';
+  doc_.wrote(p + 2);
+}
+
+// An element with a long name: piece by piece.
+[[gnu::noinline]] void Markup::closeLong(std::string_view name) {
+  if (startTagOpen_) {
+    startTagOpen_ = false;
     put("></");
   } else if (afterText_) {
     afterText_ = false;
     put("</");
-  } else if (const std::size_t n = 2 * open_.size(); n <= 32 && name.size() <= kShortName) {
-    // The indent, the end tag and the line's end at once.
-    char* p = room(32 + 2 + kShortName + 2);
-    std::memcpy(p, kSpaces.data(), 32);
-    p += n;
-    p[0] = '<';
-    p[1] = '/';
-    p = copyShort(p + 2, name);
-    p[0] = '>';
-    p[1] = '\n';
-    doc_.wrote(p + 2);
-    return;
   } else {
     indent();
     put("</");
-  }
-  if (name.size() <= kShortName) {
-    char* p = copyShort(room(kShortName + 2), name);
-    p[0] = '>';
-    p[1] = '\n';
-    doc_.wrote(p + 2);
-    return;
   }
   put(name);
   put(">\n");

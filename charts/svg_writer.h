@@ -143,7 +143,8 @@ class Markup {
   void declaration();
   void doctype(std::string_view name);
 
-  Markup& open(std::string_view name, std::initializer_list<Attribute> attributes = {});
+  Markup& open(std::string_view name);
+  Markup& open(std::string_view name, std::initializer_list<Attribute> attributes);
   Markup& attribute(std::string_view name, const AttributeValue& value);
   // An attribute with a literal name, written with the name's length known (the many
   // attributes of a chart's shapes): a number, a whole number, or a fixed value (a class name,
@@ -233,6 +234,8 @@ class Markup {
     p[N + 1] = '"';
     return p + N + 2;
   }
+  void openLong(std::string_view name);
+  void closeLong(std::string_view name);
   void endStartTag();
   void indent();
   void escapedAttribute(std::string_view name, std::string_view value);
