@@ -24,7 +24,7 @@ char* writePair(char* at, unsigned pair) {
 }
 
 // The digits of a whole number below 10000 (most of a chart's), by pairs.
-char* writeBelow10000(char* at, unsigned v) {
+[[gnu::always_inline]] inline char* writeBelow10000(char* at, unsigned v) {
   if (v < 100) {
     if (v < 10) {
       *at = static_cast<char>('0' + v);
