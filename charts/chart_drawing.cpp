@@ -616,6 +616,7 @@ void writeResourceHistogram(Markup& out, const ChartContext& c, const ResourceSe
     return pictures.emplace_back(u, trimmed(pictureText("####.#", u))).second;
   };
   out.open("g", {{"class", "columns"}});
+  std::string title;  // each column's, in one text
   const double w = scale.periodWidth();
   const double inset = w > 6 ? 1 : 0;
   for (int p = 1; p <= static_cast<int>(r.usage.size()); ++p) {
@@ -632,7 +633,12 @@ void writeResourceHistogram(Markup& out, const ChartContext& c, const ResourceSe
         .whole("data-period", p)
         .number("data-usage", u);
     const std::string& value = usagePicture(u);
-    out.element("title", {}, "Period " + std::to_string(p) + " (" + periodDate(c, p) + "): " + value);
+    title.assign("Period ");
+    appendWhole(title, p);
+    title.append(" (");
+    appendPeriodDate(title, c, p);
+    title.append("): ").append(value);
+    out.element("title", {}, title);
     out.close();
     if (w >= kCharWidth * static_cast<double>(value.size()) + 2)
       figures(out, "usage-value", x + (w - 2 * inset) / 2, base - h - 2, value);
