@@ -17,7 +17,26 @@ constexpr double kCharWidth = 6.2;   // a 10-11 px character, for keeping labels
 constexpr double kLegendHeight = 40;
 constexpr double kTodayLabelRoom = 16;
 
-std::string periodDate(const SessionState& s, int period) { return trimmed(periodReportDate(s, period)); }
+// The date a period starts on as the reports write it, without blanks, put after `text`.
+void appendPeriodDate(std::string& text, const ChartContext& c, int period) {
+  const std::vector<std::string>& dates = c.scale.periodDates();
+  if (period >= 1 && period < static_cast<int>(dates.size())) {
+    text += dates[static_cast<std::size_t>(period)];
+    return;
+  }
+  text += trimmed(periodReportDate(c.model.session, period));
+}
+
+std::string periodDate(const ChartContext& c, int period) {
+  std::string date;
+  appendPeriodDate(date, c, period);
+  return date;
+}
+
+void appendWhole(std::string& text, int number) {
+  char digits[16];
+  text.append(digits, writeInt(digits, number));
+}
 
 std::string joined(std::initializer_list<const char*> classes, std::initializer_list<bool> on) {
   std::string out;
@@ -50,42 +69,55 @@ void openSvg(Markup& out, const char* kind, double width, double height, const s
   out.element("title", {}, label);
 }
 
+// <rect class x y width height, its start tag left open for more.
+Markup& openRect(Markup& out, std::string_view cls, double x, double y, double w, double h) {
+  return out.open("rect")
+      .fixed("class", cls)
+      .number("x", x)
+      .number("y", y)
+      .number("width", std::max(0.0, w))
+      .number("height", std::max(0.0, h));
+}
+
 void rect(Markup& out, std::string_view cls, double x, double y, double w, double h,
           std::initializer_list<Attribute> more = {}) {
-  out.open("rect", {{"class", cls}, {"x", x}, {"y", y}, {"width", std::max(0.0, w)}, {"height", std::max(0.0, h)}});
+  openRect(out, cls, x, y, w, h);
   for (const Attribute& a : more) out.attribute(a.name, a.value);
   out.close();
 }
 
 void line(Markup& out, std::string_view cls, double x1, double y1, double x2, double y2) {
-  out.element("line", {{"class", cls}, {"x1", x1}, {"y1", y1}, {"x2", x2}, {"y2", y2}});
+  out.open("line").fixed("class", cls).number("x1", x1).number("y1", y1).number("x2", x2).number("y2", y2).close();
+}
+
+Markup& openText(Markup& out, std::string_view cls, double x, double y, const char* anchor) {
+  out.open("text").fixed("class", cls).number("x", x).number("y", y);
+  if (anchor) out.fixed("text-anchor", anchor);
+  return out;
 }
 
 void text(Markup& out, std::string_view cls, double x, double y, std::string_view content,
           const char* anchor = nullptr) {
-  out.open("text", {{"class", cls}, {"x", x}, {"y", y}});
-  if (anchor) out.attribute("text-anchor", anchor);
-  out.text(content).close();
+  openText(out, cls, x, y, anchor).text(content).close();
 }
 
 // A number as a label (a period number, an axis value, a usage figure).
 void figures(Markup& out, std::string_view cls, double x, double y, std::string_view number,
              const char* anchor = nullptr) {
-  out.open("text", {{"class", cls}, {"x", x}, {"y", y}});
-  if (anchor) out.attribute("text-anchor", anchor);
-  out.figures(number).close();
+  openText(out, cls, x, y, anchor).figures(number).close();
 }
 
 // Shaded days off, month lines and the status date over a band of the chart (rows or a plot).
 void drawTimeBackground(Markup& out, const ChartContext& c, double top, double bottom) {
   const ChartScale& scale = c.scale;
   for (const DayOff& d : scale.daysOff()) {
-    out.open("rect", {{"class", d.holiday ? "day-off holiday" : "day-off"},
-                      {"x", d.x},
-                      {"y", top},
-                      {"width", d.width},
-                      {"height", bottom - top},
-                      {"data-date", Text{d.date}}});
+    out.open("rect")
+        .fixed("class", d.holiday ? "day-off holiday" : "day-off")
+        .number("x", d.x)
+        .number("y", top)
+        .number("width", d.width)
+        .number("height", bottom - top)
+        .attribute("data-date", Text{d.date});
     static constexpr const char* kDays[] = {"", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
     out.element("title", {}, std::string(d.holiday ? "Holiday " : "Day off ") +
                                  kDays[std::clamp(d.weekday, 0, 7)] + " " + d.date);
@@ -165,41 +197,56 @@ void drawTitle(Markup& out, const ChartContext& c) {
   auto scaleName = kScales.find(s.timeScale);
   text(out, "subtitle", 8, 31,
        s.projectFile + ", periods of " + (scaleName == kScales.end() ? "days" : scaleName->second) +
-           " from " + periodDate(s, 1));
+           " from " + periodDate(c, 1));
   text(out, "subtitle", 8, 44, "Status date " + statusDateText(c.model));
   text(out, "heading", 8, 56, "Task  Ref     Description");
 }
 
 void drawTaskLabel(Markup& out, const ChartContext& c, const ChartTask& t) {
   const double y = c.scale.rowMiddle(t.position) + 4;
-  out.open("text", {{"class", "task-number"}, {"x", 34}, {"y", y}}).text(t.number).close();
+  out.open("text").fixed("class", "task-number").whole("x", 34).number("y", y).text(t.number).close();
   if (!t.reference.empty()) text(out, "task-reference", 40, y, t.reference);
-  out.open("text", {{"class", joined({"task-name", "critical", "finished", "link"},
-                                     {true, t.critical && c.plan.criticalPath, t.finished, t.link})},
-                    {"x", 86},
-                    {"y", y},
-                    {"data-task", t.number}})
+  out.open("text")
+      .fixed("class", joined({"task-name", "critical", "finished", "link"},
+                             {true, t.critical && c.plan.criticalPath, t.finished, t.link}))
+      .whole("x", 86)
+      .number("y", y)
+      .whole("data-task", t.number)
       .text(t.description)
       .close();
 }
 
 std::string barTitle(const ChartContext& c, const ChartTask& t) {
-  const SessionState& s = c.model.session;
+  using namespace std::string_view_literals;
   // One text grown in place: a title per task.
   std::string title;
   title.reserve(96 + t.description.size() + t.linkedProject.size());
-  title.append(std::to_string(t.number)).append(" ").append(t.description).append(": ");
+  appendWhole(title, t.number);
+  title.append(" "sv).append(t.description).append(": "sv);
   if (t.milestone) {
-    title.append("milestone at period ").append(std::to_string(t.start));
-    title.append(" (").append(periodDate(s, t.start)).append(")");
+    title.append("milestone at period "sv);
+    appendWhole(title, t.start);
+    title.append(" ("sv);
+    appendPeriodDate(title, c, t.start);
+    title.append(")"sv);
   } else {
-    title.append("periods ").append(std::to_string(t.start)).append("-").append(std::to_string(t.end - 1));
-    title.append(" (").append(periodDate(s, t.start)).append(" - ").append(periodDate(s, t.end - 1)).append(")");
+    title.append("periods "sv);
+    appendWhole(title, t.start);
+    title.append("-"sv);
+    appendWhole(title, t.end - 1);
+    title.append(" ("sv);
+    appendPeriodDate(title, c, t.start);
+    title.append(" - "sv);
+    appendPeriodDate(title, c, t.end - 1);
+    title.append(")"sv);
   }
-  if (t.critical && c.plan.criticalPath) title += ", critical";
-  if (t.finished) title += ", finished";
-  if (t.floatEnd > t.end) title.append(", free float ").append(std::to_string(t.floatEnd - t.end));
-  if (t.link) title.append(", stands for project ").append(t.linkedProject);
+  if (t.critical && c.plan.criticalPath) title.append(", critical"sv);
+  if (t.finished) title.append(", finished"sv);
+  if (t.floatEnd > t.end) {
+    title.append(", free float "sv);
+    appendWhole(title, t.floatEnd - t.end);
+  }
+  if (t.link) title.append(", stands for project "sv).append(t.linkedProject);
   return title;
 }
 
@@ -225,11 +272,10 @@ void drawBaselineBar(Markup& out, const ChartContext& c, const ChartTask& t) {
                     {"data-task", t.number},
                     {"data-start-period", b.start},
                     {"data-end-period", b.end}});
-  const SessionState& s = c.model.session;
   out.element("title", {},
               "Baseline " + c.plan.baseline->name + ": periods " + std::to_string(b.start) + "-" +
-                  std::to_string(std::max(b.start, b.end - 1)) + " (" + periodDate(s, b.start) + " - " +
-                  periodDate(s, std::max(b.start, b.end - 1)) + ")");
+                  std::to_string(std::max(b.start, b.end - 1)) + " (" + periodDate(c, b.start) + " - " +
+                  periodDate(c, std::max(b.start, b.end - 1)) + ")");
   out.close();
   if (t.end == b.end) return;
   const bool late = t.end > b.end;
@@ -267,24 +313,25 @@ void drawTaskBar(Markup& out, const ChartContext& c, const ChartTask& t) {
     NumberText points;
     points << x0 - d << ',' << mid << ' ' << x0 << ',' << mid - d << ' ' << x0 + d << ',' << mid << ' ' << x0
            << ',' << mid + d;
-    out.open("polygon",
-             {{"class", joined({"milestone", "critical", "finished", "link"}, {true, critical, t.finished, t.link})},
-              {"points", points.text()},
-              {"data-task", t.number},
-              {"data-start-period", t.start},
-              {"data-end-period", t.end}});
+    out.open("polygon")
+        .fixed("class", joined({"milestone", "critical", "finished", "link"}, {true, critical, t.finished, t.link}))
+        .fixed("points", points.text())
+        .whole("data-task", t.number)
+        .whole("data-start-period", t.start)
+        .whole("data-end-period", t.end);
     out.element("title", {}, barTitle(c, t));
     out.close();
     labelAt = std::max(labelAt, x0 + d + 4);
   } else {
-    out.open("rect", {{"class", joined({"bar", "critical", "finished", "link"}, {true, critical, t.finished, t.link})},
-                      {"x", x0},
-                      {"y", top},
-                      {"width", x1 - x0},
-                      {"height", h},
-                      {"data-task", t.number},
-                      {"data-start-period", t.start},
-                      {"data-end-period", t.end}});
+    out.open("rect")
+        .fixed("class", joined({"bar", "critical", "finished", "link"}, {true, critical, t.finished, t.link}))
+        .number("x", x0)
+        .number("y", top)
+        .number("width", x1 - x0)
+        .number("height", h)
+        .whole("data-task", t.number)
+        .whole("data-start-period", t.start)
+        .whole("data-end-period", t.end);
     out.element("title", {}, barTitle(c, t));
     out.close();
     if (t.doneEnd > t.start)
@@ -302,7 +349,7 @@ void drawTaskBar(Markup& out, const ChartContext& c, const ChartTask& t) {
                          {"points", points.text()},
                          {"data-task", t.number},
                          {"data-period", t.fixedStartPeriod}});
-    out.element("title", {}, "Fixed start " + periodDate(c.model.session, t.fixedStartPeriod));
+    out.element("title", {}, "Fixed start " + periodDate(c, t.fixedStartPeriod));
     out.close();
   }
   if (t.link) text(out, "link-label", labelAt, mid + 3.5, "\u2192 project " + t.linkedProject);
@@ -320,24 +367,31 @@ void drawLink(Markup& out, const ChartContext& c, const ChartTask& from, const C
   const double x2 = scale.x(to.start) - (to.milestone ? scale.barHeight() * 0.65 : 0);
   const double y2 = scale.rowMiddle(to.position);
   const double turn = x1 + 3;
-  NumberText d;
-  d << 'M' << x1 << ',' << y1 << " H" << turn;
-  if (x2 >= turn + 5) {
-    d << " V" << y2;
-  } else {
-    d << " V" << scale.rowTop(to.position) << " H" << x2 - 6 << " V" << y2;
-  }
-  d << " H" << x2;
   const bool critical = c.plan.criticalPath && from.critical && to.critical &&
                         from.end + link.offset == to.start;
-  out.element("path", {{"class", critical ? "arrow critical" : "arrow"},
-                       {"d", d.text()},
-                       {"data-from", from.number},
-                       {"data-to", to.number},
-                       {"data-offset", link.offset}});
-  NumberText points;
-  points << x2 << ',' << y2 << ' ' << x2 - 5 << ',' << y2 - 3 << ' ' << x2 - 5 << ',' << y2 + 3;
-  out.element("polygon", {{"class", critical ? "arrow-head critical" : "arrow-head"}, {"points", points.text()}});
+  out.open("path")
+      .fixed("class", critical ? "arrow critical" : "arrow")
+      .numbers("d",
+               [&](NumberWriter& d) {
+                 d << 'M' << x1 << ',' << y1 << " H" << turn;
+                 if (x2 >= turn + 5) {
+                   d << " V" << y2;
+                 } else {
+                   d << " V" << scale.rowTop(to.position) << " H" << x2 - 6 << " V" << y2;
+                 }
+                 d << " H" << x2;
+               })
+      .whole("data-from", from.number)
+      .whole("data-to", to.number)
+      .whole("data-offset", link.offset)
+      .close();
+  out.open("polygon")
+      .fixed("class", critical ? "arrow-head critical" : "arrow-head")
+      .numbers("points",
+               [&](NumberWriter& points) {
+                 points << x2 << ',' << y2 << ' ' << x2 - 5 << ',' << y2 - 3 << ' ' << x2 - 5 << ',' << y2 + 3;
+               })
+      .close();
   if (link.offset != 0)
     text(out, "offset", x2 - 6, y2 - 3, (link.offset > 0 ? "+" : "") + std::to_string(link.offset), "end");
 }
@@ -562,6 +616,7 @@ void writeResourceHistogram(Markup& out, const ChartContext& c, const ResourceSe
     return pictures.emplace_back(u, trimmed(pictureText("####.#", u))).second;
   };
   out.open("g", {{"class", "columns"}});
+  std::string title;  // each column's, in one text
   const double w = scale.periodWidth();
   const double inset = w > 6 ? 1 : 0;
   for (int p = 1; p <= static_cast<int>(r.usage.size()); ++p) {
@@ -569,15 +624,21 @@ void writeResourceHistogram(Markup& out, const ChartContext& c, const ResourceSe
     if (u == 0) continue;
     const double h = std::min(static_cast<double>(u), top) / top * kPlotHeight;
     const double x = scale.x(p) + inset;
-    out.open("rect", {{"class", "usage"},
-                      {"x", x},
-                      {"y", base - h},
-                      {"width", w - 2 * inset},
-                      {"height", h},
-                      {"data-period", p},
-                      {"data-usage", u}});
+    out.open("rect")
+        .fixed("class", "usage")
+        .number("x", x)
+        .number("y", base - h)
+        .number("width", w - 2 * inset)
+        .number("height", h)
+        .whole("data-period", p)
+        .number("data-usage", u);
     const std::string& value = usagePicture(u);
-    out.element("title", {}, "Period " + std::to_string(p) + " (" + periodDate(c.model.session, p) + "): " + value);
+    title.assign("Period ");
+    appendWhole(title, p);
+    title.append(" (");
+    appendPeriodDate(title, c, p);
+    title.append("): ").append(value);
+    out.element("title", {}, title);
     out.close();
     if (w >= kCharWidth * static_cast<double>(value.size()) + 2)
       figures(out, "usage-value", x + (w - 2 * inset) / 2, base - h - 2, value);

@@ -76,6 +76,10 @@ ChartScale::ChartScale(const SessionState& s, const CalendarInput& calendar, int
     edges_[static_cast<std::size_t>(p) + 1] = next;
   }
 
+  periodDates_.resize(static_cast<std::size_t>(lastPeriod_) + 1);
+  for (int p = 1; p <= lastPeriod_; ++p)
+    periodDates_[static_cast<std::size_t>(p)] = trimmed(periodReportDate(s, p));
+
   // The headings are the calendar's own heading lines, three characters a period: the month
   // line (after its leading blank) and, on a month scale, the day line carry the month names
   // where a month begins; the day line the days; the period line the numbers.

@@ -55,6 +55,10 @@ class ChartScale {
   double rowMiddle(int position) const { return rowTop(position) + kRowHeight / 2; }
   double barHeight() const { return kRowHeight * 0.6; }
 
+  // The date each period shown starts on as the reports write it, without blanks
+  // ("03/02/87"): [p] for p = 1 .. lastPeriod ([0] is empty). Made once: every bar's and
+  // every histogram column's title names its periods' dates.
+  const std::vector<std::string>& periodDates() const { return periodDates_; }
   const std::vector<DayOff>& daysOff() const { return daysOff_; }
   const std::vector<PeriodHeading>& headings() const { return headings_; }
   // Label every n-th period so that labels do not overlap.
@@ -64,6 +68,7 @@ class ChartScale {
   int lastPeriod_;
   double periodWidth_;
   std::vector<double> edges_;  // [p] = left edge of period p, 1 .. lastPeriod + 1
+  std::vector<std::string> periodDates_;
   std::vector<DayOff> daysOff_;
   std::vector<PeriodHeading> headings_;
 };

@@ -1,10 +1,12 @@
 #include "charts/svg_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace kv6::charts {
 
@@ -21,21 +23,23 @@ char* writePair(char* at, unsigned pair) {
   return at + 2;
 }
 
-// The digits of a whole number; those below 10000 (most of a chart's) by pairs.
-char* writeWhole(char* at, unsigned long long value) {
-  if (value < 100) {
-    if (value < 10) {
-      *at = static_cast<char>('0' + value);
+// The digits of a whole number below 10000 (most of a chart's), by pairs.
+[[gnu::always_inline]] inline char* writeBelow10000(char* at, unsigned v) {
+  if (v < 100) {
+    if (v < 10) {
+      *at = static_cast<char>('0' + v);
       return at + 1;
     }
-    return writePair(at, static_cast<unsigned>(value));
+    return writePair(at, v);
   }
-  if (value < 10000) {
-    const unsigned v = static_cast<unsigned>(value);
-    if (v < 1000) *at++ = static_cast<char>('0' + v / 100);
-    else at = writePair(at, v / 100);
-    return writePair(at, v % 100);
-  }
+  if (v < 1000) *at++ = static_cast<char>('0' + v / 100);
+  else at = writePair(at, v / 100);
+  return writePair(at, v % 100);
+}
+
+// The digits of a whole number.
+char* writeWhole(char* at, unsigned long long value) {
+  if (value < 10000) return writeBelow10000(at, static_cast<unsigned>(value));
   return std::to_chars(at, at + kNumRoom, value).ptr;
 }
 
@@ -62,11 +66,9 @@ char* writeWhole(char* at, unsigned long long value) {
   return std::copy(s.begin(), s.end(), at);
 }
 
-}  // namespace
-
-char* writeNum(char* at, double value) {
-  // A value of whole hundredths (most of a chart's coordinates): its digits directly. The
-  // hundredths that multiplying gave are the nearest to the value, so they are printf's too.
+// A value of whole hundredths: its digits directly. The hundredths that multiplying gave are
+// the nearest to the value, so they are printf's too.
+[[gnu::noinline]] char* writeCents(char* at, double value) {
   if (const double cents = value * 100; std::fabs(cents) < 1e15) {
     const long long c = static_cast<long long>(cents);
     if (static_cast<double>(c) == cents) {
@@ -89,6 +91,23 @@ char* writeNum(char* at, double value) {
   return writeOtherNum(at, value);
 }
 
+}  // namespace
+
+char* writeNum(char* at, double value) {
+  // A whole number below 10000 (most of a chart's coordinates and sizes): its digits directly,
+  // the rest of the work left out of this path.
+  if (value >= 0 && value < 10000) {
+    const unsigned v = static_cast<unsigned>(value);
+    if (static_cast<double>(v) == value) return writeBelow10000(at, v);
+  }
+  return writeCents(at, value);
+}
+
+char* writeInt(char* at, int value) {
+  if (value >= 0 && value < 10000) return writeBelow10000(at, static_cast<unsigned>(value));
+  return std::to_chars(at, at + 16, value).ptr;
+}
+
 std::string num(double value) {
   char text[kNumRoom];
   return std::string(text, writeNum(text, value));
@@ -106,15 +125,62 @@ char* NumberText::spill(std::size_t n) {
 
 namespace {
 
-// What pugixml would escape in an attribute value: '&', '<', '>', quotes and control characters.
-[[maybe_unused]] bool needsEscaping(std::string_view value) {
-  for (const char ch : value)
-    if (ch == '&' || ch == '<' || ch == '>' || ch == '"' || ch == '\'' || static_cast<unsigned char>(ch) < 32)
+// The characters pugixml escapes in a text or an attribute value, or may treat as its own:
+// '&', '<', '>', the quotes and the control characters (of which it escapes some; it stops at
+// a NUL). A text holding none of them is written by pugixml exactly as it is.
+constexpr auto kMayNeedEscaping = [] {
+  std::array<bool, 256> special{};
+  for (int ch = 0; ch < 32; ++ch) special[static_cast<std::size_t>(ch)] = true;
+  for (const unsigned char ch : {'&', '<', '>', '"', '\''}) special[ch] = true;
+  return special;
+}();
+
+}  // namespace
+
+bool needsEscaping(std::string_view value) {
+  const auto* p = reinterpret_cast<const unsigned char*>(value.data());
+  const auto* const end = p + value.size();
+  // Four at a time: most texts are a few tens of characters, none of them special.
+  for (; end - p >= 4; p += 4)
+    if (kMayNeedEscaping[p[0]] | kMayNeedEscaping[p[1]] | kMayNeedEscaping[p[2]] | kMayNeedEscaping[p[3]])
       return true;
+  for (; p != end; ++p)
+    if (kMayNeedEscaping[*p]) return true;
   return false;
 }
 
+namespace {
+
 constexpr std::string_view kSpaces = "                                                                ";
+
+// Copies `s` to `at`; returns its end. The names and class names of the markup are a few
+// characters long: they are copied by two overlapping moves of known length, not by a call.
+inline char* copyShort(char* at, std::string_view s) {
+  const char* from = s.data();
+  const std::size_t n = s.size();
+  if (n >= 8) {
+    if (n <= 16) {
+      std::memcpy(at, from, 8);
+      std::memcpy(at + n - 8, from + n - 8, 8);
+    } else if (n <= 32) {
+      std::memcpy(at, from, 16);
+      std::memcpy(at + n - 16, from + n - 16, 16);
+    } else {
+      std::memcpy(at, from, n);
+    }
+  } else if (n >= 4) {
+    std::memcpy(at, from, 4);
+    std::memcpy(at + n - 4, from + n - 4, 4);
+  } else if (n > 0) {
+    at[0] = from[0];
+    at[n / 2] = from[n / 2];
+    at[n - 1] = from[n - 1];
+  }
+  return at + n;
+}
+
+// The longest element name written with its indent at once.
+constexpr std::size_t kShortName = 64;
 
 }  // namespace
 
@@ -154,14 +220,42 @@ void Markup::endStartTag() {
   startTagOpen_ = false;
 }
 
-Markup& Markup::open(std::string_view name, std::initializer_list<Attribute> attributes) {
+Markup& Markup::open(std::string_view name) {
   assert(!afterText_ && "an element holds either a text or elements");
+  const std::size_t n = 2 * open_.size();
+  if (n > 32 || name.size() > kShortName) [[unlikely]] {
+    openLong(name);
+    return *this;
+  }
+  // The end of the parent's start tag, the indent (the first 32 of the spaces, a copy of known
+  // length, of which n count), '<' and the name at once.
+  char* p = room(2 + 32 + 1 + kShortName);
+  if (startTagOpen_) {
+    p[0] = '>';
+    p[1] = '\n';
+    p += 2;
+  }
+  std::memcpy(p, kSpaces.data(), 32);
+  p += n;
+  *p++ = '<';
+  doc_.wrote(copyShort(p, name));
+  open_.push_back(name);
+  startTagOpen_ = true;
+  return *this;
+}
+
+// Deep in the document or a long name: piece by piece.
+[[gnu::noinline]] void Markup::openLong(std::string_view name) {
   endStartTag();
   indent();
   put('<');
   put(name);
   open_.push_back(name);
   startTagOpen_ = true;
+}
+
+Markup& Markup::open(std::string_view name, std::initializer_list<Attribute> attributes) {
+  open(name);
   for (const Attribute& a : attributes) attribute(a.name, a.value);
   return *this;
 }
@@ -186,13 +280,13 @@ Markup& Markup::attribute(std::string_view name, const AttributeValue& value) {
   // ' name="value"' at once.
   char* p = room(name.size() + 4 + (fixed ? value.fixed_.size() : kNumRoom));
   *p++ = ' ';
-  p = std::copy(name.begin(), name.end(), p);
+  p = copyShort(p, name);
   *p++ = '=';
   *p++ = '"';
   switch (value.kind_) {
     case Kind::number: p = writeNum(p, value.number_); break;
-    case Kind::whole: p = std::to_chars(p, p + 16, value.whole_).ptr; break;
-    default: p = std::copy(value.fixed_.begin(), value.fixed_.end(), p);
+    case Kind::whole: p = writeInt(p, value.whole_); break;
+    default: p = copyShort(p, value.fixed_);
   }
   *p++ = '"';
   doc_.wrote(p);
@@ -202,6 +296,18 @@ Markup& Markup::attribute(std::string_view name, const AttributeValue& value) {
 // pugixml writes an element that has only this attribute as <a name="value"/> when it does not
 // indent: the attribute is what stands between "<a" and "/>".
 void Markup::escapedAttribute(std::string_view name, std::string_view value) {
+  if (!needsEscaping(value) && value.size() <= exchange::DocumentText::kMostRoom / 2) {
+    // What pugixml would write for it: the text as it is.
+    char* p = room(name.size() + 4 + value.size());
+    *p++ = ' ';
+    p = exchange::DocumentText::put(p, name);
+    *p++ = '=';
+    *p++ = '"';
+    p = exchange::DocumentText::put(p, value);
+    *p++ = '"';
+    doc_.wrote(p);
+    return;
+  }
   pugi::xml_attribute a = attributePiece_.first_attribute();
   a.set_name(std::string(name).c_str());
   a.set_value(value.data(), value.size());
@@ -216,6 +322,11 @@ Markup& Markup::text(std::string_view text) {
   put('>');
   startTagOpen_ = false;
   afterText_ = true;
+  if (!needsEscaping(text)) {
+    // What pugixml would write for it: the text as it is.
+    put(text);
+    return *this;
+  }
   textPiece_.set_value(text.data(), text.size());
   textPiece_.print(writer_, "", pugi::format_raw, pugi::encoding_utf8);
   return *this;
@@ -226,8 +337,7 @@ Markup& Markup::text(int number) {
   put('>');
   startTagOpen_ = false;
   afterText_ = true;
-  char* at = room(16);
-  doc_.wrote(std::to_chars(at, at + 16, number).ptr);
+  doc_.wrote(writeInt(room(16), number));
   return *this;
 }
 
@@ -246,12 +356,42 @@ void Markup::close() {
   assert(!open_.empty());
   const std::string_view name = open_.back();
   open_.pop_back();
+  if (startTagOpen_ && (flags_ & pugi::format_no_empty_element_tags) == 0) {
+    startTagOpen_ = false;
+    put(" />\n");
+    return;
+  }
+  if (name.size() > kShortName) [[unlikely]] {
+    closeLong(name);
+    return;
+  }
+  // What ends the element's content (the start tag's '>', else the indent after its child
+  // elements), the end tag and the line's end at once.
+  char* p = room(32 + 3 + kShortName + 2);
   if (startTagOpen_) {
     startTagOpen_ = false;
-    if ((flags_ & pugi::format_no_empty_element_tags) == 0) {
-      put(" />\n");
-      return;
-    }
+    *p++ = '>';
+  } else if (afterText_) {
+    afterText_ = false;
+  } else if (const std::size_t n = 2 * open_.size(); n <= 32) {
+    std::memcpy(p, kSpaces.data(), 32);
+    p += n;
+  } else {
+    indent();
+    p = room(3 + kShortName + 2);
+  }
+  p[0] = '<';
+  p[1] = '/';
+  p = copyShort(p + 2, name);
+  p[0] = '>';
+  p[1] = '\n';
+  doc_.wrote(p + 2);
+}
+
+// An element with a long name: piece by piece.
+[[gnu::noinline]] void Markup::closeLong(std::string_view name) {
+  if (startTagOpen_) {
+    startTagOpen_ = false;
     put("></");
   } else if (afterText_) {
     afterText_ = false;

@@ -7,6 +7,8 @@
 // directly holds nothing that would need escaping. Also the numbers of the drawings and the
 // style sheet the charts share.
 #include <algorithm>
+#include <cassert>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -25,6 +27,12 @@ std::string num(double value);
 // The same digits written at `at`, which has room for kNumRoom characters; returns their end.
 inline constexpr std::size_t kNumRoom = 48;
 char* writeNum(char* at, double value);
+// A whole number's digits at `at`, which has room for 16; returns their end.
+char* writeInt(char* at, int value);
+
+// Whether pugixml would write the text otherwise than as it is (it holds '&', '<', '>', a quote
+// or a control character).
+bool needsEscaping(std::string_view text);
 
 // A text from the user's files (or made from one), which pugixml escapes.
 struct Text {
@@ -90,6 +98,34 @@ class NumberText {
   std::size_t size_ = 0;
 };
 
+// Numbers and fixed literals joined into one attribute value as NumberText joins them, written
+// straight into the document (see Markup::numbers): the literals are the joiners (",", " H"),
+// which hold nothing to escape.
+class NumberWriter {
+ public:
+  explicit NumberWriter(exchange::DocumentText& doc) : doc_(doc) {}
+  NumberWriter& operator<<(double value) {
+    doc_.wrote(writeNum(doc_.room(kNumRoom), value));
+    return *this;
+  }
+  template <std::size_t N>
+  NumberWriter& operator<<(const char (&fixed)[N]) {
+    char* at = doc_.room(N - 1);
+    std::memcpy(at, fixed, N - 1);
+    doc_.wrote(at + N - 1);
+    return *this;
+  }
+  NumberWriter& operator<<(char fixed) {
+    char* at = doc_.room(1);
+    *at = fixed;
+    doc_.wrote(at + 1);
+    return *this;
+  }
+
+ private:
+  exchange::DocumentText& doc_;
+};
+
 // One document, written from its start to its end. An element is opened with its attributes,
 // then gets either child elements or a text, then is closed; names are literals that outlive
 // the writer.
@@ -107,8 +143,50 @@ class Markup {
   void declaration();
   void doctype(std::string_view name);
 
-  Markup& open(std::string_view name, std::initializer_list<Attribute> attributes = {});
+  Markup& open(std::string_view name);
+  Markup& open(std::string_view name, std::initializer_list<Attribute> attributes);
   Markup& attribute(std::string_view name, const AttributeValue& value);
+  // An attribute with a literal name, written with the name's length known (the many
+  // attributes of a chart's shapes): a number, a whole number, or a fixed value (a class name,
+  // numbers and literals joined), which holds nothing to escape. A text goes to attribute()
+  // as Text{...}.
+  template <std::size_t N>
+  Markup& number(const char (&name)[N], double value) {
+    assert(startTagOpen_ && "attributes stand in the start tag");
+    char* p = writeNum(attributeStart(room(N + 3 + kNumRoom), name), value);
+    *p = '"';
+    doc_.wrote(p + 1);
+    return *this;
+  }
+  template <std::size_t N>
+  Markup& whole(const char (&name)[N], int value) {
+    assert(startTagOpen_ && "attributes stand in the start tag");
+    char* p = writeInt(attributeStart(room(N + 3 + 16), name), value);
+    *p = '"';
+    doc_.wrote(p + 1);
+    return *this;
+  }
+  // An attribute of numbers and joiners that `write` gives a NumberWriter, written as it goes
+  // (a path, a list of points).
+  template <std::size_t N, class Write>
+  Markup& numbers(const char (&name)[N], Write&& write) {
+    assert(startTagOpen_ && "attributes stand in the start tag");
+    doc_.wrote(attributeStart(room(N + 2), name));
+    NumberWriter value(doc_);
+    write(value);
+    put('"');
+    return *this;
+  }
+  template <std::size_t N>
+  Markup& fixed(const char (&name)[N], std::string_view value) {
+    assert(startTagOpen_ && "attributes stand in the start tag");
+    assert(!needsEscaping(value) && "a text is given as Text{...}");
+    if (value.size() > exchange::DocumentText::kMostRoom / 2) return attribute(name, value);
+    char* p = exchange::DocumentText::put(attributeStart(room(N + 3 + value.size()), name), value);
+    *p = '"';
+    doc_.wrote(p + 1);
+    return *this;
+  }
   // The element's character data, escaped by pugixml; it has no child elements then. An empty
   // text writes nothing.
   Markup& text(std::string_view text);
@@ -147,6 +225,17 @@ class Markup {
   void put(const char (&fixed)[N]) {
     doc_.wrote(std::copy(fixed, fixed + N - 1, doc_.room(N - 1)));
   }
+  // ' name="' at `p`; returns its end.
+  template <std::size_t N>
+  static char* attributeStart(char* p, const char (&name)[N]) {
+    *p = ' ';
+    std::memcpy(p + 1, name, N - 1);
+    p[N] = '=';
+    p[N + 1] = '"';
+    return p + N + 2;
+  }
+  void openLong(std::string_view name);
+  void closeLong(std::string_view name);
   void endStartTag();
   void indent();
   void escapedAttribute(std::string_view name, std::string_view value);

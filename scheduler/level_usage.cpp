@@ -26,7 +26,9 @@ void spreadTaskUsage(const UsageTask& t, const std::string& resource, int upTo, 
   const float end = t.earlyStart + t.duration;
   const bool finished = t.finishPeriod != 0;
   for (int k = 1; k <= 5; ++k) {
-    if (t.resourceCodes[k] != resource) continue;
+    // The first characters first: most slots hold another resource or none, and a text's [0]
+    // is its terminating NUL when it is empty.
+    if (t.resourceCodes[k][0] != resource[0] || t.resourceCodes[k] != resource) continue;
     const float q = t.resourceQuantities[k];
     const float sf = fractionHundredths(t.earlyStart);
     const float ef = fractionHundredths(end);

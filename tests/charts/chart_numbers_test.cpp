@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace kv6::charts {
 namespace {
@@ -44,6 +45,44 @@ TEST(ChartNumbers, EveryValueAsPrintfWritesIt) {
       ASSERT_EQ(num(v), printfTwoDecimals(v)) << v;
     }
   }
+}
+
+TEST(ChartNumbers, ValuesBesideEachShortcutOfTheWriterAsPrintfWritesThem) {
+  // The writer takes whole numbers below 10000, then whole hundredths, then the rest its own
+  // ways: the values at and just beside each of those bounds, every whole number around them
+  // and its nearest neighbours, and the values no number path expects.
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                std::numeric_limits<double>::denorm_min(),
+                                -std::numeric_limits<double>::denorm_min(),
+                                std::numeric_limits<double>::min(),
+                                std::numeric_limits<double>::epsilon(),
+                                0.004999999,
+                                0.005,
+                                0.0050000001,
+                                9999.994999,
+                                9999.995,
+                                9999.999,
+                                4294967295.0,
+                                4294967296.0,
+                                4294967296.5,
+                                9.2233720368547758e18,
+                                1e15,
+                                1e16,
+                                -1e15,
+                                9999999999999.99,
+                                std::numeric_limits<double>::max(),
+                                std::numeric_limits<double>::lowest(),
+                                std::numeric_limits<double>::quiet_NaN(),
+                                std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity()};
+  for (int k = -200; k <= 10200; ++k) {
+    const double whole = k;
+    for (double v : {whole, std::nextafter(whole, -1e300), std::nextafter(whole, 1e300), whole + 0.5,
+                     whole / 100, std::nextafter(whole / 100, -1e300), std::nextafter(whole / 100, 1e300)})
+      values.push_back(v);
+  }
+  for (double v : values) ASSERT_EQ(num(v), printfTwoDecimals(v)) << std::hexfloat << v;
 }
 
 }  // namespace
