@@ -159,6 +159,7 @@ class ElementNames {
   explicit ElementNames(const std::vector<std::string_view>& names) {
     for (std::string_view n : names) {
       if (n.empty() || id(n) >= 0) continue;
+      if (n.find(':') != std::string_view::npos) throw std::logic_error("an element name of the reader's table has a prefix");
       if (count_ == kCapacity) throw std::logic_error("too many element names for the reader's table");
       std::size_t slot = hash(n) & kMask;
       while (slots_[slot].id >= 0) slot = (slot + 1) & kMask;
@@ -173,6 +174,15 @@ class ElementNames {
       if (s.id < 0) return -1;
       if (s.name.size() == name.size() && std::memcmp(s.name.data(), name.data(), name.size()) == 0) return s.id;
     }
+  }
+  // The number of an element's name (`full`, as the file has it), without its namespace prefix
+  // when `local`: as id(nameOf(element, local)). No name of the table has a prefix, so a name
+  // found as it is has none, and the prefix is looked for only in a name not found.
+  int localId(const char* full, bool local) const {
+    const int whole = id(full);
+    if (whole >= 0 || !local) return whole;
+    const char* colon = std::strchr(full, ':');
+    return colon ? id(colon + 1) : -1;
   }
 
  private:
@@ -223,7 +233,7 @@ class ChildIndex {
     const ElementNames& names = elementNames();
     for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
       if (c.type() != pugi::node_element) continue;
-      const int id = names.id(exchange::nameOf(c, local_));
+      const int id = names.localId(c.name(), local_);
       entries_.push_back({id, c});
       if (id >= 0 && id < kDirect && first_[static_cast<std::size_t>(id)] == 0)
         first_[static_cast<std::size_t>(id)] = static_cast<std::uint32_t>(entries_.size());
@@ -253,16 +263,15 @@ double numberOfText(pugi::xml_node c, double fallback) {
   return std::isfinite(v) ? v : fallback;
 }
 int intOfText(pugi::xml_node c, int fallback) {
-  const std::string_view t = c ? std::string_view(c.child_value()) : std::string_view();
-  if (t.empty()) return fallback;
-  // Up to nine digits alone, with a minus sign or not (nearly every number of the file): the
-  // integer they spell.
-  if (const std::size_t sign = t[0] == '-' ? 1 : 0; t.size() > sign && t.size() - sign <= 9) {
-    int whole = 0;
-    std::size_t i = sign;
-    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) whole = whole * 10 + (t[i] - '0');
-    if (i == t.size()) return sign ? -whole : whole;
-  }
+  const char* t = c ? c.child_value() : "";
+  if (!*t) return fallback;
+  // One to nine digits alone, with a minus sign or not (nearly every number of the file): the
+  // integer they spell, read up to the text's terminating zero without measuring it first.
+  const bool negative = *t == '-';
+  const char* digits = t + (negative ? 1 : 0);
+  int whole = 0, n = 0;
+  for (; n < 9 && digits[n] >= '0' && digits[n] <= '9'; ++n) whole = whole * 10 + (digits[n] - '0');
+  if (n > 0 && digits[n] == 0) return negative ? -whole : whole;
   const double v = numericValue(t);
   if (!std::isfinite(v) || v > 2e9 || v < -2e9) return fallback;
   return static_cast<int>(std::lround(v));
@@ -822,7 +831,7 @@ const std::vector<TaskElementReader>& taskElementReaders() {
          for (pugi::xml_node c = element.first_child(); c; c = c.next_sibling()) {
            if (c.type() != pugi::node_element) continue;
            int slot = -1;
-           switch (static_cast<Field>(names.id(nameOf(c, prefixesDeclared)))) {
+           switch (static_cast<Field>(names.localId(c.name(), prefixesDeclared))) {
              case Field::crossProject: slot = 0; break;
              case Field::predecessorUid: slot = 1; break;
              case Field::type: slot = 2; break;
