@@ -1040,13 +1040,13 @@ double finishToStartLag(Reader& r, const Incoming& successor, const Incoming& pr
 // stands in, a link to a summary going to each task inside it; the first link to a predecessor
 // counts. Work: the links looked at plus, for each summary reached, its members once.
 // `seen`: a mark for each task and summary, the same for every call (a task is marked with its
-// own index + 1, so that no mark needs clearing).
-std::vector<std::pair<std::size_t, Link>> linksOf(Reader& r, std::size_t i, const std::vector<Incoming>& tasks,
-                                                  const std::vector<Summary>& summaries,
-                                                  const std::unordered_map<int, std::size_t>& taskOfUid,
-                                                  const std::unordered_map<int, std::size_t>& summaryOfUid,
-                                                  std::vector<std::size_t>& seen) {
-  std::vector<std::pair<std::size_t, Link>> out;
+// own index + 1, so that no mark needs clearing). `out`: emptied, then filled (one vector for
+// every task, so that its room is made once).
+void linksOf(Reader& r, std::size_t i, const std::vector<Incoming>& tasks, const std::vector<Summary>& summaries,
+             const std::unordered_map<int, std::size_t>& taskOfUid,
+             const std::unordered_map<int, std::size_t>& summaryOfUid, std::vector<std::size_t>& seen,
+             std::vector<std::pair<std::size_t, Link>>& out) {
+  out.clear();
   seen.resize(tasks.size() + summaries.size(), 0);
   const std::size_t mark = i + 1;
   const Incoming& in = tasks[i];
@@ -1072,7 +1072,6 @@ std::vector<std::pair<std::size_t, Link>> linksOf(Reader& r, std::size_t i, cons
   for (const Link& l : in.links) take(l);
   for (std::size_t s : in.summaries)
     for (const Link& l : summaries[s].links) take(l);
-  return out;
 }
 
 // `buffer`: the file's bytes, which the parser may use as its own (they are changed).
@@ -1256,9 +1255,13 @@ ImportResult importChecked(std::string& buffer, const ImportRequest& request, co
     r.report(std::to_string(customFields) + " custom field definitions (ExtendedAttributes) were left out");
 
   // Numbers: the file's IDs when they fit, else 1, 2, 3 ... in the file's order.
-  std::set<int> ids;
+  std::vector<bool> idTaken(static_cast<std::size_t>(kMaxTasks) + 1);
   bool idsFit = true;
-  for (const Incoming& in : tasks) idsFit = idsFit && in.id >= 1 && in.id <= kMaxTasks && ids.insert(in.id).second;
+  for (const Incoming& in : tasks) {
+    idsFit = idsFit && in.id >= 1 && in.id <= kMaxTasks && !idTaken[static_cast<std::size_t>(in.id)];
+    if (!idsFit) break;
+    idTaken[static_cast<std::size_t>(in.id)] = true;
+  }
   std::vector<int> numberOf(tasks.size());
   for (std::size_t i = 0; i < tasks.size(); ++i) numberOf[i] = idsFit ? tasks[i].id : static_cast<int>(i + 1);
   if (!idsFit && !tasks.empty())
@@ -1271,11 +1274,13 @@ ImportResult importChecked(std::string& buffer, const ImportRequest& request, co
   // the other tool put the task (the later of each predecessor plus its lag, and the date).
   std::vector<std::vector<std::size_t>> predecessors(tasks.size());
   std::vector<std::size_t> seen;
+  std::vector<std::pair<std::size_t, Link>> taskLinks;
+  std::vector<std::pair<std::size_t, double>> links;  // emptied for each task
   for (std::size_t i = 0; i < tasks.size(); ++i) {
     Incoming& in = tasks[i];
-    std::vector<std::pair<std::size_t, double>> links;
-    for (auto& [q, l] : linksOf(r, i, tasks, summaries, taskOfUid, summaryOfUid, seen))
-      links.push_back({q, finishToStartLag(r, in, tasks[q], l)});
+    links.clear();
+    linksOf(r, i, tasks, summaries, taskOfUid, summaryOfUid, seen, taskLinks);
+    for (auto& [q, l] : taskLinks) links.push_back({q, finishToStartLag(r, in, tasks[q], l)});
     if (links.size() > kDependencySlots) {
       // The ten that finish last decide the start; the others are left out.
       std::stable_sort(links.begin(), links.end(), [&](auto& a, auto& b) {
@@ -1338,10 +1343,16 @@ ImportResult importChecked(std::string& buffer, const ImportRequest& request, co
   std::vector<std::size_t> order;
   order.reserve(tasks.size());
   {
+    // The successors of task q are successors[firstSuccessor[q]] up to firstSuccessor[q + 1],
+    // in the order of the tasks: one array for all of them.
     std::vector<int> waiting(tasks.size(), 0);
-    std::vector<std::vector<std::size_t>> successors(tasks.size());
+    std::vector<std::size_t> firstSuccessor(tasks.size() + 1, 0);
     for (std::size_t i = 0; i < tasks.size(); ++i)
-      for (std::size_t q : predecessors[i]) ++waiting[i], successors[q].push_back(i);
+      for (std::size_t q : predecessors[i]) ++waiting[i], ++firstSuccessor[q + 1];
+    for (std::size_t q = 0; q < tasks.size(); ++q) firstSuccessor[q + 1] += firstSuccessor[q];
+    std::vector<std::size_t> successors(firstSuccessor.back()), filled(firstSuccessor.begin(), firstSuccessor.end() - 1);
+    for (std::size_t i = 0; i < tasks.size(); ++i)
+      for (std::size_t q : predecessors[i]) successors[filled[q]++] = i;
     std::priority_queue<std::size_t, std::vector<std::size_t>, std::greater<>> ready;  // smallest first
     for (std::size_t i = 0; i < tasks.size(); ++i)
       if (waiting[i] == 0) ready.push(i);
@@ -1349,8 +1360,8 @@ ImportResult importChecked(std::string& buffer, const ImportRequest& request, co
       const std::size_t i = ready.top();
       ready.pop();
       order.push_back(i);
-      for (std::size_t n : successors[i])
-        if (--waiting[n] == 0) ready.push(n);
+      for (std::size_t k = firstSuccessor[i]; k < firstSuccessor[i + 1]; ++k)
+        if (const std::size_t n = successors[k]; --waiting[n] == 0) ready.push(n);
     }
     if (order.size() < tasks.size())
       return refuse("the links of the plan go round in a circle; the package cannot schedule it");
@@ -1436,13 +1447,14 @@ ImportResult importChecked(std::string& buffer, const ImportRequest& request, co
   if (!request.resourceName.empty())
     result.files.push_back({resourcePath(request.resourceName, s), resourceFileText(s)});
   result.files.push_back({taskFileName(request.projectPath), taskFileBytes(*table, s)});
-  std::map<int, int> numberOfUid;
-  for (std::size_t i = 0; i < tasks.size(); ++i) numberOfUid[tasks[i].uid] = numberOf[i];
   // A UTF-8 file whose text never names a Baseline has none to read: the look through every
   // task's elements for them is spared.
-  if (encoding != pugi::encoding_utf8 || baselinesNamed)
+  if (encoding != pugi::encoding_utf8 || baselinesNamed) {
+    std::map<int, int> numberOfUid;
+    for (std::size_t i = 0; i < tasks.size(); ++i) numberOfUid[tasks[i].uid] = numberOf[i];
     addImportedBaselines(p, numberOfUid, *table, *r.time, r.filePeriodMinutes(), r.moveDays, s,
                          request.projectPath, result);
+  }
   result.files.push_back({request.projectPath, projectFileBytes(s)});
   return result;
 }
