@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <new>
 #include <optional>
 #include <queue>
@@ -221,8 +222,11 @@ class ChildIndex {
   };
   ChildIndex() = default;
   // `local`: elements are found by their local name (any namespace prefix); else, as `named`
-  // finds them, by the local name only in a file that declares prefixes.
-  explicit ChildIndex(pugi::xml_node parent, bool local = true) { assign(parent, local); }
+  // finds them, by the local name only in a file that declares prefixes. `memory`: where the
+  // list of the elements is kept.
+  ChildIndex(pugi::xml_node parent, bool local, std::pmr::memory_resource* memory) : entries_(memory) {
+    assign(parent, local);
+  }
   // The index of another element, keeping the room already made.
   void assign(pugi::xml_node parent, bool local) {
     first_.fill(0);
@@ -245,25 +249,24 @@ class ChildIndex {
   }
   // The name of an element of the index, as it is compared.
   std::string_view nameOf(const Entry& e) const { return exchange::nameOf(e.node, local_); }
-  const std::vector<Entry>& all() const { return entries_; }
+  const std::pmr::vector<Entry>& all() const { return entries_; }
 
  private:
   // The names with the first numbers, those asked for by name (see elementNames()).
   static constexpr int kDirect = static_cast<int>(Field::count);
-  std::vector<Entry> entries_;
+  std::pmr::vector<Entry> entries_;
   std::array<std::uint32_t, kDirect> first_{};  // position + 1 of the first of each such name
   bool local_ = true;
 };
 // An element's text as a number (`fallback` for no element or no text), and as a whole number
 // (also `fallback` past two thousand million).
-double numberOfText(pugi::xml_node c, double fallback) {
-  const std::string_view t = c ? std::string_view(c.child_value()) : std::string_view();
-  if (t.empty()) return fallback;
+// `t`: the element's text ("" for none).
+double numberOfText(const char* t, double fallback) {
+  if (!*t) return fallback;
   const double v = numericValue(t);
   return std::isfinite(v) ? v : fallback;
 }
-int intOfText(pugi::xml_node c, int fallback) {
-  const char* t = c ? c.child_value() : "";
+int intOfText(const char* t, int fallback) {
   if (!*t) return fallback;
   // One to nine digits alone, with a minus sign or not (nearly every number of the file): the
   // integer they spell, read up to the text's terminating zero without measuring it first.
@@ -276,6 +279,8 @@ int intOfText(pugi::xml_node c, int fallback) {
   if (!std::isfinite(v) || v > 2e9 || v < -2e9) return fallback;
   return static_cast<int>(std::lround(v));
 }
+double numberOfText(pugi::xml_node c, double fallback) { return numberOfText(c ? c.child_value() : "", fallback); }
+int intOfText(pugi::xml_node c, int fallback) { return intOfText(c ? c.child_value() : "", fallback); }
 
 // The text of a child element of an index (empty when there is none), and it as numbers.
 std::string_view textView(const ChildIndex& ix, Field f) {
@@ -319,8 +324,12 @@ struct Incoming {
   double fileFinish = 0;       // the file's finish as a point of the schedule (to choose links)
   double constraintAt = -1;    // a start-no-earlier-than point (-1: none)
   double actualStart = -1;     // the ActualStart point (-1: none)
-  std::vector<std::pair<int, float>> assignments;  // resource entry, quantity
-  std::vector<double> materialUnits;               // per assignment: units of a material, or -1
+  struct Assignment {
+    int entry;             // the resource's entry
+    float quantity;
+    double materialUnits;  // the units of a material, or -1
+  };
+  std::vector<Assignment> assignments;
 };
 
 struct Summary {
@@ -467,18 +476,21 @@ std::string declaredEncoding(std::string_view bytes, unsigned options) {
   return d.type() == pugi::node_declaration ? lowered(d.attribute("encoding").value()) : "";
 }
 
-// How many times `c` occurs in `text`: eight bytes at a time, each byte equal to `c` turned into
-// its top bit alone (exactly: no carry crosses a byte), and those bits added up.
+// How many times `c` occurs in `text`: sixteen bytes at a time, compared with `c` all at once
+// (the compiler's vector types: one instruction each where the machine has them). Each lane of
+// `hits` counts the matches at its place over at most 127 blocks, then the lanes are added up.
 std::size_t countOf(std::string_view text, char c) {
-  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-  const std::uint64_t pattern = 0x0101010101010101ull * static_cast<unsigned char>(c);
+  using Lanes = signed char __attribute__((vector_size(16)));
+  const Lanes pattern = Lanes{} + static_cast<signed char>(c);
   std::size_t n = 0, i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + i, 8);
-    const std::uint64_t x = word ^ pattern;  // a zero byte where the byte is `c`
-    const std::uint64_t tops = ~(((x & kLow7) + kLow7) | x | kLow7) >> 7;  // 1 in each such byte
-    n += static_cast<std::size_t>((tops * 0x0101010101010101ull) >> 56);    // their sum, in the top byte
+  while (i + 16 <= text.size()) {
+    Lanes hits{};
+    for (int block = 0; block < 127 && i + 16 <= text.size(); ++block, i += 16) {
+      Lanes bytes;
+      std::memcpy(&bytes, text.data() + i, 16);
+      hits -= bytes == pattern;  // a match is a lane of all ones (-1)
+    }
+    for (int lane = 0; lane < 16; ++lane) n += static_cast<std::size_t>(hits[lane]);
   }
   for (; i < text.size(); ++i) n += text[i] == c ? 1 : 0;
   return n;
@@ -492,14 +504,18 @@ struct Counts {
   std::vector<ChildIndex> taskIndex;  // the elements of each task, in the file's order
 };
 
-Counts countPlan(pugi::xml_node p) {
+// `memory`: where the indexes of the tasks keep their lists (one place for them all, released
+// with the import, instead of one allocation for each task).
+Counts countPlan(pugi::xml_node p, std::pmr::memory_resource* memory) {
   Counts c;
   forChildren(child(p, "Tasks"), "Task", [&](pugi::xml_node task) {
     ++c.taskElements;
-    // Past the bound the plan is refused: the task is counted, not kept.
+    // Past the bound the plan is refused: the task is counted, not kept (its index is released
+    // at once).
     std::optional<ChildIndex> counted;
-    const ChildIndex& t = c.taskElements > kMaxTaskElements ? counted.emplace(task, true)
-                                                            : c.taskIndex.emplace_back(task, true);
+    const ChildIndex& t = c.taskElements > kMaxTaskElements
+                              ? counted.emplace(task, true, std::pmr::new_delete_resource())
+                              : c.taskIndex.emplace_back(task, true, memory);
     const bool summary = intOf(t, Field::summary) == 1 || (intOf(t, Field::uid, -1) == 0 && intOf(t, Field::outlineLevel, 1) == 0);
     if (intOf(t, Field::isNull) != 1 && !summary && intOf(t, Field::active, 1) != 0) ++c.tasks;
     c.deepest = std::max(c.deepest, intOf(t, Field::outlineLevel, 1));
@@ -727,6 +743,19 @@ void readResources(Reader& r, pugi::xml_node p) {
 
 // --- Tasks: one table of elements ------------------------------------------------------------
 
+// The elements of a link that are read, and which of them an element's name (as compared) is:
+// its place in kLinkFields, -1 for none. Each name is compared whole only when its first
+// letter matches (the names of kFieldNames are string literals, so each ends in a zero).
+constexpr std::array<Field, 5> kLinkFields = {Field::crossProject, Field::predecessorUid, Field::type,
+                                              Field::lagFormat, Field::linkLag};
+int linkFieldOf(const char* name) {
+  for (std::size_t k = 0; k < kLinkFields.size(); ++k) {
+    const std::string_view field = kFieldNames[static_cast<std::size_t>(kLinkFields[k])];
+    if (name[0] == field[0] && std::strcmp(name, field.data()) == 0) return static_cast<int>(k);
+  }
+  return -1;
+}
+
 struct TaskElementReader {
   const char* element;
   // The element, the task it is in, and what the task becomes.
@@ -825,31 +854,30 @@ const std::vector<TaskElementReader>& taskElementReaders() {
        }},
       {"PredecessorLink",
        [](Reader& r, pugi::xml_node element, const ChildIndex&, Incoming& in) {
-         // One pass over the link's elements, the first of each name counting.
-         pugi::xml_node field[5];  // CrossProject, PredecessorUID, Type, LagFormat, LinkLag
-         const ElementNames& names = elementNames();
+         // One pass over the link's elements, the first of each name counting: the text of
+         // each, "" for none (in the order of kLinkFields).
+         std::array<const char*, kLinkFields.size()> text;
+         text.fill("");
+         std::array<bool, kLinkFields.size()> found{};
          for (pugi::xml_node c = element.first_child(); c; c = c.next_sibling()) {
            if (c.type() != pugi::node_element) continue;
-           int slot = -1;
-           switch (static_cast<Field>(names.localId(c.name(), prefixesDeclared))) {
-             case Field::crossProject: slot = 0; break;
-             case Field::predecessorUid: slot = 1; break;
-             case Field::type: slot = 2; break;
-             case Field::lagFormat: slot = 3; break;
-             case Field::linkLag: slot = 4; break;
-             default: break;
-           }
-           if (slot >= 0 && !field[slot]) field[slot] = c;
+           // The name as it is, then (in a file that declares prefixes) without its prefix;
+           // no link field's name has one.
+           const char* full = c.name();
+           int slot = linkFieldOf(full);
+           if (slot < 0 && prefixesDeclared)
+             if (const char* colon = std::strchr(full, ':')) slot = linkFieldOf(colon + 1);
+           if (slot >= 0 && !found[slot]) text[slot] = c.child_value(), found[slot] = true;
          }
-         if (intOfText(field[0], 0) == 1) {
+         if (intOfText(text[0], 0) == 1) {
            r.tally("links to other project files left out", in.label);
            return;
          }
          Link link;
-         link.predecessorUid = intOfText(field[1], -1);
-         link.type = intOfText(field[2], linktype::finishStart);
-         const int format = intOfText(field[3], r.scaleFormat);
-         const double lag = numberOfText(field[4], 0);
+         link.predecessorUid = intOfText(text[1], -1);
+         link.type = intOfText(text[2], linktype::finishStart);
+         const int format = intOfText(text[3], r.scaleFormat);
+         const double lag = numberOfText(text[4], 0);
          if (format == durationformat::percent || format == durationformat::elapsedPercent) {
            link.percentLag = true;
            link.lagPercent = lag / 10;  // tenths of a percent of the predecessor's duration
@@ -1043,8 +1071,8 @@ double finishToStartLag(Reader& r, const Incoming& successor, const Incoming& pr
 // own index + 1, so that no mark needs clearing). `out`: emptied, then filled (one vector for
 // every task, so that its room is made once).
 void linksOf(Reader& r, std::size_t i, const std::vector<Incoming>& tasks, const std::vector<Summary>& summaries,
-             const std::unordered_map<int, std::size_t>& taskOfUid,
-             const std::unordered_map<int, std::size_t>& summaryOfUid, std::vector<std::size_t>& seen,
+             const std::pmr::unordered_map<int, std::size_t>& taskOfUid,
+             const std::pmr::unordered_map<int, std::size_t>& summaryOfUid, std::vector<std::size_t>& seen,
              std::vector<std::pair<std::size_t, Link>>& out) {
   out.clear();
   seen.resize(tasks.size() + summaries.size(), 0);
@@ -1153,7 +1181,9 @@ ImportResult importChecked(std::string& buffer, const ImportRequest& request, co
   }
 
   // Counted and refused before anything is built.
-  const Counts counts = countPlan(p);
+  // The task indexes and the tables of UIDs are released together at the end of the import.
+  std::pmr::monotonic_buffer_resource arena;
+  const Counts counts = countPlan(p, &arena);
   if (counts.tasks > static_cast<std::size_t>(kMaxTasks))
     return refuse(std::to_string(counts.tasks) + " tasks: the package holds at most " + std::to_string(kMaxTasks) +
                   " in a project");
@@ -1208,7 +1238,7 @@ ImportResult importChecked(std::string& buffer, const ImportRequest& request, co
   if (static_cast<int>(tasks.size()) > kMaxTasks)
     return refuse(std::to_string(tasks.size()) + " tasks: the package holds at most " + std::to_string(kMaxTasks) +
                   " in a project");
-  std::unordered_map<int, std::size_t> taskOfUid, summaryOfUid;
+  std::pmr::unordered_map<int, std::size_t> taskOfUid(&arena), summaryOfUid(&arena);
   for (std::size_t i = 0; i < tasks.size(); ++i) taskOfUid.emplace(tasks[i].uid, i);
   for (std::size_t k = 0; k < summaries.size(); ++k) {
     summaryOfUid.emplace(summaries[k].uid, k);
@@ -1240,8 +1270,8 @@ ImportResult importChecked(std::string& buffer, const ImportRequest& request, co
     Incoming& in = tasks[task->second];
     double units = numberOf(a, Field::units, 1);
     units = heldWithin(r, units, 0, kMaxQuantity, in.label, ": an assignment's units");
-    in.assignments.push_back({resource->second, singleOf(units)});
-    in.materialUnits.push_back(r.materialEntries.count(resource->second) ? units : -1);
+    in.assignments.push_back(
+        {resource->second, singleOf(units), r.materialEntries.count(resource->second) ? units : -1.0});
     static const int custom = elementNames().id("ExtendedAttribute"), baseline = elementNames().id("Baseline");
     for (const ChildIndex::Entry& e : a.all())
       if (e.id == custom) r.tally("custom field values (ExtendedAttribute) left out", in.label);
@@ -1321,18 +1351,18 @@ ImportResult importChecked(std::string& buffer, const ImportRequest& request, co
       in.assignments.resize(kResourceSlots);
     }
     for (std::size_t k = 0; k < in.assignments.size(); ++k) {
-      if (in.materialUnits[k] >= 0) {
+      if (in.assignments[k].materialUnits >= 0) {
         if (in.task.duration > 0) {
-          in.assignments[k].second = singleOf(in.materialUnits[k] / in.task.duration);
+          in.assignments[k].quantity = singleOf(in.assignments[k].materialUnits / in.task.duration);
           r.tally("material assignments costed per unit (quantity = units / duration)", in.label);
         } else {
           r.tally("material assignments to milestones: their cost left out (a milestone has no periods)", in.label);
         }
       }
-      std::string code = s.resourceCodes[in.assignments[k].first];
+      std::string code = s.resourceCodes[in.assignments[k].entry];
       code.resize(kResourceCodeWidth, ' ');
       in.task.resourceCodes[k + 1] = code;
-      in.task.resourceQuantities[k + 1] = in.assignments[k].second;
+      in.task.resourceQuantities[k + 1] = in.assignments[k].quantity;
     }
     for (std::size_t k = in.assignments.size() + 1; k <= kResourceSlots; ++k)
       in.task.resourceCodes[k] = std::string(kResourceCodeWidth, ' ');
