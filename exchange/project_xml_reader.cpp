@@ -353,6 +353,13 @@ struct Reader {
   SessionState session;
   CalendarInput calendar;
   std::unique_ptr<PlanTime> time;
+  // The day numbers of the calendar's first period and of its last day (see setTime).
+  long long firstDayNumber = 0, lastDayNumber = 0;
+  void setTime(std::unique_ptr<PlanTime> planTime) {
+    time = std::move(planTime);
+    firstDayNumber = civilDayNumber(time->dateOfPeriod(1));
+    lastDayNumber = civilDayNumber(time->lastDay());
+  }
   // The file's own working time, which its durations and lags are counted in.
   double fileMinutesPerDay = kMinutesPerDay, fileMinutesPerWeek = 5 * kMinutesPerDay,
          fileDaysPerMonth = 20;
@@ -400,9 +407,9 @@ struct Reader {
   bool pointOf(std::string_view text, double& out) {
     DateTime t;
     if (!dateOf(text, t)) return false;
-    const DateTime first = time->dateOfPeriod(1), last = time->lastDay();
-    if (daysBetween(first, t) < 0) ++datesBefore;
-    if (daysBetween(last, t) > 0) ++datesAfter;
+    const long long day = civilDayNumber(t);
+    if (day < firstDayNumber) ++datesBefore;
+    if (day > lastDayNumber) ++datesAfter;
     out = time->pointOf(t);
     return true;
   }
@@ -1229,7 +1236,7 @@ ImportResult importChecked(std::string& buffer, const ImportRequest& request, co
   alignStartToScale(s);
   CalendarInput consumed = r.calendar;
   rebuildProjectCalendar(s, consumed);
-  r.time = std::make_unique<PlanTime>(s, r.calendar);
+  r.setTime(std::make_unique<PlanTime>(s, r.calendar));
   readResources(r, p);
 
   std::vector<Summary> summaries;
