@@ -83,12 +83,13 @@ Utf8Check checkUtf8(std::string_view bytes, std::string* repaired) {
   const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes.data());
   std::size_t copied = 0;  // bytes up to here are in `repaired`
   for (std::size_t i = 0; i < bytes.size();) {
-    // The common case, plain ASCII: 32 bytes at a time, then eight.
-    if (i + 32 <= bytes.size()) {
-      std::uint64_t word[4];
-      std::memcpy(word, data + i, 32);
-      if (((word[0] | word[1] | word[2] | word[3]) & 0x8080808080808080ull) == 0) {
-        i += 32;
+    // The common case, plain ASCII: 64 bytes at a time, then eight.
+    if (i + 64 <= bytes.size()) {
+      std::uint64_t word[8];
+      std::memcpy(word, data + i, 64);
+      if (((word[0] | word[1] | word[2] | word[3] | word[4] | word[5] | word[6] | word[7]) &
+           0x8080808080808080ull) == 0) {
+        i += 64;
         continue;
       }
     }
