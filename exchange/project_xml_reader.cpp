@@ -223,25 +223,18 @@ class ChildIndex {
   ChildIndex() = default;
   // `local`: elements are found by their local name (any namespace prefix); else, as `named`
   // finds them, by the local name only in a file that declares prefixes. `memory`: where the
-  // list of the elements is kept.
-  ChildIndex(pugi::xml_node parent, bool local, std::pmr::memory_resource* memory) : entries_(memory) {
-    assign(parent, local);
+  // list of the elements is kept, at its exact length; `scratch`: where it is gathered first
+  // (one vector for many indexes, so that its room is made once).
+  ChildIndex(pugi::xml_node parent, bool local, std::pmr::memory_resource* memory, std::vector<Entry>& scratch)
+      : entries_(memory) {
+    gather(parent, local, scratch);
+    entries_.assign(scratch.begin(), scratch.end());
   }
   // The index of another element, keeping the room already made.
   void assign(pugi::xml_node parent, bool local) {
-    first_.fill(0);
-    entries_.clear();
-    // A task has some 20 to 60 elements; one index is kept for each task of the plan.
+    // An assignment has some 10 elements, a task some 20 to 60.
     if (entries_.capacity() == 0) entries_.reserve(32);
-    local_ = local || prefixesDeclared;
-    const ElementNames& names = elementNames();
-    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
-      if (c.type() != pugi::node_element) continue;
-      const int id = names.localId(c.name(), local_);
-      entries_.push_back({id, c});
-      if (id >= 0 && id < kDirect && first_[static_cast<std::size_t>(id)] == 0)
-        first_[static_cast<std::size_t>(id)] = static_cast<std::uint32_t>(entries_.size());
-    }
+    gather(parent, local, entries_);
   }
   pugi::xml_node operator[](Field f) const {
     const std::uint32_t at = first_[static_cast<std::size_t>(f)];
@@ -257,10 +250,25 @@ class ChildIndex {
   std::pmr::vector<Entry> entries_;
   std::array<std::uint32_t, kDirect> first_{};  // position + 1 of the first of each such name
   bool local_ = true;
+
+  // The elements of `parent` into `out`, and the first of each name asked for by name.
+  template <typename List>
+  void gather(pugi::xml_node parent, bool local, List& out) {
+    first_.fill(0);
+    out.clear();
+    local_ = local || prefixesDeclared;
+    const ElementNames& names = elementNames();
+    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
+      if (c.type() != pugi::node_element) continue;
+      const int id = names.localId(c.name(), local_);
+      out.push_back({id, c});
+      if (id >= 0 && id < kDirect && first_[static_cast<std::size_t>(id)] == 0)
+        first_[static_cast<std::size_t>(id)] = static_cast<std::uint32_t>(out.size());
+    }
+  }
 };
-// An element's text as a number (`fallback` for no element or no text), and as a whole number
-// (also `fallback` past two thousand million).
-// `t`: the element's text ("" for none).
+// An element's text (`t`, "" for none) as a number (`fallback` for no text), and as a whole
+// number (also `fallback` past two thousand million).
 double numberOfText(const char* t, double fallback) {
   if (!*t) return fallback;
   const double v = numericValue(t);
@@ -515,14 +523,15 @@ struct Counts {
 // with the import, instead of one allocation for each task).
 Counts countPlan(pugi::xml_node p, std::pmr::memory_resource* memory) {
   Counts c;
+  std::vector<ChildIndex::Entry> scratch;
   forChildren(child(p, "Tasks"), "Task", [&](pugi::xml_node task) {
     ++c.taskElements;
     // Past the bound the plan is refused: the task is counted, not kept (its index is released
     // at once).
     std::optional<ChildIndex> counted;
     const ChildIndex& t = c.taskElements > kMaxTaskElements
-                              ? counted.emplace(task, true, std::pmr::new_delete_resource())
-                              : c.taskIndex.emplace_back(task, true, memory);
+                              ? counted.emplace(task, true, std::pmr::new_delete_resource(), scratch)
+                              : c.taskIndex.emplace_back(task, true, memory, scratch);
     const bool summary = intOf(t, Field::summary) == 1 || (intOf(t, Field::uid, -1) == 0 && intOf(t, Field::outlineLevel, 1) == 0);
     if (intOf(t, Field::isNull) != 1 && !summary && intOf(t, Field::active, 1) != 0) ++c.tasks;
     c.deepest = std::max(c.deepest, intOf(t, Field::outlineLevel, 1));
