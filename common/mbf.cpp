@@ -1,5 +1,6 @@
 #include "common/mbf.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -85,7 +86,10 @@ float getMbf(std::string_view record, std::size_t offset) {
 
 void putText(std::string& record, std::size_t offset, std::size_t width, std::string_view text) {
   growTo(record, offset + width);
-  for (std::size_t i = 0; i < width; ++i) record[offset + i] = i < text.size() ? text[i] : ' ';
+  // The text's first `width` bytes, then blanks to the field's width.
+  const std::size_t kept = std::min(width, text.size());
+  text.copy(record.data() + offset, kept);
+  std::fill_n(record.data() + offset + kept, width - kept, ' ');
 }
 
 std::string getText(std::string_view record, std::size_t offset, std::size_t width) {

@@ -61,26 +61,38 @@ std::string taskFileName(std::string_view projectFile) {
   return name;
 }
 
-std::string encodeTaskRecord(const TaskRecord& r) {
-  std::string rec(kRecordLength, '\0');
-  putInt16(rec, at::number, r.taskNumber);
-  putText(rec, at::description, kDescriptionWidth, r.description);
-  putMbf(rec, at::duration, r.duration);
-  putInt16(rec, at::startDate, r.startDate);
-  putInt16(rec, at::offset, r.offset);
-  putMbf(rec, at::cost, r.cost);
+namespace {
+// The record of the task, added at the end of `bytes` (a task file is its records one after
+// another, each written where it will stay).
+void appendTaskRecord(std::string& bytes, const TaskRecord& r) {
+  const std::size_t base = bytes.size();
+  bytes.resize(base + kRecordLength, '\0');
+  std::string& rec = bytes;
+  putInt16(rec, base + at::number, r.taskNumber);
+  putText(rec, base + at::description, kDescriptionWidth, r.description);
+  putMbf(rec, base + at::duration, r.duration);
+  putInt16(rec, base + at::startDate, r.startDate);
+  putInt16(rec, base + at::offset, r.offset);
+  putMbf(rec, base + at::cost, r.cost);
   for (int k = 1; k <= kDependencySlots; ++k)
-    putInt16(rec, at::dependencies + 2 * (k - 1), r.dependencies[k]);
+    putInt16(rec, base + at::dependencies + 2 * (k - 1), r.dependencies[k]);
   for (int k = 1; k <= kResourceSlots; ++k) {
-    putText(rec, at::resourceCodes + kResourceCodeWidth * (k - 1), kResourceCodeWidth,
+    putText(rec, base + at::resourceCodes + kResourceCodeWidth * (k - 1), kResourceCodeWidth,
             r.resourceCodes[k]);
-    putMbf(rec, at::quantities + 4 * (k - 1), r.resourceQuantities[k]);
+    putMbf(rec, base + at::quantities + 4 * (k - 1), r.resourceQuantities[k]);
   }
-  putMbf(rec, at::finish, r.finishPeriod);
-  putText(rec, at::reference, kReferenceWidth, r.reference);
-  putInt16(rec, at::floatCode, r.floatCode);
-  putMbf(rec, at::earlyStart, r.earlyStart);
-  putInt16(rec, at::percent, r.percentDone);
+  putMbf(rec, base + at::finish, r.finishPeriod);
+  putText(rec, base + at::reference, kReferenceWidth, r.reference);
+  putInt16(rec, base + at::floatCode, r.floatCode);
+  putMbf(rec, base + at::earlyStart, r.earlyStart);
+  putInt16(rec, base + at::percent, r.percentDone);
+}
+}  // namespace
+
+std::string encodeTaskRecord(const TaskRecord& r) {
+  std::string rec;
+  rec.reserve(kRecordLength);
+  appendTaskRecord(rec, r);
   return rec;
 }
 
@@ -488,7 +500,7 @@ std::string taskFileBytes(const TaskTable& table, const SessionState& session) {
     if (n < 1 || n > kTaskSlots) continue;
     last = taskRecordOf(table.tasks[n], n, session);
     any = true;
-    bytes += encodeTaskRecord(last);
+    appendTaskRecord(bytes, last);
   }
   bytes += encodeEndRecord(any ? &last : nullptr);
   return bytes;

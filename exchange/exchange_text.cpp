@@ -67,6 +67,14 @@ char32_t nextCharacter(std::string_view s, std::size_t& i) {
 
 bool controlCharacter(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
+// The end of the run of printable ASCII (0x20 to 0x7E) from `i`: characters that are neither
+// control characters nor changed by any conversion here (the package's own characters there are
+// ASCII's), so that most of every text is copied a run at a time.
+std::size_t printableRunEnd(std::string_view s, std::size_t i) {
+  while (i < s.size() && s[i] >= 0x20 && s[i] < 0x7F) ++i;
+  return i;
+}
+
 }  // namespace
 
 Utf8Check checkUtf8(std::string_view bytes, std::string* repaired) {
@@ -75,12 +83,13 @@ Utf8Check checkUtf8(std::string_view bytes, std::string* repaired) {
   const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes.data());
   std::size_t copied = 0;  // bytes up to here are in `repaired`
   for (std::size_t i = 0; i < bytes.size();) {
-    // The common case, plain ASCII: 32 bytes at a time, then eight.
-    if (i + 32 <= bytes.size()) {
-      std::uint64_t word[4];
-      std::memcpy(word, data + i, 32);
-      if (((word[0] | word[1] | word[2] | word[3]) & 0x8080808080808080ull) == 0) {
-        i += 32;
+    // The common case, plain ASCII: 64 bytes at a time, then eight.
+    if (i + 64 <= bytes.size()) {
+      std::uint64_t word[8];
+      std::memcpy(word, data + i, 64);
+      if (((word[0] | word[1] | word[2] | word[3] | word[4] | word[5] | word[6] | word[7]) &
+           0x8080808080808080ull) == 0) {
+        i += 64;
         continue;
       }
     }
@@ -112,6 +121,11 @@ Utf8Check checkUtf8(std::string_view bytes, std::string* repaired) {
 std::string visibleText(std::string_view utf8) {
   std::string out;
   for (std::size_t i = 0; i < utf8.size();) {
+    if (const std::size_t end = printableRunEnd(utf8, i); end > i) {
+      out.append(utf8.substr(i, end - i));
+      i = end;
+      continue;
+    }
     const std::size_t at = i;
     const char32_t c = nextCharacter(utf8, i);
     if (c == kBad || controlCharacter(c))
@@ -126,6 +140,11 @@ std::string packageTextOf(std::string_view utf8, bool* substituted) {
   bool lost = false;
   std::string out;
   for (std::size_t i = 0; i < utf8.size();) {
+    if (const std::size_t end = printableRunEnd(utf8, i); end > i) {
+      out.append(utf8.substr(i, end - i));
+      i = end;
+      continue;
+    }
     const char32_t c = nextCharacter(utf8, i);
     std::optional<uint8_t> code;
     if (c != kBad && !controlCharacter(c)) code = unicodeToCp437(c);

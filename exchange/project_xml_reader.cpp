@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <new>
 #include <optional>
 #include <queue>
@@ -159,6 +160,7 @@ class ElementNames {
   explicit ElementNames(const std::vector<std::string_view>& names) {
     for (std::string_view n : names) {
       if (n.empty() || id(n) >= 0) continue;
+      if (n.find(':') != std::string_view::npos) throw std::logic_error("an element name of the reader's table has a prefix");
       if (count_ == kCapacity) throw std::logic_error("too many element names for the reader's table");
       std::size_t slot = hash(n) & kMask;
       while (slots_[slot].id >= 0) slot = (slot + 1) & kMask;
@@ -173,6 +175,15 @@ class ElementNames {
       if (s.id < 0) return -1;
       if (s.name.size() == name.size() && std::memcmp(s.name.data(), name.data(), name.size()) == 0) return s.id;
     }
+  }
+  // The number of an element's name (`full`, as the file has it), without its namespace prefix
+  // when `local`: as id(nameOf(element, local)). No name of the table has a prefix, so a name
+  // found as it is has none, and the prefix is looked for only in a name not found.
+  int localId(const char* full, bool local) const {
+    const int whole = id(full);
+    if (whole >= 0 || !local) return whole;
+    const char* colon = std::strchr(full, ':');
+    return colon ? id(colon + 1) : -1;
   }
 
  private:
@@ -211,23 +222,19 @@ class ChildIndex {
   };
   ChildIndex() = default;
   // `local`: elements are found by their local name (any namespace prefix); else, as `named`
-  // finds them, by the local name only in a file that declares prefixes.
-  explicit ChildIndex(pugi::xml_node parent, bool local = true) { assign(parent, local); }
+  // finds them, by the local name only in a file that declares prefixes. `memory`: where the
+  // list of the elements is kept, at its exact length; `scratch`: where it is gathered first
+  // (one vector for many indexes, so that its room is made once).
+  ChildIndex(pugi::xml_node parent, bool local, std::pmr::memory_resource* memory, std::vector<Entry>& scratch)
+      : entries_(memory) {
+    gather(parent, local, scratch);
+    entries_.assign(scratch.begin(), scratch.end());
+  }
   // The index of another element, keeping the room already made.
   void assign(pugi::xml_node parent, bool local) {
-    first_.fill(0);
-    entries_.clear();
-    // A task has some 20 to 60 elements; one index is kept for each task of the plan.
+    // An assignment has some 10 elements, a task some 20 to 60.
     if (entries_.capacity() == 0) entries_.reserve(32);
-    local_ = local || prefixesDeclared;
-    const ElementNames& names = elementNames();
-    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
-      if (c.type() != pugi::node_element) continue;
-      const int id = names.id(exchange::nameOf(c, local_));
-      entries_.push_back({id, c});
-      if (id >= 0 && id < kDirect && first_[static_cast<std::size_t>(id)] == 0)
-        first_[static_cast<std::size_t>(id)] = static_cast<std::uint32_t>(entries_.size());
-    }
+    gather(parent, local, entries_);
   }
   pugi::xml_node operator[](Field f) const {
     const std::uint32_t at = first_[static_cast<std::size_t>(f)];
@@ -235,38 +242,53 @@ class ChildIndex {
   }
   // The name of an element of the index, as it is compared.
   std::string_view nameOf(const Entry& e) const { return exchange::nameOf(e.node, local_); }
-  const std::vector<Entry>& all() const { return entries_; }
+  const std::pmr::vector<Entry>& all() const { return entries_; }
 
  private:
   // The names with the first numbers, those asked for by name (see elementNames()).
   static constexpr int kDirect = static_cast<int>(Field::count);
-  std::vector<Entry> entries_;
+  std::pmr::vector<Entry> entries_;
   std::array<std::uint32_t, kDirect> first_{};  // position + 1 of the first of each such name
   bool local_ = true;
+
+  // The elements of `parent` into `out`, and the first of each name asked for by name.
+  template <typename List>
+  void gather(pugi::xml_node parent, bool local, List& out) {
+    first_.fill(0);
+    out.clear();
+    local_ = local || prefixesDeclared;
+    const ElementNames& names = elementNames();
+    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
+      if (c.type() != pugi::node_element) continue;
+      const int id = names.localId(c.name(), local_);
+      out.push_back({id, c});
+      if (id >= 0 && id < kDirect && first_[static_cast<std::size_t>(id)] == 0)
+        first_[static_cast<std::size_t>(id)] = static_cast<std::uint32_t>(out.size());
+    }
+  }
 };
-// An element's text as a number (`fallback` for no element or no text), and as a whole number
-// (also `fallback` past two thousand million).
-double numberOfText(pugi::xml_node c, double fallback) {
-  const std::string_view t = c ? std::string_view(c.child_value()) : std::string_view();
-  if (t.empty()) return fallback;
+// An element's text (`t`, "" for none) as a number (`fallback` for no text), and as a whole
+// number (also `fallback` past two thousand million).
+double numberOfText(const char* t, double fallback) {
+  if (!*t) return fallback;
   const double v = numericValue(t);
   return std::isfinite(v) ? v : fallback;
 }
-int intOfText(pugi::xml_node c, int fallback) {
-  const std::string_view t = c ? std::string_view(c.child_value()) : std::string_view();
-  if (t.empty()) return fallback;
-  // Up to nine digits alone, with a minus sign or not (nearly every number of the file): the
-  // integer they spell.
-  if (const std::size_t sign = t[0] == '-' ? 1 : 0; t.size() > sign && t.size() - sign <= 9) {
-    int whole = 0;
-    std::size_t i = sign;
-    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) whole = whole * 10 + (t[i] - '0');
-    if (i == t.size()) return sign ? -whole : whole;
-  }
+int intOfText(const char* t, int fallback) {
+  if (!*t) return fallback;
+  // One to nine digits alone, with a minus sign or not (nearly every number of the file): the
+  // integer they spell, read up to the text's terminating zero without measuring it first.
+  const bool negative = *t == '-';
+  const char* digits = t + (negative ? 1 : 0);
+  int whole = 0, n = 0;
+  for (; n < 9 && digits[n] >= '0' && digits[n] <= '9'; ++n) whole = whole * 10 + (digits[n] - '0');
+  if (n > 0 && digits[n] == 0) return negative ? -whole : whole;
   const double v = numericValue(t);
   if (!std::isfinite(v) || v > 2e9 || v < -2e9) return fallback;
   return static_cast<int>(std::lround(v));
 }
+double numberOfText(pugi::xml_node c, double fallback) { return numberOfText(c ? c.child_value() : "", fallback); }
+int intOfText(pugi::xml_node c, int fallback) { return intOfText(c ? c.child_value() : "", fallback); }
 
 // The text of a child element of an index (empty when there is none), and it as numbers.
 std::string_view textView(const ChildIndex& ix, Field f) {
@@ -310,8 +332,12 @@ struct Incoming {
   double fileFinish = 0;       // the file's finish as a point of the schedule (to choose links)
   double constraintAt = -1;    // a start-no-earlier-than point (-1: none)
   double actualStart = -1;     // the ActualStart point (-1: none)
-  std::vector<std::pair<int, float>> assignments;  // resource entry, quantity
-  std::vector<double> materialUnits;               // per assignment: units of a material, or -1
+  struct Assignment {
+    int entry;             // the resource's entry
+    float quantity;
+    double materialUnits;  // the units of a material, or -1
+  };
+  std::vector<Assignment> assignments;
 };
 
 struct Summary {
@@ -335,6 +361,13 @@ struct Reader {
   SessionState session;
   CalendarInput calendar;
   std::unique_ptr<PlanTime> time;
+  // The day numbers of the calendar's first period and of its last day (see setTime).
+  long long firstDayNumber = 0, lastDayNumber = 0;
+  void setTime(std::unique_ptr<PlanTime> planTime) {
+    time = std::move(planTime);
+    firstDayNumber = civilDayNumber(time->dateOfPeriod(1));
+    lastDayNumber = civilDayNumber(time->lastDay());
+  }
   // The file's own working time, which its durations and lags are counted in.
   double fileMinutesPerDay = kMinutesPerDay, fileMinutesPerWeek = 5 * kMinutesPerDay,
          fileDaysPerMonth = 20;
@@ -382,9 +415,9 @@ struct Reader {
   bool pointOf(std::string_view text, double& out) {
     DateTime t;
     if (!dateOf(text, t)) return false;
-    const DateTime first = time->dateOfPeriod(1), last = time->lastDay();
-    if (daysBetween(first, t) < 0) ++datesBefore;
-    if (daysBetween(last, t) > 0) ++datesAfter;
+    const long long day = civilDayNumber(t);
+    if (day < firstDayNumber) ++datesBefore;
+    if (day > lastDayNumber) ++datesAfter;
     out = time->pointOf(t);
     return true;
   }
@@ -458,18 +491,21 @@ std::string declaredEncoding(std::string_view bytes, unsigned options) {
   return d.type() == pugi::node_declaration ? lowered(d.attribute("encoding").value()) : "";
 }
 
-// How many times `c` occurs in `text`: eight bytes at a time, each byte equal to `c` turned into
-// its top bit alone (exactly: no carry crosses a byte), and those bits added up.
+// How many times `c` occurs in `text`: sixteen bytes at a time, compared with `c` all at once
+// (the compiler's vector types: one instruction each where the machine has them). Each lane of
+// `hits` counts the matches at its place over at most 127 blocks, then the lanes are added up.
 std::size_t countOf(std::string_view text, char c) {
-  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-  const std::uint64_t pattern = 0x0101010101010101ull * static_cast<unsigned char>(c);
+  using Lanes = signed char __attribute__((vector_size(16)));
+  const Lanes pattern = Lanes{} + static_cast<signed char>(c);
   std::size_t n = 0, i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + i, 8);
-    const std::uint64_t x = word ^ pattern;  // a zero byte where the byte is `c`
-    const std::uint64_t tops = ~(((x & kLow7) + kLow7) | x | kLow7) >> 7;  // 1 in each such byte
-    n += static_cast<std::size_t>((tops * 0x0101010101010101ull) >> 56);    // their sum, in the top byte
+  while (i + 16 <= text.size()) {
+    Lanes hits{};
+    for (int block = 0; block < 127 && i + 16 <= text.size(); ++block, i += 16) {
+      Lanes bytes;
+      std::memcpy(&bytes, text.data() + i, 16);
+      hits -= bytes == pattern;  // a match is a lane of all ones (-1)
+    }
+    for (int lane = 0; lane < 16; ++lane) n += static_cast<std::size_t>(hits[lane]);
   }
   for (; i < text.size(); ++i) n += text[i] == c ? 1 : 0;
   return n;
@@ -483,14 +519,19 @@ struct Counts {
   std::vector<ChildIndex> taskIndex;  // the elements of each task, in the file's order
 };
 
-Counts countPlan(pugi::xml_node p) {
+// `memory`: where the indexes of the tasks keep their lists (one place for them all, released
+// with the import, instead of one allocation for each task).
+Counts countPlan(pugi::xml_node p, std::pmr::memory_resource* memory) {
   Counts c;
+  std::vector<ChildIndex::Entry> scratch;
   forChildren(child(p, "Tasks"), "Task", [&](pugi::xml_node task) {
     ++c.taskElements;
-    // Past the bound the plan is refused: the task is counted, not kept.
+    // Past the bound the plan is refused: the task is counted, not kept (its index is released
+    // at once).
     std::optional<ChildIndex> counted;
-    const ChildIndex& t = c.taskElements > kMaxTaskElements ? counted.emplace(task, true)
-                                                            : c.taskIndex.emplace_back(task, true);
+    const ChildIndex& t = c.taskElements > kMaxTaskElements
+                              ? counted.emplace(task, true, std::pmr::new_delete_resource(), scratch)
+                              : c.taskIndex.emplace_back(task, true, memory, scratch);
     const bool summary = intOf(t, Field::summary) == 1 || (intOf(t, Field::uid, -1) == 0 && intOf(t, Field::outlineLevel, 1) == 0);
     if (intOf(t, Field::isNull) != 1 && !summary && intOf(t, Field::active, 1) != 0) ++c.tasks;
     c.deepest = std::max(c.deepest, intOf(t, Field::outlineLevel, 1));
@@ -718,6 +759,19 @@ void readResources(Reader& r, pugi::xml_node p) {
 
 // --- Tasks: one table of elements ------------------------------------------------------------
 
+// The elements of a link that are read, and which of them an element's name (as compared) is:
+// its place in kLinkFields, -1 for none. Each name is compared whole only when its first
+// letter matches (the names of kFieldNames are string literals, so each ends in a zero).
+constexpr std::array<Field, 5> kLinkFields = {Field::crossProject, Field::predecessorUid, Field::type,
+                                              Field::lagFormat, Field::linkLag};
+int linkFieldOf(const char* name) {
+  for (std::size_t k = 0; k < kLinkFields.size(); ++k) {
+    const std::string_view field = kFieldNames[static_cast<std::size_t>(kLinkFields[k])];
+    if (name[0] == field[0] && std::strcmp(name, field.data()) == 0) return static_cast<int>(k);
+  }
+  return -1;
+}
+
 struct TaskElementReader {
   const char* element;
   // The element, the task it is in, and what the task becomes.
@@ -816,31 +870,30 @@ const std::vector<TaskElementReader>& taskElementReaders() {
        }},
       {"PredecessorLink",
        [](Reader& r, pugi::xml_node element, const ChildIndex&, Incoming& in) {
-         // One pass over the link's elements, the first of each name counting.
-         pugi::xml_node field[5];  // CrossProject, PredecessorUID, Type, LagFormat, LinkLag
-         const ElementNames& names = elementNames();
+         // One pass over the link's elements, the first of each name counting: the text of
+         // each, "" for none (in the order of kLinkFields).
+         std::array<const char*, kLinkFields.size()> text;
+         text.fill("");
+         std::array<bool, kLinkFields.size()> found{};
          for (pugi::xml_node c = element.first_child(); c; c = c.next_sibling()) {
            if (c.type() != pugi::node_element) continue;
-           int slot = -1;
-           switch (static_cast<Field>(names.id(nameOf(c, prefixesDeclared)))) {
-             case Field::crossProject: slot = 0; break;
-             case Field::predecessorUid: slot = 1; break;
-             case Field::type: slot = 2; break;
-             case Field::lagFormat: slot = 3; break;
-             case Field::linkLag: slot = 4; break;
-             default: break;
-           }
-           if (slot >= 0 && !field[slot]) field[slot] = c;
+           // The name as it is, then (in a file that declares prefixes) without its prefix;
+           // no link field's name has one.
+           const char* full = c.name();
+           int slot = linkFieldOf(full);
+           if (slot < 0 && prefixesDeclared)
+             if (const char* colon = std::strchr(full, ':')) slot = linkFieldOf(colon + 1);
+           if (slot >= 0 && !found[slot]) text[slot] = c.child_value(), found[slot] = true;
          }
-         if (intOfText(field[0], 0) == 1) {
+         if (intOfText(text[0], 0) == 1) {
            r.tally("links to other project files left out", in.label);
            return;
          }
          Link link;
-         link.predecessorUid = intOfText(field[1], -1);
-         link.type = intOfText(field[2], linktype::finishStart);
-         const int format = intOfText(field[3], r.scaleFormat);
-         const double lag = numberOfText(field[4], 0);
+         link.predecessorUid = intOfText(text[1], -1);
+         link.type = intOfText(text[2], linktype::finishStart);
+         const int format = intOfText(text[3], r.scaleFormat);
+         const double lag = numberOfText(text[4], 0);
          if (format == durationformat::percent || format == durationformat::elapsedPercent) {
            link.percentLag = true;
            link.lagPercent = lag / 10;  // tenths of a percent of the predecessor's duration
@@ -1031,13 +1084,13 @@ double finishToStartLag(Reader& r, const Incoming& successor, const Incoming& pr
 // stands in, a link to a summary going to each task inside it; the first link to a predecessor
 // counts. Work: the links looked at plus, for each summary reached, its members once.
 // `seen`: a mark for each task and summary, the same for every call (a task is marked with its
-// own index + 1, so that no mark needs clearing).
-std::vector<std::pair<std::size_t, Link>> linksOf(Reader& r, std::size_t i, const std::vector<Incoming>& tasks,
-                                                  const std::vector<Summary>& summaries,
-                                                  const std::unordered_map<int, std::size_t>& taskOfUid,
-                                                  const std::unordered_map<int, std::size_t>& summaryOfUid,
-                                                  std::vector<std::size_t>& seen) {
-  std::vector<std::pair<std::size_t, Link>> out;
+// own index + 1, so that no mark needs clearing). `out`: emptied, then filled (one vector for
+// every task, so that its room is made once).
+void linksOf(Reader& r, std::size_t i, const std::vector<Incoming>& tasks, const std::vector<Summary>& summaries,
+             const std::pmr::unordered_map<int, std::size_t>& taskOfUid,
+             const std::pmr::unordered_map<int, std::size_t>& summaryOfUid, std::vector<std::size_t>& seen,
+             std::vector<std::pair<std::size_t, Link>>& out) {
+  out.clear();
   seen.resize(tasks.size() + summaries.size(), 0);
   const std::size_t mark = i + 1;
   const Incoming& in = tasks[i];
@@ -1063,7 +1116,6 @@ std::vector<std::pair<std::size_t, Link>> linksOf(Reader& r, std::size_t i, cons
   for (const Link& l : in.links) take(l);
   for (std::size_t s : in.summaries)
     for (const Link& l : summaries[s].links) take(l);
-  return out;
 }
 
 // `buffer`: the file's bytes, which the parser may use as its own (they are changed).
@@ -1145,7 +1197,9 @@ ImportResult importChecked(std::string& buffer, const ImportRequest& request, co
   }
 
   // Counted and refused before anything is built.
-  const Counts counts = countPlan(p);
+  // The task indexes and the tables of UIDs are released together at the end of the import.
+  std::pmr::monotonic_buffer_resource arena;
+  const Counts counts = countPlan(p, &arena);
   if (counts.tasks > static_cast<std::size_t>(kMaxTasks))
     return refuse(std::to_string(counts.tasks) + " tasks: the package holds at most " + std::to_string(kMaxTasks) +
                   " in a project");
@@ -1191,7 +1245,7 @@ ImportResult importChecked(std::string& buffer, const ImportRequest& request, co
   alignStartToScale(s);
   CalendarInput consumed = r.calendar;
   rebuildProjectCalendar(s, consumed);
-  r.time = std::make_unique<PlanTime>(s, r.calendar);
+  r.setTime(std::make_unique<PlanTime>(s, r.calendar));
   readResources(r, p);
 
   std::vector<Summary> summaries;
@@ -1200,7 +1254,7 @@ ImportResult importChecked(std::string& buffer, const ImportRequest& request, co
   if (static_cast<int>(tasks.size()) > kMaxTasks)
     return refuse(std::to_string(tasks.size()) + " tasks: the package holds at most " + std::to_string(kMaxTasks) +
                   " in a project");
-  std::unordered_map<int, std::size_t> taskOfUid, summaryOfUid;
+  std::pmr::unordered_map<int, std::size_t> taskOfUid(&arena), summaryOfUid(&arena);
   for (std::size_t i = 0; i < tasks.size(); ++i) taskOfUid.emplace(tasks[i].uid, i);
   for (std::size_t k = 0; k < summaries.size(); ++k) {
     summaryOfUid.emplace(summaries[k].uid, k);
@@ -1232,8 +1286,8 @@ ImportResult importChecked(std::string& buffer, const ImportRequest& request, co
     Incoming& in = tasks[task->second];
     double units = numberOf(a, Field::units, 1);
     units = heldWithin(r, units, 0, kMaxQuantity, in.label, ": an assignment's units");
-    in.assignments.push_back({resource->second, singleOf(units)});
-    in.materialUnits.push_back(r.materialEntries.count(resource->second) ? units : -1);
+    in.assignments.push_back(
+        {resource->second, singleOf(units), r.materialEntries.count(resource->second) ? units : -1.0});
     static const int custom = elementNames().id("ExtendedAttribute"), baseline = elementNames().id("Baseline");
     for (const ChildIndex::Entry& e : a.all())
       if (e.id == custom) r.tally("custom field values (ExtendedAttribute) left out", in.label);
@@ -1247,9 +1301,13 @@ ImportResult importChecked(std::string& buffer, const ImportRequest& request, co
     r.report(std::to_string(customFields) + " custom field definitions (ExtendedAttributes) were left out");
 
   // Numbers: the file's IDs when they fit, else 1, 2, 3 ... in the file's order.
-  std::set<int> ids;
+  std::vector<bool> idTaken(static_cast<std::size_t>(kMaxTasks) + 1);
   bool idsFit = true;
-  for (const Incoming& in : tasks) idsFit = idsFit && in.id >= 1 && in.id <= kMaxTasks && ids.insert(in.id).second;
+  for (const Incoming& in : tasks) {
+    idsFit = idsFit && in.id >= 1 && in.id <= kMaxTasks && !idTaken[static_cast<std::size_t>(in.id)];
+    if (!idsFit) break;
+    idTaken[static_cast<std::size_t>(in.id)] = true;
+  }
   std::vector<int> numberOf(tasks.size());
   for (std::size_t i = 0; i < tasks.size(); ++i) numberOf[i] = idsFit ? tasks[i].id : static_cast<int>(i + 1);
   if (!idsFit && !tasks.empty())
@@ -1262,11 +1320,13 @@ ImportResult importChecked(std::string& buffer, const ImportRequest& request, co
   // the other tool put the task (the later of each predecessor plus its lag, and the date).
   std::vector<std::vector<std::size_t>> predecessors(tasks.size());
   std::vector<std::size_t> seen;
+  std::vector<std::pair<std::size_t, Link>> taskLinks;
+  std::vector<std::pair<std::size_t, double>> links;  // emptied for each task
   for (std::size_t i = 0; i < tasks.size(); ++i) {
     Incoming& in = tasks[i];
-    std::vector<std::pair<std::size_t, double>> links;
-    for (auto& [q, l] : linksOf(r, i, tasks, summaries, taskOfUid, summaryOfUid, seen))
-      links.push_back({q, finishToStartLag(r, in, tasks[q], l)});
+    links.clear();
+    linksOf(r, i, tasks, summaries, taskOfUid, summaryOfUid, seen, taskLinks);
+    for (auto& [q, l] : taskLinks) links.push_back({q, finishToStartLag(r, in, tasks[q], l)});
     if (links.size() > kDependencySlots) {
       // The ten that finish last decide the start; the others are left out.
       std::stable_sort(links.begin(), links.end(), [&](auto& a, auto& b) {
@@ -1307,18 +1367,18 @@ ImportResult importChecked(std::string& buffer, const ImportRequest& request, co
       in.assignments.resize(kResourceSlots);
     }
     for (std::size_t k = 0; k < in.assignments.size(); ++k) {
-      if (in.materialUnits[k] >= 0) {
+      if (in.assignments[k].materialUnits >= 0) {
         if (in.task.duration > 0) {
-          in.assignments[k].second = singleOf(in.materialUnits[k] / in.task.duration);
+          in.assignments[k].quantity = singleOf(in.assignments[k].materialUnits / in.task.duration);
           r.tally("material assignments costed per unit (quantity = units / duration)", in.label);
         } else {
           r.tally("material assignments to milestones: their cost left out (a milestone has no periods)", in.label);
         }
       }
-      std::string code = s.resourceCodes[in.assignments[k].first];
+      std::string code = s.resourceCodes[in.assignments[k].entry];
       code.resize(kResourceCodeWidth, ' ');
       in.task.resourceCodes[k + 1] = code;
-      in.task.resourceQuantities[k + 1] = in.assignments[k].second;
+      in.task.resourceQuantities[k + 1] = in.assignments[k].quantity;
     }
     for (std::size_t k = in.assignments.size() + 1; k <= kResourceSlots; ++k)
       in.task.resourceCodes[k] = std::string(kResourceCodeWidth, ' ');
@@ -1329,10 +1389,16 @@ ImportResult importChecked(std::string& buffer, const ImportRequest& request, co
   std::vector<std::size_t> order;
   order.reserve(tasks.size());
   {
+    // The successors of task q are successors[firstSuccessor[q]] up to firstSuccessor[q + 1],
+    // in the order of the tasks: one array for all of them.
     std::vector<int> waiting(tasks.size(), 0);
-    std::vector<std::vector<std::size_t>> successors(tasks.size());
+    std::vector<std::size_t> firstSuccessor(tasks.size() + 1, 0);
     for (std::size_t i = 0; i < tasks.size(); ++i)
-      for (std::size_t q : predecessors[i]) ++waiting[i], successors[q].push_back(i);
+      for (std::size_t q : predecessors[i]) ++waiting[i], ++firstSuccessor[q + 1];
+    for (std::size_t q = 0; q < tasks.size(); ++q) firstSuccessor[q + 1] += firstSuccessor[q];
+    std::vector<std::size_t> successors(firstSuccessor.back()), filled(firstSuccessor.begin(), firstSuccessor.end() - 1);
+    for (std::size_t i = 0; i < tasks.size(); ++i)
+      for (std::size_t q : predecessors[i]) successors[filled[q]++] = i;
     std::priority_queue<std::size_t, std::vector<std::size_t>, std::greater<>> ready;  // smallest first
     for (std::size_t i = 0; i < tasks.size(); ++i)
       if (waiting[i] == 0) ready.push(i);
@@ -1340,8 +1406,8 @@ ImportResult importChecked(std::string& buffer, const ImportRequest& request, co
       const std::size_t i = ready.top();
       ready.pop();
       order.push_back(i);
-      for (std::size_t n : successors[i])
-        if (--waiting[n] == 0) ready.push(n);
+      for (std::size_t k = firstSuccessor[i]; k < firstSuccessor[i + 1]; ++k)
+        if (const std::size_t n = successors[k]; --waiting[n] == 0) ready.push(n);
     }
     if (order.size() < tasks.size())
       return refuse("the links of the plan go round in a circle; the package cannot schedule it");
@@ -1427,13 +1493,14 @@ ImportResult importChecked(std::string& buffer, const ImportRequest& request, co
   if (!request.resourceName.empty())
     result.files.push_back({resourcePath(request.resourceName, s), resourceFileText(s)});
   result.files.push_back({taskFileName(request.projectPath), taskFileBytes(*table, s)});
-  std::map<int, int> numberOfUid;
-  for (std::size_t i = 0; i < tasks.size(); ++i) numberOfUid[tasks[i].uid] = numberOf[i];
   // A UTF-8 file whose text never names a Baseline has none to read: the look through every
   // task's elements for them is spared.
-  if (encoding != pugi::encoding_utf8 || baselinesNamed)
+  if (encoding != pugi::encoding_utf8 || baselinesNamed) {
+    std::map<int, int> numberOfUid;
+    for (std::size_t i = 0; i < tasks.size(); ++i) numberOfUid[tasks[i].uid] = numberOf[i];
     addImportedBaselines(p, numberOfUid, *table, *r.time, r.filePeriodMinutes(), r.moveDays, s,
                          request.projectPath, result);
+  }
   result.files.push_back({request.projectPath, projectFileBytes(s)});
   return result;
 }

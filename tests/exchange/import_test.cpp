@@ -2,6 +2,7 @@
 // hold comes in, everything else is reported one line each, and bad files write nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -9,6 +10,7 @@
 #include <set>
 
 #include "cli/command_line.h"
+#include "common/task_file.h"
 #include "exchange/project_model.h"
 #include "exchange/plan_time.h"
 #include "exchange/project_xml_reader.h"
@@ -492,6 +494,57 @@ TEST(ImportBytes, InPlaceAndCopiedReadingsAgreeAndTheCountsAreExact) {
   const ImportResult r = importProjectXml(std::string(latin1), request, SessionState{});
   ASSERT_EQ(r.status, 0) << r.message;
   EXPECT_EQ(r.reports.front(), "the file is ISO-8859-1 (Latin-1); it was read converted to UTF-8");
+}
+
+// A link's elements are found by their local names, whatever prefix they carry, in a file that
+// declares prefixes; in a file that declares none a prefixed name is a name of its own, and the
+// link has no predecessor the plan holds.
+TEST(ImportBytes, ALinksElementsAreFoundByTheirLocalNamesWhereTheFileDeclaresPrefixes) {
+  auto plan = [](const std::string& p, const std::string& declaration) {
+    auto link = [&](const std::string& elements) {
+      return "<" + p + "PredecessorLink>" + elements + "</" + p + "PredecessorLink>";
+    };
+    auto element = [&](const std::string& name, const std::string& text) {
+      return "<" + p + name + ">" + text + "</" + p + name + ">";
+    };
+    return "<Project xmlns=\"http://schemas.microsoft.com/project\"" + declaration +
+           "><StartDate>1986-01-06T08:00:00</StartDate><Tasks>"
+           "<Task><UID>1</UID><ID>1</ID><Name>A</Name><Duration>PT16H0M0S</Duration></Task>"
+           "<Task><UID>2</UID><ID>2</ID><Name>B</Name><Duration>PT8H0M0S</Duration>" +
+           link(element("Type", "1") + element("PredecessorUID", "1") + element("LinkLag", "4800") +
+                element("LagFormat", "7")) +
+           "</Task><Task><UID>3</UID><ID>3</ID><Name>C</Name><Duration>PT8H0M0S</Duration>" +
+           link(element("PredecessorUID", "2") + element("CrossProject", "1")) + "</Task></Tasks></Project>";
+  };
+  const ImportRequest request{"B:LINKS.KVP", "", ""};
+  const ImportResult plain = importProjectXml(plan("", ""), request, SessionState{});
+  ASSERT_EQ(plain.status, 0) << plain.message;
+  ASSERT_EQ(plain.files.size(), 2u);  // the task file, then the definition
+  const std::string& tasks = plain.files[0].second;
+  ASSERT_GE(tasks.size(), 3u * 122);
+  const TaskRecord b = decodeTaskRecord(std::string_view(tasks).substr(122, 122), false);
+  EXPECT_EQ(b.description, "B");
+  EXPECT_EQ(b.dependencies[1], 1);
+  EXPECT_EQ(b.offset, 1);  // 4800 tenths of a minute: one day of 480 minutes
+  const TaskRecord c = decodeTaskRecord(std::string_view(tasks).substr(244, 122), false);
+  EXPECT_EQ(c.dependencies[1], 0);
+  EXPECT_NE(std::find(plain.reports.begin(), plain.reports.end(), "links to other project files left out: 1 (task 3 'C')"),
+            plain.reports.end());
+
+  const ImportResult declared = importProjectXml(plan("x:", " xmlns:x=\"urn:links\""), request, SessionState{});
+  EXPECT_EQ(declared.status, 0) << declared.message;
+  EXPECT_EQ(declared.reports, plain.reports);
+  EXPECT_EQ(declared.files, plain.files);
+
+  const ImportResult undeclared = importProjectXml(plan("x:", ""), request, SessionState{});
+  ASSERT_EQ(undeclared.status, 0) << undeclared.message;
+  EXPECT_NE(std::find(undeclared.reports.begin(), undeclared.reports.end(),
+                      "links to tasks not in the plan left out: 2 (task 2 'B' to UID -1, task 3 'C' to UID -1)"),
+            undeclared.reports.end())
+      << ::testing::PrintToString(undeclared.reports);
+  const TaskRecord loose = decodeTaskRecord(std::string_view(undeclared.files[0].second).substr(122, 122), false);
+  EXPECT_EQ(loose.dependencies[1], 0);
+  EXPECT_EQ(loose.offset, 0);
 }
 
 }  // namespace
