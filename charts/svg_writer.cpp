@@ -125,32 +125,6 @@ char* NumberText::spill(std::size_t n) {
 
 namespace {
 
-// The characters pugixml escapes in a text or an attribute value, or may treat as its own:
-// '&', '<', '>', the quotes and the control characters (of which it escapes some; it stops at
-// a NUL). A text holding none of them is written by pugixml exactly as it is.
-constexpr auto kMayNeedEscaping = [] {
-  std::array<bool, 256> special{};
-  for (int ch = 0; ch < 32; ++ch) special[static_cast<std::size_t>(ch)] = true;
-  for (const unsigned char ch : {'&', '<', '>', '"', '\''}) special[ch] = true;
-  return special;
-}();
-
-}  // namespace
-
-bool needsEscaping(std::string_view value) {
-  const auto* p = reinterpret_cast<const unsigned char*>(value.data());
-  const auto* const end = p + value.size();
-  // Four at a time: most texts are a few tens of characters, none of them special.
-  for (; end - p >= 4; p += 4)
-    if (kMayNeedEscaping[p[0]] | kMayNeedEscaping[p[1]] | kMayNeedEscaping[p[2]] | kMayNeedEscaping[p[3]])
-      return true;
-  for (; p != end; ++p)
-    if (kMayNeedEscaping[*p]) return true;
-  return false;
-}
-
-namespace {
-
 constexpr std::string_view kSpaces = "                                                                ";
 
 // Copies `s` to `at`; returns its end. The names and class names of the markup are a few
@@ -185,7 +159,6 @@ constexpr std::size_t kShortName = 64;
 }  // namespace
 
 Markup::Markup(unsigned flags, exchange::DocumentSink& sink) : doc_(sink), flags_(flags) {
-  textPiece_ = pieces_.append_child(pugi::node_pcdata);
   attributePiece_ = pieces_.append_child("a");
   attributePiece_.append_attribute("a");
 }
@@ -322,13 +295,7 @@ Markup& Markup::text(std::string_view text) {
   put('>');
   startTagOpen_ = false;
   afterText_ = true;
-  if (!needsEscaping(text)) {
-    // What pugixml would write for it: the text as it is.
-    put(text);
-    return *this;
-  }
-  textPiece_.set_value(text.data(), text.size());
-  textPiece_.print(writer_, "", pugi::format_raw, pugi::encoding_utf8);
+  texts_.write(text);
   return *this;
 }
 

@@ -30,9 +30,7 @@ char* writeNum(char* at, double value);
 // A whole number's digits at `at`, which has room for 16; returns their end.
 char* writeInt(char* at, int value);
 
-// Whether pugixml would write the text otherwise than as it is (it holds '&', '<', '>', a quote
-// or a control character).
-bool needsEscaping(std::string_view text);
+using exchange::needsEscaping;
 
 // A text from the user's files (or made from one), which pugixml escapes.
 struct Text {
@@ -206,7 +204,7 @@ class Markup {
   std::string take();
 
  private:
-  // pugixml's output into a scratch text (the document's own writer is writer_).
+  // pugixml's output into a scratch text.
   struct ScratchWriter : pugi::xml_writer {
     void write(const void* data, std::size_t size) override { text.append(static_cast<const char*>(data), size); }
     std::string text;
@@ -242,14 +240,13 @@ class Markup {
 
   exchange::StringSink own_;  // the text take() gives, when no sink was given
   exchange::DocumentText doc_;
-  exchange::DocumentTextWriter writer_{doc_};
   ScratchWriter scratch_;
   unsigned flags_;
   std::vector<std::string_view> open_;  // the elements open, outermost first
   bool startTagOpen_ = false;           // the last element opened still takes attributes
   bool afterText_ = false;              // the last element opened holds a text
-  pugi::xml_document pieces_;           // the nodes pugixml escapes texts from
-  pugi::xml_node textPiece_;
+  exchange::ElementTextWriter texts_{doc_};
+  pugi::xml_document pieces_;  // the node pugixml escapes attribute values from
   pugi::xml_node attributePiece_;
 };
 

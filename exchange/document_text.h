@@ -106,4 +106,33 @@ class DocumentTextWriter : public pugi::xml_writer {
   DocumentText& out_;
 };
 
+// Whether pugixml would write the text otherwise than as it is, as an element's text or an
+// attribute's value (it holds '&', '<', '>', a quote or a control character).
+bool needsEscaping(std::string_view text);
+
+// The user's texts as the text of an element, into a document text, as pugixml prints them:
+// as they are when nothing in them needs escaping, else through a text node pugixml prints.
+class ElementTextWriter {
+ public:
+  explicit ElementTextWriter(DocumentText& out) : out_(out), writer_(out) {
+    piece_ = pieces_.append_child(pugi::node_pcdata);
+  }
+  ElementTextWriter(const ElementTextWriter&) = delete;
+  ElementTextWriter& operator=(const ElementTextWriter&) = delete;
+  void write(std::string_view text) {
+    if (!needsEscaping(text)) {
+      out_.append(text);
+      return;
+    }
+    piece_.set_value(text.data(), text.size());
+    piece_.print(writer_, "", pugi::format_raw, pugi::encoding_utf8);
+  }
+
+ private:
+  DocumentText& out_;
+  DocumentTextWriter writer_;
+  pugi::xml_document pieces_;
+  pugi::xml_node piece_;
+};
+
 }  // namespace kv6::exchange

@@ -8,8 +8,6 @@
 #include <charconv>
 #include <vector>
 
-#include <pugixml.hpp>
-
 #include "common/numbers.h"
 #include "common/resource_file.h"
 #include "exchange/document_text.h"
@@ -57,12 +55,10 @@ namespace {
 
 // The document piece by piece, so that no tree of the whole plan is ever built: the fixed
 // markup as it is, numbers and dates written straight into the document, and text (the user's
-// names and notes) escaped by pugixml as it prints an element's text.
+// names and notes) as pugixml prints an element's text.
 class XmlStream {
  public:
-  explicit XmlStream(DocumentSink& sink) : out_(sink), writer_(out_) {
-    escaped_ = escaper_.append_child(pugi::node_pcdata);
-  }
+  explicit XmlStream(DocumentSink& sink) : out_(sink), texts_(out_) {}
   void finish() { out_.finish(); }
   void text(std::string_view fixed) { out_.append(fixed); }
   // A new piece: the previous one is gone.
@@ -110,8 +106,7 @@ class XmlStream {
     p = DocumentText::put(p, name);
     *p++ = '>';
     out_.wrote(p);
-    escaped_.set_value(value);
-    escaped_.print(writer_, "", pugi::format_raw, pugi::encoding_utf8);
+    texts_.write(value);
     close(name, 0);
   }
   // The UTF-8 of a text of PC characters, left out when it is empty.
@@ -150,9 +145,7 @@ class XmlStream {
   }
 
   DocumentText out_;
-  DocumentTextWriter writer_;
-  pugi::xml_document escaper_;
-  pugi::xml_node escaped_;  // a text node of escaper_: the one user's text being written
+  ElementTextWriter texts_;  // the user's texts, escaped by pugixml where they need it
   std::string scratch_;
 };
 
