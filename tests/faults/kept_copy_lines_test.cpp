@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "common/output_profile.h"
-#include "common/report_definition.h"
 #include "common/task_file.h"
 #include "tests/support/harness.h"
 
@@ -118,14 +116,7 @@ std::string withInt16(std::string bytes, int r, int offset, int16_t value) {
 // The sample project, a profile printing into B:HOUSE.TXT and a report definition using it.
 void installForPrinting(Harness& h) {
   h.installSampleProject();
-  OutputProfile profile;
-  profile.deviceName = "B:HOUSE.TXT";
-  ASSERT_EQ(writeOutputProfile(h.disk, "B:TOFILE.KVO", profile, "2.0", "TEST"), 0);
-  ReportDefinition d;
-  d.title = "House report";
-  d.outputProfileName = "TOFILE";
-  for (int i : {1, 3, 5}) d.columnItems[i] = "X";
-  ASSERT_EQ(writeReportDefinition(h.disk, "B:QUICK.KVS", d, "2.0", "TEST"), 0);
+  h.putReportToFile("B:HOUSE.TXT");
 }
 
 // From the main menu to the report menu, HOUSE printed with QUICK, back on the report menu.

@@ -10,8 +10,6 @@
 #include <vector>
 
 #include "common/messages.h"
-#include "common/output_profile.h"
-#include "common/report_definition.h"
 #include "tests/support/harness.h"
 
 namespace kv6 {
@@ -67,14 +65,7 @@ std::string coldStartWithPairs(Harness& h, bool two) {
 
 // The cut project printed to a file from the report menu.
 std::string printCutProject(Harness& h) {
-  OutputProfile profile;
-  profile.deviceName = "B:HOUSE.TXT";
-  EXPECT_EQ(writeOutputProfile(h.disk, "B:TOFILE.KVO", profile, "2.0", "TEST"), 0);
-  ReportDefinition d;
-  d.title = "House report";
-  d.outputProfileName = "TOFILE";
-  for (int i : {1, 3, 5}) d.columnItems[i] = "X";
-  EXPECT_EQ(writeReportDefinition(h.disk, "B:QUICK.KVS", d, "2.0", "TEST"), 0);
+  h.putReportToFile("B:HOUSE.TXT");
   h.putFile("B:HOUSE.KVT", cutTasks());
   h.machine.screen.clear();
   h.keys.type("x5\r3\rHOUSE\rQUICK\rTOFILE\r");

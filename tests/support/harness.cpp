@@ -1,5 +1,8 @@
 #include "tests/support/harness.h"
 
+#include "common/output_profile.h"
+#include "common/report_definition.h"
+
 #include <fstream>
 #include <random>
 #include <stdexcept>
@@ -66,6 +69,19 @@ void Harness::installSampleProject() {
 
 void Harness::putFile(std::string_view path, std::string_view bytes) {
   if (disk.writeFile(path, bytes) != 0) throw std::runtime_error("cannot write " + std::string(path));
+}
+
+void Harness::putReportToFile(std::string_view device) {
+  OutputProfile profile;
+  profile.deviceName = std::string(device);
+  if (writeOutputProfile(disk, "B:TOFILE.KVO", profile, "2.0", "TEST") != 0)
+    throw std::runtime_error("cannot write B:TOFILE.KVO");
+  ReportDefinition d;
+  d.title = "House report";
+  d.outputProfileName = "TOFILE";
+  for (int i : {1, 3, 5}) d.columnItems[static_cast<std::size_t>(i)] = "X";
+  if (writeReportDefinition(disk, "B:QUICK.KVS", d, "2.0", "TEST") != 0)
+    throw std::runtime_error("cannot write B:QUICK.KVS");
 }
 
 std::string Harness::readFile(std::string_view path) {

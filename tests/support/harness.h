@@ -69,6 +69,9 @@ class Harness {
   void installSampleProject();
   // Writes a file into the package's world ("B:NAME.EXT").
   void putFile(std::string_view path, std::string_view bytes);
+  // A report definition B:QUICK.KVS ("House report": task number, name and duration) that
+  // prints through the profile B:TOFILE.KVO into the file `device` ("B:HOUSE.TXT").
+  void putReportToFile(std::string_view device);
   std::string readFile(std::string_view path);
   bool hasFile(std::string_view path);
 
