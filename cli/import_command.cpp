@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/project_load.h"
 #include "common/baseline_file.h"
 #include "common/calendar_file.h"
 #include "common/messages.h"
@@ -97,6 +98,7 @@ int runImportCommand(const Invocation& inv) {
   if (name.empty()) return usageError(inv, "import: --as NAME names the new project");
 
   FolderDisk disk(std::filesystem::current_path());
+  finishInterruptedSaves(inv, disk);
   SessionState configuration;
   if (exchange::LoadFailure f = exchange::readConfiguration(disk, configuration); f.failed()) {
     complain(inv, f.message);

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "cli/commands.h"
+#include "cli/project_load.h"
 #include "cli/output.h"
 #include "common/config_file.h"
 #include "common/datafile.h"
@@ -308,6 +309,7 @@ int runPrintCommand(const Invocation& inv) {
   if (output && output->empty()) return usageError(inv, "option --output needs a file or -");
 
   FolderDisk disk(std::filesystem::current_path());
+  finishInterruptedSaves(inv, disk);
   ReadOnlyDisk readOnly(disk);
   // With a status date the heading's time of day is the same on every run, as an export's is.
   std::unique_ptr<Clock> clock = inv.makeCommandClock();

@@ -8,11 +8,6 @@ namespace kv6 {
 
 RecoveryReport recoverInterruptedSaves(Runtime& rt) { return rt.machine().disk.recoverUnfinished(); }
 
-namespace {
-
-// The files as the line names them: a project's files ("B:HOUSE.KVP", "B:HOUSE.KVT" and its
-// baseline file "B:HOUSE.KVB") once, by the project's name ("B:HOUSE"), so that a rename of a
-// project (four or six files) fits the line.
 std::vector<std::string> namesOnTheLine(const std::vector<std::string>& files) {
   auto has = [&](const std::string& f) {
     return std::find(files.begin(), files.end(), f) != files.end();
@@ -29,8 +24,6 @@ std::vector<std::string> namesOnTheLine(const std::vector<std::string>& files) {
   }
   return out;
 }
-
-}  // namespace
 
 void showRecovery(Runtime& rt, const RecoveryReport& report) {
   using Outcome = RecoveryReport::Outcome;

@@ -233,6 +233,17 @@ int FolderDisk::commitChanges(std::vector<Change>& changes) {
   for (const Change& c : changes) targets.push_back(c.target);
   const std::vector<fs::path> dirs = foldersOf(targets);
   const std::vector<LockHandle> saving = holdFoldersForSaving(dirs);
+  // What a unit of these folders cut off left behind is resolved before this unit makes a
+  // single file, as at a start: its writer is gone, since this unit holds the folders. Past
+  // its commit point its targets may be half moved, and its journal names temporaries whose
+  // names this unit would take again (finishing it later would move this unit's files in
+  // their place); before it, its backups would become the only names of the old files once
+  // this unit replaces them, and be kept as found at the next start. A folder without record
+  // locks is only cleared of a journal, which no save in progress leaves for long.
+  const bool holdsAll = saving.size() == dirs.size();
+  for (const fs::path& d : dirs)
+    if (holdsAll || present(d / std::string(kJournal)) || present(d / std::string(kUndoJournal)))
+      recoverFolder(d, true);
   auto syncFolders = [&]() {
     for (const fs::path& d : dirs)
       if (int e = stepSyncFolder(d)) return e;
@@ -301,11 +312,10 @@ int FolderDisk::commitChanges(std::vector<Change>& changes) {
   // 3. The journal: the commit point.
   const fs::path journalDir = dirs.front();
   const fs::path journal = journalDir / std::string(kJournal);
-  if (present(journal) || present(journalDir / std::string(kUndoJournal))) {
-    recoverFolder(journalDir, true);  // an earlier unit's journal in the way: its writer is gone
-    if (present(journal) || present(journalDir / std::string(kUndoJournal)))
-      return removeTemporaries(), err::fileExists;
-  }
+  // A journal still there was kept as found above (or came from a copy on a folder without
+  // record locks): this unit does not go past it.
+  if (present(journal) || present(journalDir / std::string(kUndoJournal)))
+    return removeTemporaries(), err::fileExists;
   std::ostringstream text;
   text << kJournalHead << '\n';
   for (const Change& c : changes)

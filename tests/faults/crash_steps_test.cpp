@@ -25,6 +25,8 @@
 #include <vector>
 
 #include "common/baseline_file.h"
+#include "platform/folderdisk.h"
+#include "tests/cli/run_binary.h"
 #include "tests/support/harness.h"
 
 namespace kv6 {
@@ -263,6 +265,140 @@ TEST_F(CrashStepsWithBaselines, CopyKilledAtEveryStepCopiesTheBaselinesWithThePa
 
 TEST_F(CrashStepsWithBaselines, DeleteKilledAtEveryStepDeletesTheBaselinesWithThePairOrNothing) {
   everyStep("delete", full());
+}
+
+
+// ---- The command line after a save that was cut off ----
+//
+// A command of kv6c is a start of the package too: before it reads or writes a project, what a
+// killed save left is finished or undone, and one line on stderr says which way it went. A
+// save that finds an earlier save's journal in its way finishes that one first.
+
+const fs::path kFrontDoor = fs::path(KV6_BINARY_DIR) / "kv6c";
+
+constexpr std::string_view kSmallPlan =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<Project xmlns=\"http://schemas.microsoft.com/project\"><StartDate>1986-03-03T08:00:00"
+    "</StartDate><Tasks><Task><UID>1</UID><ID>1</ID><Name>Imported task</Name>"
+    "<Duration>PT16H0M0S</Duration></Task></Tasks></Project>\n";
+
+// The tree without the lock file a command or a start may leave (it holds no data).
+Tree dataOf(const fs::path& root) {
+  Tree t = treeOf(root);
+  for (auto it = t.begin(); it != t.end();)
+    it = it->first.find("KV6.LCK") != std::string::npos ? t.erase(it) : std::next(it);
+  return t;
+}
+
+test::BinaryRun frontDoor(const fs::path& folder, const std::vector<std::string>& args) {
+  std::vector<std::string> all{"--status-date", "1986-03-10"};
+  all.insert(all.end(), args.begin(), args.end());
+  return test::runBinary(kFrontDoor, all, folder);
+}
+
+// The save of HOUSE killed before each of its steps, in turn: `check` gets the folder as the
+// kill left it, and whether the kill left anything to finish or undo.
+class CommandLineAfterACrash : public CrashSteps {
+ protected:
+  void SetUp() override {
+    CrashSteps::SetUp();
+    if (IsSkipped()) return;
+    if (!fs::exists(kFrontDoor)) GTEST_SKIP() << "no " << kFrontDoor;
+    before_ = dataOf(prepared_);
+    const fs::path clean = freshCopy("saved");
+    steps_ = runHelper(clean, "save", 0).steps;
+    after_ = dataOf(clean);
+    ASSERT_NE(before_, after_);
+    ASSERT_GT(steps_, 0);
+  }
+
+  template <class Check>
+  void afterEveryKill(Check check) {
+    int left = 0;
+    for (int n = 1; n <= steps_; ++n) {
+      SCOPED_TRACE("the save killed before its step " + std::to_string(n));
+      const fs::path folder = freshCopy("killed");
+      ASSERT_TRUE(runHelper(folder, "save", n).killed);
+      const bool leftovers = hasLeftovers(treeOf(folder));
+      left += leftovers;
+      check(folder, leftovers);
+    }
+    EXPECT_GT(left, 0) << "no kill left anything behind";
+  }
+
+  Tree before_, after_;
+  int steps_ = 0;
+};
+
+TEST_F(CommandLineAfterACrash, AnExportFinishesOrUndoesTheSaveFirstAndSaysWhichWayInOneLine) {
+  std::string oldPlan, newPlan;
+  {
+    const fs::path old = freshCopy("old");
+    oldPlan = frontDoor(old, {"export", "B:HOUSE", "--format", "tjp", "--output", "-"}).out;
+    const fs::path saved = freshCopy("new");
+    runHelper(saved, "save", 0);
+    newPlan = frontDoor(saved, {"export", "B:HOUSE", "--format", "tjp", "--output", "-"}).out;
+    ASSERT_NE(newPlan.find("New task"), std::string::npos);
+    ASSERT_NE(oldPlan, newPlan);
+  }
+  afterEveryKill([&](const fs::path& folder, bool leftovers) {
+    const test::BinaryRun run =
+        frontDoor(folder, {"export", "B:HOUSE", "--format", "tjp", "--output", "-"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Tree end = dataOf(folder);
+    ASSERT_FALSE(hasLeftovers(end)) << names(end);
+    const bool isNew = end == after_;
+    ASSERT_TRUE(isNew || end == before_) << "neither the old nor the new pair:" << names(end);
+    // The document is made of the pair the folder holds once the save is resolved.
+    EXPECT_EQ(run.out, isNew ? newPlan : oldPlan);
+    if (!leftovers) {
+      EXPECT_EQ(run.err, "");
+    } else if (isNew) {
+      EXPECT_EQ(run.err, "kv6c: an interrupted save was finished: B:HOUSE\n");
+    } else {
+      EXPECT_EQ(run.err.rfind("kv6c: an interrupted save was undone", 0), 0u) << run.err;
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+    // Resolved once: the next command has nothing to say.
+    EXPECT_EQ(frontDoor(folder, {"export", "B:HOUSE", "--format", "tjp", "--output", "-"}).err,
+              "");
+  });
+}
+
+TEST_F(CommandLineAfterACrash, AnImportOverTheProjectWritesThePlanWhateverTheKillLeft) {
+  const fs::path clean = freshCopy("imported");
+  std::ofstream(clean.parent_path() / "plan.xml", std::ios::binary) << kSmallPlan;
+  const fs::path plan = clean.parent_path() / "plan.xml";
+  ASSERT_EQ(frontDoor(clean, {"import", plan.string(), "--as", "B:HOUSE", "--force"}).status, 0);
+  const Tree imported = dataOf(clean);
+  afterEveryKill([&](const fs::path& folder, bool) {
+    const test::BinaryRun run =
+        frontDoor(folder, {"import", plan.string(), "--as", "B:HOUSE", "--force"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("could not be written"), std::string::npos) << run.err;
+    const Tree end = dataOf(folder);
+    EXPECT_EQ(end, imported) << names(end);
+  });
+}
+
+// Without any start's recovery before it: a save of the same pair, in the process, right
+// after a kill. It resolves what the killed save left first and then writes its own files,
+// never the killed save's in their place, never fails for them and leaves nothing behind.
+TEST_F(CommandLineAfterACrash, ASaveThatFindsAKilledSavesJournalFinishesItFirstThenSavesItsOwn) {
+  const std::string tasks = "the task file of the later save";
+  const std::string definition = "the project definition of the later save";
+  afterEveryKill([&](const fs::path& folder, bool) {
+    {
+      FolderDisk disk(folder);
+      ASSERT_EQ(disk.replaceFiles({{"B:HOUSE.KVT", tasks}, {"B:HOUSE.KVP", definition}}), 0);
+    }
+    const Tree end = treeOf(folder);
+    EXPECT_EQ(end.at("B/HOUSE.KVT"), tasks);
+    EXPECT_EQ(end.at("B/HOUSE.KVP"), definition);
+    EXPECT_FALSE(hasLeftovers(end)) << names(end);
+    // The next start finds nothing to tell.
+    EXPECT_EQ(FolderDisk(folder).recoverUnfinished().outcome, RecoveryReport::Outcome::nothing);
+  });
 }
 
 }  // namespace
