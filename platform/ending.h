@@ -2,13 +2,14 @@
 // Ending the package by a signal without losing unsaved work.
 //
 // While a keeper is set (a program holds edits the user has not saved), SIGHUP (the terminal
-// closed, an ssh connection dropped), SIGTERM and SIGINT (Ctrl+C) no longer end the process at
-// once: their handler only records the signal and wakes the key wait (see
+// closed, an ssh connection dropped), SIGTERM, SIGINT (Ctrl+C) and SIGQUIT (Ctrl+\) no longer
+// end the process at once: their handler only records the signal and wakes the key wait (see
 // deferEndingSignals in platform/terminal_restore.h). The next key read, which the programs do
 // between keys in their main loops, calls endIfAsked: it runs the keeper (the file work, outside
 // any signal handler), then ends the process as the signal would have, with the terminal
-// restored. A second SIGINT (Ctrl+C again) while the first waits ends the process at once, as
-// before; a repeated SIGHUP or SIGTERM does not (a closed window sends SIGHUP twice).
+// restored (SIGQUIT's core dump included). A second SIGINT or SIGQUIT (typed again) while the
+// first waits ends the process at once, as before; a repeated SIGHUP or SIGTERM does not (a
+// closed window sends SIGHUP twice).
 // Without a keeper nothing changes: the signal restores the terminal and ends the process.
 //
 // An unexpected error that ends the process through std::terminate runs the keeper too, once,

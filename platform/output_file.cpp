@@ -31,10 +31,10 @@ int writeAllTo(int fd, std::string_view bytes) {
 }
 
 // The new file of the output being made, removed when the process is ended by a signal before
-// the output is complete (Ctrl+C, a closed terminal, kill), so that nothing is left beside the
-// target. The handler does only what a signal handler may (unlink, sigaction, raise): it puts
+// the output is complete (Ctrl+C, Ctrl+\, a closed terminal, kill), so that nothing is left
+// beside the target. The handler does only what a signal handler may (unlink, sigaction, raise): it puts
 // back what the signal did before and raises it again, so the process ends as it would have.
-constexpr std::array<int, 3> kEndingSignals = {SIGINT, SIGTERM, SIGHUP};
+constexpr std::array<int, 4> kEndingSignals = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
 std::array<char, 4096> gPendingTemp{};
 volatile std::sig_atomic_t gPending = 0;
 std::array<struct sigaction, kEndingSignals.size()> gBefore{};

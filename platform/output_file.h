@@ -13,7 +13,7 @@ namespace kv6 {
 // What is not a regular file (a device such as /dev/stdout, a named pipe) is written into as
 // the contents come and never replaced; a link stays a link and the file it leads to is the
 // one replaced (made, when the link leads nowhere). While the new file is being written, a
-// SIGINT, SIGTERM or SIGHUP that ends the process removes it first.
+// SIGINT, SIGQUIT, SIGTERM or SIGHUP that ends the process removes it first.
 class HostFileOutput {
  public:
   HostFileOutput() = default;
@@ -38,7 +38,7 @@ class HostFileOutput {
   int fd_ = -1;
   std::string target_;
   std::string temp_;  // the new file; empty when written in place
-  bool watched_ = false;  // temp_ is removed if SIGINT, SIGTERM or SIGHUP ends the process
+  bool watched_ = false;  // temp_ is removed if SIGINT, SIGQUIT, SIGTERM or SIGHUP ends the process
   unsigned mode_ = 0;
   int error_ = 0;
 };

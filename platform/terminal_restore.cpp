@@ -68,7 +68,14 @@ volatile sig_atomic_t gDeferEnding = 0;
 volatile sig_atomic_t gEndingSignal = 0;
 void (*volatile gEndingWake)() = nullptr;
 
-bool endingSignal(int sig) { return sig == SIGINT || sig == SIGTERM || sig == SIGHUP; }
+// The signals a user or the system sends to end the package: the keyboard's two (Ctrl+C
+// SIGINT, Ctrl+\ SIGQUIT), a closed terminal's SIGHUP and kill's SIGTERM.
+bool endingSignal(int sig) {
+  return sig == SIGINT || sig == SIGQUIT || sig == SIGTERM || sig == SIGHUP;
+}
+
+// Typed again while the first one waits, a keyboard's ending signal ends at once.
+bool keyboardSignal(int sig) { return sig == SIGINT || sig == SIGQUIT; }
 
 // Keeping work at a fault (see setFaultKeeper). Plain values only.
 FaultKeeper volatile gFaultKeeper = nullptr;
@@ -155,7 +162,8 @@ void keepWorkAtFault(FaultKeeper keeper) {
 // An ending signal while the ending is deferred is only recorded (async-signal-safe).
 // Once one is recorded, a repeated SIGHUP or SIGTERM is passed over so that the unsaved work
 // is kept: a closed terminal window sends SIGHUP twice (the terminal's hang-up, then the shell
-// passing it on as it ends). A second SIGINT (Ctrl+C pressed again) ends at once.
+// passing it on as it ends). A second SIGINT or SIGQUIT (Ctrl+C or Ctrl+\ pressed again) ends
+// at once.
 // A fault while a fault keeper is set makes one attempt at keeping the work first: the process
 // is ending anyway, and the keeper only ever writes new files through the disk's
 // all-or-nothing unit, so an attempt that goes wrong costs nothing but the attempt. It is not
@@ -170,7 +178,7 @@ void onFatalSignal(int sig) {
       errno = savedErrno;
       return;
     }
-    if (sig != SIGINT) return;
+    if (!keyboardSignal(sig)) return;
   }
   const bool fault = faultSignal(sig);
   if (fault && gFaultSignal != 0) onFaultWhileKeeping();

@@ -38,10 +38,10 @@ void setPartingNote(std::string_view note);
 // The line set now ("" when none), for tests.
 std::string_view partingNote();
 
-// Deferred ending (see platform/ending.h). While on, SIGINT, SIGTERM and SIGHUP only record the
-// signal and call the wake function (which may only set flags and write to a pipe), so that
-// the main loop can keep the user's work first; a SIGINT while one waits ends the process at
-// once as before, a repeated SIGHUP or SIGTERM is passed over. Off again, a waiting signal
+// Deferred ending (see platform/ending.h). While on, SIGINT, SIGQUIT, SIGTERM and SIGHUP only
+// record the signal and call the wake function (which may only set flags and write to a pipe),
+// so that the main loop can keep the user's work first; a SIGINT or SIGQUIT while one waits
+// ends the process at once as before, a repeated SIGHUP or SIGTERM is passed over. Off again, a waiting signal
 // stays recorded.
 void deferEndingSignals(bool on);
 void setEndingWake(void (*wake)());

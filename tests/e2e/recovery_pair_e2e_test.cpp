@@ -71,6 +71,7 @@ TEST(RecoveryPair, UnsavedEditsSurviveAnEndingBySignal) {
       {"SIGHUP", SIGHUP, nullptr},
       {"SIGTERM", SIGTERM, nullptr},
       {"Ctrl+C", SIGINT, "C-c"},
+      {"Ctrl+\\", SIGQUIT, "C-\\"},
       {"SIGSEGV", SIGSEGV, nullptr},
       {"SIGABRT", SIGABRT, nullptr},
   };

@@ -145,7 +145,7 @@ class RecoveryPairTest : public ::testing::Test {
 const std::string kOpenHouse = "4\rHOUSE\r\r";
 
 TEST_F(RecoveryPairTest, EachEndingSignalKeepsTheEditsBesideTheProject) {
-  for (int signal : {SIGHUP, SIGTERM, SIGINT}) {
+  for (int signal : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) {
     SCOPED_TRACE(signal);
     h.disk.removeFiles({"B:HOUSE$.KVP", "B:HOUSE$.KVT"});
     // Task 31 added, task 2 deleted.

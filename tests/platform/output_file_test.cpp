@@ -150,17 +150,19 @@ TEST(OutputFile, AWriteThatFailsHalfwayLeavesTheOldFileAndNoTemporary) {
   EXPECT_EQ(names(dir.path()), std::vector<std::string>{"plan.xml"});
 }
 
-// Ended by a signal while the output is being made (Ctrl+C, a closed terminal, kill): the new
+// Ended by a signal while the output is being made (Ctrl+C, Ctrl+\, a closed terminal, kill): the new
 // file is removed, the old one stays, and the process ends by that signal as it would have.
 // A signal the process ignores stays ignored, and once the output is finished each signal does
 // what it did before.
 TEST(OutputFile, AnEndingSignalHalfwayLeavesTheOldFileAndNoTemporary) {
-  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+  for (const int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(sig);
     TempDir dir;
     const fs::path out = dir.path() / "plan.xml";
     { std::ofstream(out) << "old"; }
     const int status = inChild([&] {
+      const rlimit noCore{0, 0};  // SIGQUIT's default action would leave a core file
+      ::setrlimit(RLIMIT_CORE, &noCore);
       std::signal(sig, SIG_DFL);
       HostFileOutput file;
       if (file.open(out.string()) != 0) return 101;
