@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -83,6 +84,12 @@ std::string widthNumberText(double value, int width) {
   return text;
 }
 
+std::string amountKeyText(double value, Precision precision) {
+  std::string text = pictureText("###############.##", std::fabs(value), precision);
+  std::replace(text.begin(), text.end(), ' ', '0');
+  return text;
+}
+
 std::string twoByteCode(long value) {
   const long held = std::clamp(value, -32768L, 32767L);
   const auto bits = static_cast<uint16_t>(static_cast<int16_t>(held));
@@ -108,10 +115,10 @@ std::string sortComponent(int item, const PrintTask& task, const SessionState& s
     case 12: return twoByteCode(task.offset);
     case 13: return widthNumberText(task.dependencies[1], 5);
     case 14: return twoByteCode(completionKey(task, session));
-    case 15: return widthNumberText(task.cost, 6);
+    case 15: return amountKeyText(task.cost, Precision::single);
     case 16: return firstResourceCode(task);
-    case 17: return widthNumberText(task.resourceCost, 8);
-    case 18: return widthNumberText(task.resourceCost + task.cost, 8);
+    case 17: return amountKeyText(task.resourceCost, Precision::double_);
+    case 18: return amountKeyText(task.resourceCost + task.cost, Precision::double_);
     case 19: {
       const bool done = task.finished();
       const int f = done ? 0 : fl;

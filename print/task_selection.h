@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/numbers.h"
 #include "print/print_run.h"
 
 namespace kv6::print {
@@ -21,6 +22,11 @@ int newPageItemOf(std::string_view text);
 // A number text of width w: the package's number text with its sign position made "0", then
 // "0" put in front up to w characters (a longer text stays whole). 300 at width 5 is "00300".
 std::string widthNumberText(double value, int width);
+// The key text of an amount of money (the direct, resource and total cost items): its size to
+// the cent, the whole part zero-filled to 15 digits, then the point and two decimals, so that
+// the texts compare as the amounts do - 200.25 before 1500 and 99999 before 123456, which a
+// number text of a fixed width would not give. The sign counts as for a number text: not at all.
+std::string amountKeyText(double value, Precision precision);
 // The value as a 16-bit two's-complement integer in two characters, high byte first.
 std::string twoByteCode(long value);
 
