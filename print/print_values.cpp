@@ -61,11 +61,9 @@ long lateStartPeriod(const PrintTask& task, const SessionState& session) {
 }
 
 long lateFinishPeriod(const PrintTask& task, const SessionState& session) {
-  const int fl = floatAdded(task, session);
-  if (endsOnPeriodEnd(finishFraction(task)) && criticalPathOn(session))
-    return roundNearest(task.earlyStart + task.duration + static_cast<float>(fl) -
-                        static_cast<float>(dayOffset(session)));
-  return roundNearest(static_cast<float>(task.startPeriod) + task.duration) + fl;
+  // The early finish moved by the float, by the early finish's own rule whether or not the
+  // critical path is on: without it no float is added and the two dates are the same.
+  return finishPeriodWith(task, session, floatAdded(task, session));
 }
 
 long finishedPeriod(const PrintTask& task, const SessionState& session) {

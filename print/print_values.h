@@ -39,6 +39,7 @@ double finishFraction(const PrintTask& task);
 // 0 this is the early finish period; the sort keys and new page keys add their float.
 long finishPeriodWith(const PrintTask& task, const SessionState& session, int fl);
 long earlyFinishPeriod(const PrintTask& task, const SessionState& session);
+// The start and the early finish period with the float added (the critical path on).
 long lateStartPeriod(const PrintTask& task, const SessionState& session);
 long lateFinishPeriod(const PrintTask& task, const SessionState& session);
 long finishedPeriod(const PrintTask& task, const SessionState& session);

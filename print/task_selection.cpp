@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -83,6 +84,26 @@ std::string widthNumberText(double value, int width) {
   return text;
 }
 
+std::string amountKeyText(double value, Precision precision) {
+  std::string digits = pictureText("###############.##", std::fabs(value), precision);
+  std::replace(digits.begin(), digits.end(), ' ', '0');
+  const bool credit = value < 0 && digits.find_first_not_of("0.") != std::string::npos;
+  if (!credit) return "0" + digits;
+  // "-" comes before "0"; each digit's complement puts the larger credit first.
+  for (char& c : digits)
+    if (c != '.') c = static_cast<char>('0' + '9' - c);
+  return "-" + digits;
+}
+
+std::string signedTwoByteCode(long value) {
+  const long held = std::clamp(value, -32768L, 32767L);
+  const auto bits = static_cast<uint16_t>(held + 32768);
+  std::string out(2, '\0');
+  out[0] = static_cast<char>(bits >> 8);
+  out[1] = static_cast<char>(bits & 0xFF);
+  return out;
+}
+
 std::string twoByteCode(long value) {
   const long held = std::clamp(value, -32768L, 32767L);
   const auto bits = static_cast<uint16_t>(static_cast<int16_t>(held));
@@ -105,13 +126,13 @@ std::string sortComponent(int item, const PrintTask& task, const SessionState& s
     case 9: return twoByteCode(finishPeriodWith(task, session, fl));
     case 10: return twoByteCode(fl);
     case 11: return twoByteCode(task.scheduledStart);
-    case 12: return twoByteCode(task.offset);
+    case 12: return signedTwoByteCode(task.offset);
     case 13: return widthNumberText(task.dependencies[1], 5);
     case 14: return twoByteCode(completionKey(task, session));
-    case 15: return widthNumberText(task.cost, 6);
+    case 15: return amountKeyText(task.cost, Precision::single);
     case 16: return firstResourceCode(task);
-    case 17: return widthNumberText(task.resourceCost, 8);
-    case 18: return widthNumberText(task.resourceCost + task.cost, 8);
+    case 17: return amountKeyText(task.resourceCost, Precision::double_);
+    case 18: return amountKeyText(task.resourceCost + task.cost, Precision::double_);
     case 19: {
       const bool done = task.finished();
       const int f = done ? 0 : fl;

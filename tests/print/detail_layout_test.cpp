@@ -207,7 +207,38 @@ TEST(DetailColumns, PrintedFormsOfTheColumns) {
     EXPECT_EQ(print::columnText(b.run, c.column, *c.task), c.expected) << "column " << c.column;
   b.rig.session.criticalPath = "N";
   EXPECT_EQ(print::columnText(b.run, 10, t), "");
-  EXPECT_EQ(print::columnText(b.run, 9, t), "12/03/86");
+  // Without the critical path no float is added: the late finish is the early finish.
+  EXPECT_EQ(print::columnText(b.run, 9, t), "12/02/86");
+}
+
+// The late finish is the early finish with the float added (when the critical path is on), by
+// the same rule for a task that ends on a period's end and one that ends inside a period; without
+// the critical path the two are the same date. (Rounding start + duration for a task ending on a
+// period's end would put its late finish a day after its early finish.)
+TEST(DetailColumns, LateFinishIsTheEarlyFinishMovedByTheFloat) {
+  struct Case {
+    std::string what;
+    float duration, earlyStart;
+    int16_t floatCode;
+    std::string criticalPath;
+    std::string earlyFinish, lateFinish;
+  };
+  const std::vector<Case> cases{
+      {"whole periods, no float", 2, 1, 0, "Y", "12/02/86", "12/02/86"},
+      {"whole periods, float 3", 2, 1, 3, "Y", "12/02/86", "12/05/86"},
+      {"whole periods, critical path off", 2, 1, 3, "N", "12/02/86", "12/02/86"},
+      {"whole periods, a marker float", 2, 1, 9999, "N", "12/02/86", "12/02/86"},
+      {"ends inside a period, float 2", 1.3f, 1, 2, "Y", "12/02/86", "12/04/86"},
+      {"ends inside a period, critical path off", 1.3f, 1, 2, "N", "12/02/86", "12/02/86"},
+      {"ends at half a period, critical path off", 1.5f, 1, 0, "N", "12/02/86", "12/02/86"},
+  };
+  for (const Case& c : cases) {
+    LineBench b;
+    b.rig.session.criticalPath = c.criticalPath;
+    const PrintTask t = task(1, c.duration, c.earlyStart, c.floatCode);
+    EXPECT_EQ(print::columnText(b.run, 7, t), c.earlyFinish) << c.what;
+    EXPECT_EQ(print::columnText(b.run, 9, t), c.lateFinish) << c.what;
+  }
 }
 
 TEST(DetailColumns, TotalsOfTheCostColumnsStandOnOneLine) {

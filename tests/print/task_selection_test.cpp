@@ -83,6 +83,58 @@ TEST(TaskSorting, SortItemsOrderTheTasksByTheirKeys) {
         << c.what;
 }
 
+// Amounts with cents and amounts of six digits and more sort as the amounts do: a key made of
+// the number's text zero-filled to a fixed width would put 1500 before 200.25 ("001500" before
+// "0200.25") and 123456 before 99999.
+TEST(TaskSorting, CostItemsSortByTheAmountWithItsCentsAndEveryDigit) {
+  auto costed = [](int number, float direct, float weldQuantity) {
+    TaskRecord t = fixtureTask(number, "Task", 1, 1, 0);
+    t.cost = direct;
+    if (weldQuantity != 0) {
+      t.resourceCodes[1] = "WELD";  // 10 a period, for one period
+      t.resourceQuantities[1] = weldQuantity;
+    }
+    return t;
+  };
+  struct Case {
+    std::string item;
+    std::vector<TaskRecord> tasks;
+    std::vector<int> expected;
+  };
+  const std::vector<Case> cases{
+      {"15",
+       {costed(1, 1500, 0), costed(2, 200.25f, 0), costed(3, 99.5f, 0), costed(4, 30, 0),
+        costed(5, 123456, 0), costed(6, 1500.5f, 0), costed(7, 1500, 0)},
+       {4, 3, 2, 1, 7, 6, 5}},
+      // A credit (a negative amount) comes before nothing, the larger credit first.
+      {"15", {costed(1, 100, 0), costed(2, -500, 0), costed(3, -20.5f, 0), costed(4, 0, 0)},
+       {2, 3, 4, 1}},
+      // Resource costs 150, 20.5, 1234567.5 (a double sum), 150.
+      {"17",
+       {costed(1, 0, 15), costed(2, 0, 2.05f), costed(3, 0, 123456.75f), costed(4, 0, 15)},
+       {2, 1, 4, 3}},
+      // Totals 200.25, 1500, 99.5 + 5 = 104.5.
+      {"18", {costed(1, 200.25f, 0), costed(2, 1000, 50), costed(3, 99.5f, 0.5f)}, {3, 1, 2}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(printedOrder(c.tasks, [&](ReportDefinition& d) { d.firstSortItem = c.item; }),
+              c.expected)
+        << "item " << c.item;
+}
+
+// An offset may be negative (the task starts before its predecessors end): such offsets sort
+// before 0 and the positive ones, as the numbers do.
+TEST(TaskSorting, OffsetSortPutsNegativeOffsetsFirst) {
+  std::vector<TaskRecord> tasks;
+  const std::vector<int16_t> offsets{3, -2, 0, -10, 400};
+  for (std::size_t i = 0; i < offsets.size(); ++i) {
+    tasks.push_back(fixtureTask(static_cast<int>(i + 1), "Task", 1, 1, 0));
+    tasks.back().offset = offsets[i];
+  }
+  EXPECT_EQ(printedOrder(tasks, [](ReportDefinition& d) { d.firstSortItem = "12"; }),
+            (std::vector<int>{4, 2, 3, 1, 5}));
+}
+
 TEST(TaskSorting, CompletionSortPutsUnfinishedTasksLastOnTheDayScaleAndFirstOtherwise) {
   const std::vector<TaskRecord> tasks{fixtureTask(1, "Open", 1, 1, 0), finishedTask(2, 5)};
   auto byCompletion = [](ReportDefinition& d) { d.firstSortItem = "14"; };
