@@ -152,6 +152,35 @@ TEST(Leave, QuickPrintWithoutAReportShowsMessage40AndStays) {
   EXPECT_AT(pressed, 1, 2, " MENU ");
 }
 
+// The quick print prints the project as saved, and the scheduler it returns to opens the
+// project as saved: the question says that the edits not saved are lost.
+TEST(Leave, QuickPrintWithChangesSaysTheyAreLost) {
+  SchedulerRig asked;
+  asked.h.session.quickPrintReport = "QUICK";
+  asked.useTasks(*SchedulerRig::independentTasks(2));
+  asked.type("A\rNew\r");
+  asked.press(scan::F8);
+  EXPECT_EQ(asked.run(), "");
+  EXPECT_EQ(asked.h.messageLine(),
+            "WARNING-041  UNSAVED CHANGES WILL BE LOST. PRINT THE LAST SAVED VERSION (Y/N)?");
+
+  SchedulerRig printed;
+  printed.h.putReportToFile("B:TEST.TXT");
+  printed.h.session.quickPrintReport = "QUICK";
+  printed.useTasks(*SchedulerRig::independentTasks(2));
+  printed.type("A\rNew\r");
+  printed.press(scan::F8);
+  printed.type("Y");
+  EXPECT_FALSE(printed.h.run("KV6S")) << "the real print program, then the scheduler again";
+  EXPECT_EQ(printed.h.running, "KV6S");
+  const std::string report = printed.h.readFile("B:TEST.TXT");
+  EXPECT_NE(report.find("Task 2"), std::string::npos) << report;
+  EXPECT_EQ(report.find("New"), std::string::npos) << "the last saved version is printed";
+  EXPECT_AT(printed, 6, 13, "Task 2");
+  EXPECT_EQ(printed.at(7, 2, 40), std::string(40, ' ')) << "the scheduler is back on the project as saved";
+  EXPECT_EQ(printed.h.session.definitionChanged, 0);
+}
+
 TEST(Leave, RightAfterASaveNoQuestion) {
   SchedulerRig rig;
   rig.type("A\rNew\rS\r\r");
