@@ -312,7 +312,7 @@ constexpr MessageUse kUses[] = {
     {38, "disk write-protected (built in)"},
     {39, "initial screen is not G, T or L"},
     {40, "no quick-print report defined"},
-    {41, "print the last saved version? (F8 with changes)"},
+    {41, "print the last saved version, losing the unsaved changes? (F8 with changes)"},
     {42, "format code not S, A, T, L, M or P"},
     {43, "format code needs a file as device"},
     {44, "utility function is not R, D or C"},

@@ -22,6 +22,30 @@ bool maySaveAt(Scheduler& s, const std::string& path) {
   return !openInAnotherCopy(s.rt, path, shownFileName(path));
 }
 
+// What the session says about the project's own files on disk: the record layout the next
+// program reads its task file in, its length and percent complete, and whether the edits in
+// the table are still unsaved. A copy saved under another name leaves the project's own files
+// as they were, so the session goes on describing them: the report programs and the next
+// start of the scheduler read the project's own task file in its own layout, and leaving
+// still asks about the edits that the project itself does not hold.
+struct ProjectFileState {
+  std::string projectLength;
+  std::string percentComplete;
+  std::string projectVersion;
+  int16_t definitionChanged = 0;
+};
+
+ProjectFileState projectFileState(const SessionState& session) {
+  return {session.projectLength, session.percentComplete, session.projectVersion, session.definitionChanged};
+}
+
+void restoreProjectFileState(SessionState& session, const ProjectFileState& state) {
+  session.projectLength = state.projectLength;
+  session.percentComplete = state.percentComplete;
+  session.projectVersion = state.projectVersion;
+  session.definitionChanged = state.definitionChanged;
+}
+
 constexpr FormSpec kSaveForm[] = {
     {"021315CM", " Command ", ""},
     {"204001DD", "           Disk Drive ", ""},
@@ -114,11 +138,15 @@ void saveCommand(Scheduler& s) {
       form.currentField = 3;
       continue;
     }
+    const ProjectFileState own = projectFileState(s.session);
     const int error = saveProject(s.rt.machine().disk, s.session, *s.table, path, s.runner);
     failed = error != 0 || s.rt.saveFailed;
     if (!failed) {
-      if (path == s.session.projectFile && s.session.openProject)
+      if (path != s.session.projectFile) {
+        restoreProjectFileState(s.session, own);
+      } else if (s.session.openProject) {
         s.session.openProject->saved(s.rt.machine().disk);
+      }
       break;
     }
     // The trap shows 35 or 38 for disk errors; any other failure (a name the disk refuses)

@@ -1,6 +1,8 @@
 #include "scheduler/task_form.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "common/forms.h"
 #include "common/messages.h"
@@ -94,16 +96,26 @@ struct EditOutcome {
   ProjectSummary summary;
 };
 
-// Runs the task form until its fields are accepted, ESC, or a form left untouched.
+// The task's own fields of the form (all but the Command field), as they stand.
+std::vector<std::string> taskFieldValues(const Form& form) {
+  std::vector<std::string> values;
+  for (int n = field::description; n <= form.fieldCount(); ++n) values.push_back(form.value(n));
+  return values;
+}
+
+// Runs the task form until its fields are accepted, ESC, or a form left untouched. Typing only
+// a command into the Command field leaves the task untouched too: the command is carried out
+// afterwards, and no task is added or stored that the user did not enter.
 EditOutcome runTaskForm(Scheduler& s, Form& form, bool requireTyping) {
   EditOutcome out;
   bool typed = false;
+  const std::vector<std::string> presets = taskFieldValues(form);
   while (true) {
     form.editForm();
     typed = typed || form.formChanged != 0;
     if (form.escapeHit()) return out;
     if (leaveCalledOff(form)) continue;
-    if (requireTyping && !typed) return out;
+    if (requireTyping && (!typed || taskFieldValues(form) == presets)) return out;
     if (form.fieldError != 0) continue;
     const std::string& description = form.value(field::description);
     if (!description.empty() && (description[0] == '<' || description[0] == '>')) {

@@ -100,6 +100,35 @@ TEST(AddTask, EmptyTableGetsTaskOneAndAnUntouchedFormAddsNothing) {
   EXPECT_EQ(typed.h.session.definitionChanged, 1);
 }
 
+// The Command field of the task form takes the next command; typing only there is no entry of
+// a task: the add adds nothing and the change stores nothing, and the command is carried out.
+TEST(TaskForm, ACommandTypedAloneIntoTheCommandFieldEntersNoTask) {
+  for (const char* command : {"A\r", "A0\r", "C2\r"}) {
+    SCOPED_TRACE(command);
+    SchedulerRig rig;
+    rig.useTasks(*SchedulerRig::independentTasks(2));
+    rig.type(command);
+    rig.press(scan::ShiftTab);  // from the description back to the Command field
+    rig.type("G\r");
+    EXPECT_EQ(rig.run(), "");
+    EXPECT_AT(rig, 1, 10, " GRAPH ");
+    EXPECT_AT(rig, 5, 13, "Task 1 ");
+    EXPECT_AT(rig, 6, 13, "Task 2 ");
+    EXPECT_EQ(rig.at(7, 2, 30), std::string(30, ' ')) << "no task was added";
+    EXPECT_EQ(rig.h.session.definitionChanged, 0);
+  }
+
+  SchedulerRig both;  // a task typed and a command: the task is added, then the command runs
+  both.useTasks(*SchedulerRig::independentTasks(2));
+  both.type("A\rNew");
+  both.press(scan::ShiftTab);
+  both.type("G\r");
+  both.run();
+  EXPECT_AT(both, 1, 10, " GRAPH ");
+  EXPECT_AT(both, 7, 13, "New ");
+  EXPECT_EQ(both.h.session.definitionChanged, 1);
+}
+
 TEST(AddTask, DependenciesMustStandBefore) {
   struct Case {
     const char* keys;

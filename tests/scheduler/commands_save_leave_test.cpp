@@ -152,6 +152,35 @@ TEST(Leave, QuickPrintWithoutAReportShowsMessage40AndStays) {
   EXPECT_AT(pressed, 1, 2, " MENU ");
 }
 
+// The quick print prints the project as saved, and the scheduler it returns to opens the
+// project as saved: the question says that the edits not saved are lost.
+TEST(Leave, QuickPrintWithChangesSaysTheyAreLost) {
+  SchedulerRig asked;
+  asked.h.session.quickPrintReport = "QUICK";
+  asked.useTasks(*SchedulerRig::independentTasks(2));
+  asked.type("A\rNew\r");
+  asked.press(scan::F8);
+  EXPECT_EQ(asked.run(), "");
+  EXPECT_EQ(asked.h.messageLine(),
+            "WARNING-041  UNSAVED CHANGES WILL BE LOST. PRINT THE LAST SAVED VERSION (Y/N)?");
+
+  SchedulerRig printed;
+  printed.h.putReportToFile("B:TEST.TXT");
+  printed.h.session.quickPrintReport = "QUICK";
+  printed.useTasks(*SchedulerRig::independentTasks(2));
+  printed.type("A\rNew\r");
+  printed.press(scan::F8);
+  printed.type("Y");
+  EXPECT_FALSE(printed.h.run("KV6S")) << "the real print program, then the scheduler again";
+  EXPECT_EQ(printed.h.running, "KV6S");
+  const std::string report = printed.h.readFile("B:TEST.TXT");
+  EXPECT_NE(report.find("Task 2"), std::string::npos) << report;
+  EXPECT_EQ(report.find("New"), std::string::npos) << "the last saved version is printed";
+  EXPECT_AT(printed, 6, 13, "Task 2");
+  EXPECT_EQ(printed.at(7, 2, 40), std::string(40, ' ')) << "the scheduler is back on the project as saved";
+  EXPECT_EQ(printed.h.session.definitionChanged, 0);
+}
+
 TEST(Leave, RightAfterASaveNoQuestion) {
   SchedulerRig rig;
   rig.type("A\rNew\rS\r\r");
@@ -223,6 +252,47 @@ TEST(Save, FormDefaultsAndACopyUnderAnotherName) {
   EXPECT_EQ(copy.savedTasks("B:TEST.KVT").size(), 2u) << "the project's own files are untouched";
   EXPECT_EQ(copy.h.session.projectFile, "B:TEST.KVP");
   EXPECT_AT(copy, 21, 40, "TEST    ") << "the next save offers the project's own name";
+}
+
+// A copy under another name is not a save of the project: every way out still asks about the
+// edits, and the session still describes the project's own files, so that the quick print and
+// the scheduler started again after it read the project's task file in its own (older) layout.
+TEST(Save, ACopyUnderAnotherNameLeavesTheProjectItselfUnsaved) {
+  for (int key : {0, 7, 8, 10}) {
+    SCOPED_TRACE(key);
+    SchedulerRig rig;
+    rig.h.session.quickPrintReport = "QUICK";
+    rig.useTasks(*SchedulerRig::independentTasks(2));
+    rig.type("A\rNew\rS\rCOPY\r");
+    leaveKey(rig, key);
+    EXPECT_EQ(rig.run(), "") << "waiting for the answer";
+    EXPECT_AT(rig, 24, 2, key == 0 ? "WARNING-016" : key == 8 ? "WARNING-041" : "WARNING-015");
+    EXPECT_EQ(rig.savedTasks("B:COPY.KVT").size(), 3u);
+  }
+
+  SchedulerRig old;
+  old.h.session.projectVersion = "1.0";
+  old.h.session.quickPrintReport = "QUICK";
+  old.useTasks(*SchedulerRig::independentTasks(2));
+  std::string bytes;
+  for (int n = 1; n <= 3; ++n) {
+    TaskRecord r;
+    r.taskNumber = static_cast<int16_t>(n == 3 ? 2 : n);
+    r.description = n == 3 ? "KV6-EOF" : "Task " + std::to_string(n);
+    r.duration = 1;
+    bytes += encodeOldTaskRecord(r);
+  }
+  old.h.putFile("B:TEST.KVT", bytes);
+  old.type("A\rNew\rS\rCOPY\r");
+  old.press(scan::F8);
+  old.type("Y");
+  EXPECT_EQ(old.run(), "KV6P");
+  EXPECT_EQ(old.h.session.projectVersion, "1.0");
+  EXPECT_EQ(old.h.readFile("B:TEST.KVT"), bytes) << "the project's own files are untouched";
+  EXPECT_EQ(old.run(), "");
+  EXPECT_AT(old, 5, 13, "Task 1");
+  EXPECT_AT(old, 6, 13, "Task 2");
+  EXPECT_EQ(old.h.messageLine(), "") << "the task file is read in its own layout";
 }
 
 TEST(Save, DiskFullLeavesBothFilesAndStillAsksOnLeaving) {
