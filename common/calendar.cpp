@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "common/numbers.h"
 
@@ -201,23 +202,23 @@ int buildProjectCalendar(SessionState& session, CalendarInput& input) {
                               session.projectCalendar, session.periodCount);
 }
 
-int periodOfDateCode(const SessionState& session, int code) {
-  const int last = std::clamp<int>(session.periodCount, 0, kMaxPeriods);
-  const int year = ((code % 10) + 10) % 10;
-  for (int k = 1; k <= last; ++k) {
-    const int entry = session.projectCalendar[k];
-    if (((entry % 10) + 10) % 10 == year && entry >= code) return k;
-  }
-  return 1;
+namespace {
+
+// A date as one number that grows with it: years since 1980 x 10000 + month x 100 + day.
+long dateKey(int years, int month, int day) { return years * 10000L + month * 100L + day; }
+
+// The key of a date code of the 1980s (the package's dates).
+long keyOfDateCode(int code) {
+  return dateKey(((code % 10) + 10) % 10, code / 1000, (code / 10) % 100);
 }
 
-int periodOfDate(const SessionState& session, std::string_view mmddyy) {
-  return periodOfDateCode(session, dateCodeOfText(mmddyy));
-}
-
-bool dateAfterCalendar(const SessionState& session, std::string_view mmddyy) {
+// Calls `visit(k, key)` for each filled entry in order, with the date it begins as a key; a
+// year digit lower than the one before counts as the next decade (a calendar that runs past
+// 1989), so the keys grow as the dates do also across New Year. Stops when `visit` returns
+// true, and returns that period; 0 when it never does.
+template <class Visit>
+int walkPeriods(const SessionState& session, Visit visit) {
   const int last = std::clamp<int>(session.periodCount, 0, kMaxPeriods);
-  long lastBegins = 0;  // years since 1980 x 10000 + month x 100 + day of the last entry
   int decade = 0;
   int previousDigit = -1;
   for (int k = 1; k <= last; ++k) {
@@ -226,12 +227,61 @@ bool dateAfterCalendar(const SessionState& session, std::string_view mmddyy) {
     const int digit = entry % 10;
     if (digit < previousDigit) decade += 10;
     previousDigit = digit;
-    lastBegins = (decade + digit) * 10000L + (entry / 1000) * 100L + (entry / 10) % 100;
+    if (visit(k, dateKey(decade + digit, entry / 1000, (entry / 10) % 100))) return k;
   }
-  if (lastBegins == 0 || mmddyy.size() < 6) return false;
+  return 0;
+}
+
+// The last filled period, and the key of the day it begins (0, 0 for an empty calendar).
+std::pair<int, long> lastPeriodOf(const SessionState& session) {
+  std::pair<int, long> last{0, 0};
+  walkPeriods(session, [&](int k, long key) {
+    last = {k, key};
+    return false;
+  });
+  return last;
+}
+
+long keyOfDateText(std::string_view mmddyy) {
   auto number = [&](std::size_t at) { return (mmddyy[at] - '0') * 10 + (mmddyy[at + 1] - '0'); };
-  const long date = (number(4) - 80) * 10000L + number(0) * 100L + number(2);
-  return date > lastBegins;
+  return dateKey(number(4) - 80, number(0), number(2));
+}
+
+}  // namespace
+
+// The first period that begins on the date or after it, in date order: a date after the last
+// period of its year goes to the first period of the next year (matching the year digit alone
+// would find none there and give 1).
+int periodOfDateCode(const SessionState& session, int code) {
+  const long target = keyOfDateCode(code);
+  const int period = walkPeriods(session, [&](int, long key) { return key >= target; });
+  return period > 0 ? period : 1;
+}
+
+namespace {
+
+// The first period that begins on the date MMDDYY or after it, with the key of the day it
+// begins; {0, 0} when none does.
+std::pair<int, long> periodFrom(const SessionState& session, std::string_view mmddyy) {
+  const long target = keyOfDateText(mmddyy);
+  long begins = 0;
+  const int period = walkPeriods(session, [&](int, long key) {
+    begins = key;
+    return key >= target;
+  });
+  return period > 0 ? std::pair<int, long>{period, begins} : std::pair<int, long>{0, 0};
+}
+
+}  // namespace
+
+int periodOfDate(const SessionState& session, std::string_view mmddyy) {
+  return periodOfDateCode(session, dateCodeOfText(mmddyy));
+}
+
+bool dateAfterCalendar(const SessionState& session, std::string_view mmddyy) {
+  const long lastBegins = lastPeriodOf(session).second;
+  if (lastBegins == 0 || mmddyy.size() < 6) return false;
+  return keyOfDateText(mmddyy) > lastBegins;
 }
 
 std::string todayText(const DateTime& today) {
@@ -244,9 +294,16 @@ std::string todayText(const DateTime& today) {
 
 int todayPeriod(const SessionState& session, const DateTime& today) {
   const std::string now = todayText(today);
-  int period = periodOfDate(session, now);
+  if (yymmdd(session.startDate) > yymmdd(now)) return 0;
+  // Past the day the last period begins, today is in the last period (no period begins on it
+  // or after it, where Date to period gives period 1).
+  auto [period, begins] = periodFrom(session, now);
+  if (period == 0) return lastPeriodOf(session).first;
+  // The look-up finds the period that begins on today or after it. A month or a week holds
+  // the days up to the next one's beginning: today is in the one before, unless a week begins
+  // today (a month's first day gives the month before, as the month scale always has).
   if (session.timeScale == "M") period -= 1;
-  if (yymmdd(session.startDate) > yymmdd(now)) period = 0;
+  else if (session.timeScale == "W" && period > 1 && begins > keyOfDateText(now)) period -= 1;
   return period;
 }
 

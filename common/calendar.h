@@ -76,8 +76,9 @@ int buildProjectCalendar(std::string_view startDate, std::string_view timeScale,
 // `timeScale`.
 int buildProjectCalendar(SessionState& session, CalendarInput& input);
 
-// The first period k (1..periodCount) whose entry has the same last digit (year) as `code` and
-// is not less than it; 1 when there is none.
+// The first period k (1..periodCount) that begins on the date `code` or after it, the entries
+// taken in date order (a date after the last period of its year goes to the first period of
+// the next); 1 when there is none (a date after the calendar's last period).
 int periodOfDateCode(const SessionState& session, int code);
 // Date to period for a text MMDDYY (through dateCodeOfText).
 int periodOfDate(const SessionState& session, std::string_view mmddyy);
@@ -89,8 +90,10 @@ bool dateAfterCalendar(const SessionState& session, std::string_view mmddyy);
 
 // Today as MMDDYY from the clock's date.
 std::string todayText(const DateTime& today);
-// The period that contains today: Date to period of today, minus 1 for the month scale; 0 when
-// the start date (as YYMMDD) is after today.
+// The period that contains today: Date to period of today, minus 1 for the month scale (so
+// a month's first day gives the month before) and for a week that began before today; the
+// last period when today is after the day it begins; 0 when the start date (as YYMMDD) is
+// after today.
 int todayPeriod(const SessionState& session, const DateTime& today);
 
 // Period to date text. p = 0 (or a period outside 1..400, or an empty entry) gives "".

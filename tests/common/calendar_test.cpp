@@ -411,6 +411,19 @@ TEST(DateToPeriod, FirstEntryOfTheSameYearNotBefore) {
   EXPECT_EQ(periodOfDateCode(s, 12319), 1);
 }
 
+// A date after the last period of its year goes on into the next year's first period: the
+// year digit alone would find no entry and give period 1.
+TEST(DateToPeriod, ADateAfterTheLastPeriodOfItsYearGoesToTheNextYear) {
+  const SessionState weeks = builtSession("110386", "W");  // Mondays from 11/03/86
+  EXPECT_EQ(periodOfDate(weeks, "123086"), 10);            // Tuesday -> Monday 01/05/87
+  EXPECT_EQ(periodDateText(weeks, 10), " 10587");
+  EXPECT_EQ(periodOfDate(weeks, "122986"), 9);
+  const SessionState days = builtSession("010188", "D");  // 12/31/88 is a Saturday
+  EXPECT_EQ(periodDateText(days, periodOfDate(days, "123188")), " 10289");
+  const SessionState months = builtSession("110186", "M");
+  EXPECT_EQ(periodOfDate(months, "121586"), 3);  // the month that begins after it: January
+}
+
 // Dates after the day the last period begins have no period (Date to period would give 1).
 TEST(DateToPeriod, DatesAfterTheCalendarsLastPeriod) {
   struct Case {
@@ -455,6 +468,37 @@ TEST(TodayPeriod, DaysAndMonths) {
   EXPECT_EQ(todayPeriod(months, DateTime{1985, 6, 15}), 4) << "June 1985";
   EXPECT_EQ(todayPeriod(months, DateTime{1985, 6, 1}), 3) << "first of a month: the month before";
   EXPECT_EQ(todayPeriod(months, DateTime{1985, 2, 28}), 0);
+}
+
+// Today's period is the one that holds today: on a week scale the week that began on or
+// before today, also in the last days of a year; past the calendar's last period, that period.
+TEST(TodayPeriod, TheWeekOrMonthThatHoldsTodayAlsoAcrossNewYearAndPastTheCalendar) {
+  const SessionState weeks = builtSession("110386", "W");  // Mondays from 11/03/86
+  struct Case {
+    DateTime today;
+    int period;
+  };
+  const Case weekCases[] = {
+      {{1986, 11, 3}, 1},  {{1986, 11, 9}, 1},    // the first week, to its Sunday
+      {{1986, 11, 10}, 2}, {{1986, 11, 12}, 2},   // a week's Monday and its Wednesday
+      {{1986, 12, 29}, 9}, {{1986, 12, 30}, 9},   // the last week of the year
+      {{1987, 1, 2}, 9},   {{1987, 1, 5}, 10},
+  };
+  for (const Case& c : weekCases)
+    EXPECT_EQ(todayPeriod(weeks, c.today), c.period) << todayText(c.today);
+
+  const SessionState months = builtSession("110186", "M");
+  EXPECT_EQ(todayPeriod(months, DateTime{1986, 12, 15}), 2) << "December";
+  EXPECT_EQ(todayPeriod(months, DateTime{1986, 12, 1}), 1) << "first of a month: the month before";
+  EXPECT_EQ(todayPeriod(months, DateTime{1987, 1, 20}), 3);
+
+  const SessionState days = builtSession("010188", "D");  // 12/31/88 is a Saturday
+  EXPECT_EQ(periodDateText(days, todayPeriod(days, DateTime{1988, 12, 31})), " 10289");
+
+  // Past the last period: 400 work days from 01/01/85 end in 1986; 300 weeks from 01/03/83 in
+  // 1988.
+  EXPECT_EQ(todayPeriod(builtSession("010185", "D"), DateTime{1986, 12, 22}), 400);
+  EXPECT_EQ(todayPeriod(builtSession("010383", "W"), DateTime{1989, 1, 1}), 300);
 }
 
 TEST(PeriodToDate, SixCharacterReportAndSerialForms) {
