@@ -331,6 +331,26 @@ TEST(TrackingCommands, AnImportOverAProjectSaysWhatBecameOfItsBaselines) {
   }
 }
 
+// A baseline file left under a name (its project's pair deleted by hand) would be taken for the
+// new project's: an import to that name asks for --force, which keeps it and says so.
+TEST(TrackingCommands, AnImportToTheNameOfALeftBaselineFileAsksForForce) {
+  Sample s;
+  ASSERT_EQ(s.kv6c({"baseline", "B:HOUSE", "--name", "OLD-PLAN"}).status, 0);
+  fs::rename(s.folder.path() / "B" / "HOUSE.KVB", s.folder.path() / "B" / "PLAN.KVB");
+  const std::string left = s.file("B/PLAN.KVB");
+  std::ofstream(s.folder.path() / "plain.xml") << twoTaskPlan("1986-11-03", 16);
+  test::BinaryRun r = s.kv6c({"import", "plain.xml", "--as", "B:PLAN"});
+  EXPECT_EQ(r.status, 4);
+  EXPECT_EQ(r.err, "kv6c: B:PLAN.KVB exists (the baselines of a project of that name); nothing was "
+                   "written (give --force to keep them beside the imported plan)\n");
+  EXPECT_FALSE(s.has("B/PLAN.KVP"));
+  EXPECT_FALSE(s.has("B/PLAN.KVT"));
+  r = s.kv6c({"import", "plain.xml", "--as", "B:PLAN", "--force"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("kv6c: B:PLAN.KVB: the baselines OLD-PLAN are kept"), std::string::npos) << r.err;
+  EXPECT_EQ(s.file("B/PLAN.KVB"), left);
+}
+
 TEST(TrackingCommands, BothAnswerHelpOnStandardOutputWhereverItStands) {
   Sample s;
   for (const auto& args : {std::vector<std::string>{"baseline", "--help"},
