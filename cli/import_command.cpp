@@ -164,25 +164,27 @@ int runImportCommand(const Invocation& inv) {
       }
   }
   for (const std::string& line : result.reports) complain(inv, file + ": " + line);
-  // A project replaced with --force may have had baselines: what becomes of them is said.
-  std::string held;
+  // A project replaced with --force may have had baselines: what became of them is said once
+  // the files are written (a failed write leaves them as they were, and says only that).
+  std::string held, baselinesFate;
   if (force && disk.readFile(baselinePath, held) == 0) {
     const BaselineRead read = parseBaselineFile(held);
     std::string names;
     for (const Baseline& b : read.set.baselines) names += (names.empty() ? "" : ", ") + b.name;
     if (!read.ok())
-      complain(inv, baselinePath + ": the baseline file (" + baselineReadText(read) + ") " +
-                        (replaced ? "was replaced by the file's baselines" : "is kept as it is"));
+      baselinesFate = baselinePath + ": the baseline file (" + baselineReadText(read) + ") " +
+                      (replaced ? "was replaced by the file's baselines" : "is kept as it is");
     else if (!names.empty())
-      complain(inv, baselinePath + ": the baselines " + names +
-                        (replaced ? " were replaced by the file's"
-                                  : " are kept: the imported plan is compared with them"));
+      baselinesFate = baselinePath + ": the baselines " + names +
+                      (replaced ? " were replaced by the file's"
+                                : " are kept: the imported plan is compared with them");
   }
   if (int error = disk.replaceFiles(result.files); error != 0) {
     complain(inv, request.projectPath + ": the project could not be written (" +
                       diskErrorText(error) + "); nothing was changed");
     return status::outputFailed;
   }
+  if (!baselinesFate.empty()) complain(inv, baselinesFate);
   return status::ok;
 }
 

@@ -329,6 +329,16 @@ TEST(TrackingCommands, AnImportOverAProjectSaysWhatBecameOfItsBaselines) {
       if (line.find(".KVB: the baselines") != std::string::npos) said += line + "\n";
     EXPECT_EQ(said, c.said) << r.err;
   }
+  // An import that could not be written says that, and nothing of baselines replaced or kept.
+  ASSERT_TRUE(s.has("B/HOUSE.KVB"));
+  const std::string baselines = s.file("B/HOUSE.KVB");
+  fs::remove(s.folder.path() / "B" / "HOUSE.KVT");
+  fs::create_directories(s.folder.path() / "B" / "HOUSE.KVT");
+  const test::BinaryRun r = s.kv6c({"import", "house.xml", "--as", "B:HOUSE", "--force"});
+  EXPECT_EQ(r.status, 4);
+  EXPECT_EQ(r.err.find(".KVB: the baselines"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("the project could not be written"), std::string::npos) << r.err;
+  EXPECT_EQ(s.file("B/HOUSE.KVB"), baselines);
 }
 
 // A baseline file left under a name (its project's pair deleted by hand) would be taken for the
