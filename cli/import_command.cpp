@@ -42,8 +42,9 @@ const Command kImportCommand{
     "                   the project (else the project names CALENDAR)\n"
     "  --resources RES  also write the plan's resources as RES.KVR and name it in\n"
     "                   the project (else the project names RESOURCE)\n"
-    "  --force          replace files of those names that are there already (a\n"
-    "                   baseline file NAME.KVB of a project of that name is kept)\n"
+    "  --force          replace files of those names that are there already (the\n"
+    "                   baselines NAME.KVB of a project of that name are kept when\n"
+    "                   the plan has none)\n"
     "  -h, --help       show this help and exit\n"
     "\n"
     "Examples (in a folder set up with 'kv6c --init'):\n"
@@ -116,14 +117,6 @@ int runImportCommand(const Invocation& inv) {
     return usageError(inv, "import: '" + resources + "' is not a resource list name of the package");
   request.calendarName = calendar;
   request.resourceName = resources;
-  // The files to be written are claimed from now until they are written: one that another
-  // copy has open (the screens, with edits not saved yet) is refused, and two imports at once
-  // cannot both find a name free and write over each other.
-  std::vector<std::string> claimed{request.projectPath};
-  if (!calendar.empty()) claimed.push_back(calendarPath(calendar, configuration));
-  if (!resources.empty()) claimed.push_back(resourcePath(resources, configuration));
-  std::vector<EditClaim> writing;
-  if (int st = claimForWriting(inv, disk, claimed, writing); st != status::ok) return st;
 
   // The plan is read whole, and only when it is not too large to be one.
   std::string bytes;
@@ -143,6 +136,15 @@ int runImportCommand(const Invocation& inv) {
     complain(inv, file + ": " + result.message);
     return result.status;
   }
+  // The files to be written are claimed from now until they are written (a plan refused has
+  // left the folder as it was): one that another copy has open (the screens, with edits not
+  // saved yet) is refused, and two imports at once cannot both find a name free and write
+  // over each other.
+  std::vector<std::string> claimed{request.projectPath};
+  if (!calendar.empty()) claimed.push_back(calendarPath(calendar, configuration));
+  if (!resources.empty()) claimed.push_back(resourcePath(resources, configuration));
+  std::vector<EditClaim> writing;
+  if (int st = claimForWriting(inv, disk, claimed, writing); st != status::ok) return st;
   const std::string baselinePath = baselineFileName(request.projectPath);
   const bool replaced = std::any_of(result.files.begin(), result.files.end(),
                                     [&](const auto& f) { return f.first == baselinePath; });
