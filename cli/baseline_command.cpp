@@ -4,6 +4,7 @@
 // whole through the disk's journaled unit, so a failure or a crash leaves the old file.
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "cli/command_line.h"
 #include "cli/commands.h"
@@ -26,7 +27,9 @@ const Command kBaselineCommand{
     "resource cost; the project's finish, total cost and the status date. The\n"
     "baselines are kept in the project's baseline file beside it (B:HOUSE.KVB), up\n"
     "to 11 of them, replaced as a whole through the same crash-safe unit as a save.\n"
-    "The project's own files are only read.\n"
+    "The project's own files are only read. A baseline is not taken or deleted while\n"
+    "another copy of the package has the project open (the screens, or another kv6c\n"
+    "writing its baselines); --list works all the same.\n"
     "\n"
     "Options:\n"
     "  --name NAME          the baseline's name (1-16 letters, digits, - or _);\n"
@@ -50,7 +53,8 @@ const Command kBaselineCommand{
     "  2    usage error\n"
     "  3    bad data in a file, among them a damaged baseline file (never written\n"
     "       over)\n"
-    "  4    the baseline file could not be written, or it holds 11 baselines already\n"
+    "  4    the baseline file could not be written, or it holds 11 baselines already,\n"
+    "       or the project is open in another copy of the package\n"
     "\n"
     "More in the manual page kv6c-baseline(1).\n",
     runBaselineCommand,
@@ -114,8 +118,13 @@ int runBaselineCommand(const Invocation& inv) {
   exchange::ProjectModel model;
   // The save lock is let go once the project is read: the baseline file is written through
   // the journaled unit, which takes it itself. A baseline file that cannot be read whole is
-  // the user's and is never written over.
-  if (int st = loadCommandProject(inv, disk, disk, project, model); st != status::ok) return st;
+  // the user's and is never written over. A baseline taken or deleted claims the project from
+  // before its baseline file is read until it is written: a project open in another copy is
+  // left alone, and of two commands at once neither writes over the other's baseline.
+  std::vector<EditClaim> writing;
+  if (int st = loadCommandProject(inv, disk, disk, project, model, list ? nullptr : &writing);
+      st != status::ok)
+    return st;
   if (int st = checkBaselineFile(inv, model, "; nothing was changed"); st != status::ok) return st;
   for (const std::string& notice : model.notices) complain(inv, notice);
   BaselineSet set = model.baselines();

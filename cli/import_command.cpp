@@ -32,7 +32,9 @@ const Command kImportCommand{
     "FILE.xml, in the current folder, without a terminal. A plan of other years is\n"
     "moved by whole weeks into the package's 1980s (one line says by how much); what\n"
     "the package cannot hold as it was is listed on stderr, one line each. Nothing is\n"
-    "written unless the whole plan could be read, and then every file at once.\n"
+    "written unless the whole plan could be read, and then every file at once, and\n"
+    "nothing over a file that another copy of the package has open (the screens, or\n"
+    "another kv6c writing it).\n"
     "\n"
     "Options:\n"
     "  --as NAME        the new project (B:PLAN; without a drive the data drive)\n"
@@ -40,7 +42,9 @@ const Command kImportCommand{
     "                   the project (else the project names CALENDAR)\n"
     "  --resources RES  also write the plan's resources as RES.KVR and name it in\n"
     "                   the project (else the project names RESOURCE)\n"
-    "  --force          replace files of those names that are there already\n"
+    "  --force          replace files of those names that are there already (the\n"
+    "                   baselines NAME.KVB of a project of that name are kept when\n"
+    "                   the plan has none)\n"
     "  -h, --help       show this help and exit\n"
     "\n"
     "Examples (in a folder set up with 'kv6c --init'):\n"
@@ -54,8 +58,8 @@ const Command kImportCommand{
     "  2    usage error\n"
     "  3    the plan was refused (not Project XML, over 250 tasks, links in a\n"
     "       circle, larger than 16 MB)\n"
-    "  4    a file of the names given is there (give --force to replace it), or the\n"
-    "       files could not be written\n"
+    "  4    a file of the names given is there (give --force to replace it), or open\n"
+    "       in another copy of the package, or the files could not be written\n"
     "\n"
     "More in the manual page kv6c-import(1).\n",
     runImportCommand,
@@ -133,39 +137,57 @@ int runImportCommand(const Invocation& inv) {
     complain(inv, file + ": " + result.message);
     return result.status;
   }
+  // The files to be written are claimed from now until they are written (a plan refused has
+  // left the folder as it was): one that another copy has open (the screens, with edits not
+  // saved yet) is refused, and two imports at once cannot both find a name free and write
+  // over each other.
+  std::vector<std::string> claimed{request.projectPath};
+  if (!calendar.empty()) claimed.push_back(calendarPath(calendar, configuration));
+  if (!resources.empty()) claimed.push_back(resourcePath(resources, configuration));
+  std::vector<EditClaim> writing;
+  if (int st = claimForWriting(inv, disk, claimed, writing); st != status::ok) return st;
+  const std::string baselinePath = baselineFileName(request.projectPath);
+  const bool replaced = std::any_of(result.files.begin(), result.files.end(),
+                                    [&](const auto& f) { return f.first == baselinePath; });
   if (!force) {
     // The project itself is named first when it is there: it is the file the user asked for.
+    // A baseline file of that name would be the new project's (one left by a project removed
+    // without the package): it is asked about too, whether the plan has baselines or not.
     std::vector<std::string> paths{request.projectPath};
     for (const auto& [path, contents] : result.files) paths.push_back(path);
+    if (!replaced) paths.push_back(baselinePath);
     for (const std::string& path : paths)
       if (disk.exists(path) == 0) {
-        complain(inv, path + " exists; nothing was written (give --force to replace it)");
+        if (path == baselinePath && !replaced)
+          complain(inv, path + " exists (the baselines of a project of that name); nothing was"
+                               " written (give --force to keep them beside the imported plan)");
+        else
+          complain(inv, path + " exists; nothing was written (give --force to replace it)");
         return status::outputFailed;
       }
   }
   for (const std::string& line : result.reports) complain(inv, file + ": " + line);
-  // A project replaced with --force may have had baselines: what becomes of them is said.
-  const std::string baselinePath = baselineFileName(request.projectPath);
-  std::string held;
+  // A project replaced with --force may have had baselines: what became of them is said once
+  // the files are written (a failed write leaves them as they were, and says only that).
+  std::string held, baselinesFate;
   if (force && disk.readFile(baselinePath, held) == 0) {
     const BaselineRead read = parseBaselineFile(held);
     std::string names;
     for (const Baseline& b : read.set.baselines) names += (names.empty() ? "" : ", ") + b.name;
-    const bool replaced = std::any_of(result.files.begin(), result.files.end(),
-                                      [&](const auto& f) { return f.first == baselinePath; });
     if (!read.ok())
-      complain(inv, baselinePath + ": the baseline file (" + baselineReadText(read) + ") " +
-                        (replaced ? "was replaced by the file's baselines" : "is kept as it is"));
+      baselinesFate = baselinePath + ": the baseline file (" + baselineReadText(read) + ") " +
+                      (replaced ? "was replaced by the file's baselines" : "is kept as it is");
     else if (!names.empty())
-      complain(inv, baselinePath + ": the baselines " + names +
-                        (replaced ? " were replaced by the file's"
-                                  : " are kept: the imported plan is compared with them"));
+      baselinesFate = baselinePath + ": the baselines " + names +
+                      (replaced ? " were replaced by the file's"
+                                : " are kept: the imported plan is compared with them");
   }
   if (int error = disk.replaceFiles(result.files); error != 0) {
     complain(inv, request.projectPath + ": the project could not be written (" +
                       diskErrorText(error) + "); nothing was changed");
     return status::outputFailed;
   }
+  if (!baselinesFate.empty()) complain(inv, baselinesFate);
   return status::ok;
 }
 

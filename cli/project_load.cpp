@@ -1,6 +1,7 @@
 #include "cli/project_load.h"
 
 #include "common/baseline_file.h"
+#include "common/edited_file.h"
 #include "common/messages.h"
 #include "common/save_recovery.h"
 
@@ -25,9 +26,46 @@ void finishInterruptedSaves(const Invocation& inv, FolderDisk& folder) {
   }
 }
 
+int claimForWriting(const Invocation& inv, Disk& disk, const std::vector<std::string>& paths,
+                    std::vector<EditClaim>& held) {
+  bool unguardedSaid = false;
+  for (const std::string& path : paths) {
+    EditClaim claim = disk.lockForEditing(path);
+    switch (claim.access) {
+      case EditClaim::Access::openElsewhere:
+        complain(inv, shownFileName(path) +
+                          " is open in another copy of the package; nothing was written"
+                          " (close it there first)");
+        held.clear();  // the claims taken so far go with the refusal
+        return status::outputFailed;
+      case EditClaim::Access::unguarded:
+        if (!unguardedSaid)
+          complain(inv, "this folder has no file locks: a copy of the package that has " +
+                            shownFileName(path) + " open is not seen");
+        unguardedSaid = true;
+        break;
+      case EditClaim::Access::editing:
+        break;
+    }
+    held.push_back(std::move(claim));
+  }
+  return status::ok;
+}
+
 int loadCommandProject(const Invocation& inv, FolderDisk& folder, Disk& reader,
-                       const std::string& project, exchange::ProjectModel& model) {
+                       const std::string& project, exchange::ProjectModel& model,
+                       std::vector<EditClaim>* writing) {
   finishInterruptedSaves(inv, folder);
+  if (writing) {
+    // The name is resolved as the load resolves it; a name that is none is left to the load
+    // to say so.
+    SessionState configuration;
+    if (!exchange::readConfiguration(reader, configuration).failed()) {
+      const std::string path = exchange::projectDefinitionPath(project, configuration);
+      if (!path.empty())
+        if (int st = claimForWriting(inv, folder, {path}, *writing); st != status::ok) return st;
+    }
+  }
   std::unique_ptr<Clock> clock = inv.makeCommandClock();
   LockHandle reading = folder.holdSaves();
   if (exchange::LoadFailure f = exchange::loadProjectModel(reader, *clock, project, model); f.failed()) {

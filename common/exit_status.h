@@ -7,7 +7,8 @@ inline constexpr int ok = 0;
 inline constexpr int fileMissing = 1;   // a file missing or unreadable
 inline constexpr int usage = 2;         // the command line is wrong
 inline constexpr int badData = 3;       // a file holds what the package cannot use
-inline constexpr int outputFailed = 4;  // the output could not be written
+inline constexpr int outputFailed = 4;  // the output could not be written (among them: the
+                                        // files are open in another copy of the package)
 inline constexpr int brokenPipe = 141;  // the reader of standard output went away (128 + SIGPIPE)
 
 }  // namespace kv6::exitstatus

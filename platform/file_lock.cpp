@@ -1,6 +1,7 @@
 #include "platform/file_lock.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,9 +34,19 @@ bool FolderLocks::open(bool forWriting) {
   if (fd_ >= 0 && (writable_ || !forWriting)) return true;
   const std::filesystem::path file = dir_ / std::string(kLockFileName);
   // The file is made by whichever copy needs it first (readers too, so that a save that
-  // starts after a reader cannot miss it). A shared lock needs only a descriptor open for
-  // reading, so that a reader in a folder it may not change still waits for saves.
-  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  // starts after a reader cannot miss it), as open for writing to the others as the folder
+  // is, whatever the umask of the copy that made it: a lock held alone needs a descriptor open
+  // for writing, and another user who may change the folder (a folder shared by a group)
+  // would otherwise find no lock to take, and edit without the other copies being told. A
+  // shared lock needs only a descriptor open for reading, so that a reader in a folder it may
+  // not change still waits for saves.
+  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd >= 0) {
+    struct stat folder{};
+    if (::stat(dir_.c_str(), &folder) == 0) (void)::fchmod(fd, 0666 & folder.st_mode);
+  } else if (errno == EEXIST) {
+    fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+  }
   bool writable = fd >= 0;
   if (fd < 0 && !forWriting) fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;

@@ -329,6 +329,36 @@ TEST(TrackingCommands, AnImportOverAProjectSaysWhatBecameOfItsBaselines) {
       if (line.find(".KVB: the baselines") != std::string::npos) said += line + "\n";
     EXPECT_EQ(said, c.said) << r.err;
   }
+  // An import that could not be written says that, and nothing of baselines replaced or kept.
+  ASSERT_TRUE(s.has("B/HOUSE.KVB"));
+  const std::string baselines = s.file("B/HOUSE.KVB");
+  fs::remove(s.folder.path() / "B" / "HOUSE.KVT");
+  fs::create_directories(s.folder.path() / "B" / "HOUSE.KVT");
+  const test::BinaryRun r = s.kv6c({"import", "house.xml", "--as", "B:HOUSE", "--force"});
+  EXPECT_EQ(r.status, 4);
+  EXPECT_EQ(r.err.find(".KVB: the baselines"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("the project could not be written"), std::string::npos) << r.err;
+  EXPECT_EQ(s.file("B/HOUSE.KVB"), baselines);
+}
+
+// A baseline file left under a name (its project's pair deleted by hand) would be taken for the
+// new project's: an import to that name asks for --force, which keeps it and says so.
+TEST(TrackingCommands, AnImportToTheNameOfALeftBaselineFileAsksForForce) {
+  Sample s;
+  ASSERT_EQ(s.kv6c({"baseline", "B:HOUSE", "--name", "OLD-PLAN"}).status, 0);
+  fs::rename(s.folder.path() / "B" / "HOUSE.KVB", s.folder.path() / "B" / "PLAN.KVB");
+  const std::string left = s.file("B/PLAN.KVB");
+  std::ofstream(s.folder.path() / "plain.xml") << twoTaskPlan("1986-11-03", 16);
+  test::BinaryRun r = s.kv6c({"import", "plain.xml", "--as", "B:PLAN"});
+  EXPECT_EQ(r.status, 4);
+  EXPECT_EQ(r.err, "kv6c: B:PLAN.KVB exists (the baselines of a project of that name); nothing was "
+                   "written (give --force to keep them beside the imported plan)\n");
+  EXPECT_FALSE(s.has("B/PLAN.KVP"));
+  EXPECT_FALSE(s.has("B/PLAN.KVT"));
+  r = s.kv6c({"import", "plain.xml", "--as", "B:PLAN", "--force"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("kv6c: B:PLAN.KVB: the baselines OLD-PLAN are kept"), std::string::npos) << r.err;
+  EXPECT_EQ(s.file("B/PLAN.KVB"), left);
 }
 
 TEST(TrackingCommands, BothAnswerHelpOnStandardOutputWhereverItStands) {

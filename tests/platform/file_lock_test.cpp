@@ -3,6 +3,10 @@
 #include "platform/file_lock.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
 
 #include "platform/folderdisk.h"
 #include "tests/platform/temp_dir.h"
@@ -65,6 +69,26 @@ TEST_F(TwoDisks, AStampChangesWithTheBytesAndNotWithAnEqualSave) {
   dir.put("B/HOUSE.KVT", "taskz");  // one byte, the size kept
   EXPECT_NE(first.stampOf("B:HOUSE.KVT"), read);
   EXPECT_FALSE(first.stampOf("B:NONE.KVT").exists);
+}
+
+// The lock file is as open for writing as its folder, whatever the umask of the copy that made
+// it: another user who may change a folder shared by a group takes locks on it too (a lock held
+// alone needs the file open for writing), instead of editing untold.
+TEST(LockFile, IsAsWritableForTheOthersAsItsFolder) {
+  const ::mode_t umaskBefore = ::umask(022);
+  for (const ::mode_t folderMode : {0775, 0777, 0755, 0700}) {
+    SCOPED_TRACE(folderMode);
+    TempDir dir;
+    dir.put("B/HOUSE.KVP", "definition");
+    std::filesystem::permissions(dir.path() / "B", static_cast<std::filesystem::perms>(folderMode));
+    FolderDisk disk{dir.path()};
+    const EditClaim claim = disk.lockForEditing("B:HOUSE.KVP");
+    EXPECT_EQ(claim.access, EditClaim::Access::editing);
+    struct ::stat st{};
+    ASSERT_EQ(::stat((dir.path() / "B" / std::string(kLockFileName)).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, folderMode & 0666);
+  }
+  ::umask(umaskBefore);
 }
 
 TEST(EditLockByte, NamesOfOneFolderGetTheirOwnByteWhateverTheirCase) {
