@@ -40,12 +40,7 @@ class CommandLineWriters : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!fs::exists(test::kCopyProgram)) GTEST_SKIP() << "no " << test::kCopyProgram;
-    folder_ = base_.path() / "plans";
-    fs::create_directories(folder_);
-    test::Harness h{folder_};
-    h.installSampleProject();
-    h.install("B/OVERVIEW.KVS", "B:OVERVIEW.KVS");
-    h.install("B/SCREEN.KVO", "B:SCREEN.KVO");
+    folder_ = test::samplePlansFolder(base_.path());
     ASSERT_EQ(kv6c({"export", "B:HOUSE", "--format", "xml", "--output", "house.xml"}).status, 0);
   }
   test::BinaryRun kv6c(std::vector<std::string> args) const {

@@ -12,6 +12,8 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/harness.h"
+
 namespace kv6::test {
 
 inline const std::filesystem::path kCopyProgram =
@@ -119,5 +121,17 @@ class Copy {
   std::string pending_;
   bool timedOut_ = false;
 };
+
+// A folder `plans` made in `base` with the sample project, its report definition and the
+// screen's output profile, for copies of the package and commands to share.
+inline std::filesystem::path samplePlansFolder(const std::filesystem::path& base) {
+  const std::filesystem::path folder = base / "plans";
+  std::filesystem::create_directories(folder);
+  Harness h{folder};
+  h.installSampleProject();
+  h.install("B/OVERVIEW.KVS", "B:OVERVIEW.KVS");
+  h.install("B/SCREEN.KVO", "B:SCREEN.KVO");
+  return folder;
+}
 
 }  // namespace kv6::test

@@ -78,12 +78,7 @@ class TwoCopies : public ::testing::Test {
   void SetUp() override {
     for (const fs::path& p : {kCopyProgram, kSaveStep})
       if (!fs::exists(p)) GTEST_SKIP() << "no " << p;
-    folder_ = base_.path() / "plans";
-    fs::create_directories(folder_);
-    test::Harness h{folder_};
-    h.installSampleProject();
-    h.install("B/OVERVIEW.KVS", "B:OVERVIEW.KVS");
-    h.install("B/SCREEN.KVO", "B:SCREEN.KVO");
+    folder_ = test::samplePlansFolder(base_.path());
   }
   fs::path file(const std::string& rel) const { return folder_ / rel; }
 
