@@ -550,11 +550,15 @@ RecoveryReport FolderDisk::recoverFolder(const fs::path& dir, bool lockHeld) {
     if (!readJournal(journal, root_, entries)) return keep(leftovers);
     for (const JournalEntry& e : entries)
       if (e.kind != 'R' && !present(e.temp) && !present(e.target)) return keep(leftovers);
+    // A move the disk refuses (a file system gone read-only after the crash) leaves the unit
+    // unfinished: it is not said to be finished, and its journal stays for the next start.
+    bool moved = true;
     for (const JournalEntry& e : entries) {
-      if (e.kind == 'R') stepUnlink(e.target);
-      else if (present(e.temp)) stepRename(e.temp, e.target);
+      if (e.kind == 'R') moved = stepUnlink(e.target) == err::ok && moved;
+      else if (present(e.temp)) moved = stepRename(e.temp, e.target) == err::ok && moved;
     }
     syncAll(entries);
+    if (!moved) return keep(leftoversIn(dir));
     for (const JournalEntry& e : entries)
       if (e.hadOld) stepUnlink(e.backup);
     syncAll(entries);
@@ -568,6 +572,7 @@ RecoveryReport FolderDisk::recoverFolder(const fs::path& dir, bool lockHeld) {
     if (!readJournal(undo, root_, entries)) return keep(leftovers);
     for (const JournalEntry& e : entries)
       if (e.hadOld && !present(e.backup) && !present(e.target)) return keep(leftovers);
+    bool restored = true;  // as in the roll forward: a refused move keeps the undo journal
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
       const JournalEntry& e = *it;
       if (e.hadOld) {
@@ -576,14 +581,16 @@ RecoveryReport FolderDisk::recoverFolder(const fs::path& dir, bool lockHeld) {
         } else if (sameFile(e.backup, e.target)) {
           stepUnlink(e.backup);
         } else {
-          stepRename(e.backup, e.target);
+          restored = stepRename(e.backup, e.target) == err::ok && restored;
         }
       } else if (e.kind != 'R' && !present(e.temp)) {
-        stepUnlink(e.target);  // the new file had been moved into place
+        // the new file had been moved into place
+        restored = stepUnlink(e.target) == err::ok && restored;
       }
       if (!e.temp.empty()) stepUnlink(e.temp);
     }
     syncAll(entries);
+    if (!restored) return keep(leftoversIn(dir));
     stepUnlink(undo);
     stepSyncFolder(dir);
     return {O::undone, targetsOf(entries)};
@@ -600,8 +607,8 @@ RecoveryReport FolderDisk::recoverFolder(const fs::path& dir, bool lockHeld) {
       unresolved.push_back(f);
       continue;
     }
-    stepUnlink(f);
-    removed = true;
+    if (stepUnlink(f) != err::ok) unresolved.push_back(f);
+    else removed = true;
   }
   if (removed) stepSyncFolder(dir);
   if (!unresolved.empty()) return keep(unresolved);

@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 
@@ -328,6 +329,33 @@ TEST_F(FolderDiskTest, ReplaceFilesReplacesAll) {
   EXPECT_EQ(dir.names("B").size(), 2u);
   EXPECT_EQ(disk.count(DiskOp::Write), 2);
   EXPECT_EQ(disk.count(DiskOp::Rename), 2);
+}
+
+
+// A save cut off past its commit point, whose move into place the disk then refuses at the
+// recovery (here a folder holds the name, as a file system gone read-only after a crash
+// refuses every move): the recovery does not say the save was finished, and the journal stays,
+// so that a later start finishes it once the move can be made.
+TEST_F(FolderDiskTest, ARecoveryWhoseMoveIsRefusedKeepsTheSaveAsFoundUntilItCanFinish) {
+  dir.put("B/~KV6TMP0.$$$", "new tasks");
+  dir.put("B/~KV6TMP1.$$$", "new definition");
+  dir.put("B/~KV6JRNL.$$$",
+          "KV6 UNIT 1\nW\t0\tB/DECK.KVT\tB/~KV6TMP0.$$$\t-\n"
+          "W\t0\tB/DECK.KVP\tB/~KV6TMP1.$$$\t-\nEND\n");
+  std::filesystem::create_directories(dir.path() / "B" / "DECK.KVT" / "inside");
+
+  const RecoveryReport refused = disk.recoverUnfinished();
+  EXPECT_EQ(refused.outcome, RecoveryReport::Outcome::kept);
+  EXPECT_NE(std::find(refused.files.begin(), refused.files.end(), "B:~KV6JRNL.$$$"),
+            refused.files.end());
+  EXPECT_EQ(dir.get("B/~KV6TMP0.$$$"), "new tasks");
+
+  std::filesystem::remove_all(dir.path() / "B" / "DECK.KVT");
+  const RecoveryReport finished = disk.recoverUnfinished();
+  EXPECT_EQ(finished.outcome, RecoveryReport::Outcome::completed);
+  EXPECT_EQ(dir.get("B/DECK.KVT"), "new tasks");
+  EXPECT_EQ(dir.get("B/DECK.KVP"), "new definition");
+  EXPECT_EQ(dir.names("B").size(), 2u);
 }
 
 }  // namespace
