@@ -1119,8 +1119,8 @@ void linksOf(Reader& r, std::size_t i, const std::vector<Incoming>& tasks, const
 }
 
 // `buffer`: the file's bytes, which the parser may use as its own (they are changed).
-ImportResult importChecked(std::string& buffer, const ImportRequest& request, const SessionState& configuration) {
-  const std::string_view original = buffer;
+ImportResult importChecked(std::span<char> buffer, const ImportRequest& request, const SessionState& configuration) {
+  const std::string_view original(buffer.data(), buffer.size());
   ImportResult result;
   auto refuse = [&](std::string message) {
     result.status = kBadData;
@@ -1517,6 +1517,11 @@ ImportResult importProjectXml(std::string_view bytes, const ImportRequest& reque
 }
 
 ImportResult importProjectXml(std::string&& bytes, const ImportRequest& request, const SessionState& configuration) {
+  return importProjectXmlInPlace(bytes, request, configuration);
+}
+
+ImportResult importProjectXmlInPlace(std::span<char> bytes, const ImportRequest& request,
+                                     const SessionState& configuration) {
   try {
     return importChecked(bytes, request, configuration);
   } catch (const std::bad_alloc&) {
