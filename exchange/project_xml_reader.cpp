@@ -1197,9 +1197,10 @@ ImportResult importChecked(std::span<char> buffer, const ImportRequest& request,
   }
 
   // Counted and refused before anything is built.
-  // The task indexes and the tables of UIDs are released together at the end of the import.
-  std::pmr::monotonic_buffer_resource arena;
-  const Counts counts = countPlan(p, &arena);
+  // The task indexes are released together once the tasks are read; the tables of UIDs
+  // together at the end of the import.
+  std::pmr::monotonic_buffer_resource indexes, arena;
+  Counts counts = countPlan(p, &indexes);
   if (counts.tasks > static_cast<std::size_t>(kMaxTasks))
     return refuse(std::to_string(counts.tasks) + " tasks: the package holds at most " + std::to_string(kMaxTasks) +
                   " in a project");
@@ -1250,6 +1251,10 @@ ImportResult importChecked(std::span<char> buffer, const ImportRequest& request,
 
   std::vector<Summary> summaries;
   std::vector<Incoming> tasks = readTasks(r, counts.taskIndex, summaries);
+  // Their room is handed back before the files are made, which take it again: the import's
+  // memory stays within the large pages made for it (see readHostFile).
+  std::vector<ChildIndex>().swap(counts.taskIndex);
+  indexes.release();
   if (result.status != 0) return refuse(result.message);
   if (static_cast<int>(tasks.size()) > kMaxTasks)
     return refuse(std::to_string(tasks.size()) + " tasks: the package holds at most " + std::to_string(kMaxTasks) +
