@@ -158,22 +158,25 @@ class ElementNames {
  public:
   static constexpr std::size_t kCapacity = 192;
   explicit ElementNames(const std::vector<std::string_view>& names) {
+    slots_.fill(-1);
     for (std::string_view n : names) {
       if (n.empty() || id(n) >= 0) continue;
       if (n.find(':') != std::string_view::npos) throw std::logic_error("an element name of the reader's table has a prefix");
       if (count_ == kCapacity) throw std::logic_error("too many element names for the reader's table");
       std::size_t slot = hash(n) & kMask;
-      while (slots_[slot].id >= 0) slot = (slot + 1) & kMask;
-      slots_[slot] = {n, static_cast<int>(count_++)};
+      while (slots_[slot] >= 0) slot = (slot + 1) & kMask;
+      slots_[slot] = static_cast<std::int16_t>(count_);
+      names_[count_++] = n;
     }
   }
   // The name's number, or -1 for a name the reader never looks for.
   int id(std::string_view name) const {
     if (name.empty()) return -1;
     for (std::size_t slot = hash(name) & kMask;; slot = (slot + 1) & kMask) {
-      const Slot& s = slots_[slot];
-      if (s.id < 0) return -1;
-      if (s.name.size() == name.size() && std::memcmp(s.name.data(), name.data(), name.size()) == 0) return s.id;
+      const int at = slots_[slot];
+      if (at < 0) return -1;
+      const std::string_view s = names_[static_cast<std::size_t>(at)];
+      if (s.size() == name.size() && std::memcmp(s.data(), name.data(), name.size()) == 0) return at;
     }
   }
   // The number of an element's name (`full`, as the file has it), without its namespace prefix
@@ -194,11 +197,11 @@ class ElementNames {
     const std::size_t size = n.size();
     return (size << 5) ^ c[0] ^ (std::size_t{c[size / 2]} << 2) ^ (std::size_t{c[size - 1]} << 4);
   }
-  struct Slot {
-    std::string_view name;
-    int id = -1;
-  };
-  std::array<Slot, kSlots> slots_{};
+  // The slots hold the numbers of the names (-1: free) and the names are kept apart, in the
+  // order of their numbers: some 5 KB, two pages of memory where slots holding the names
+  // themselves took six.
+  std::array<std::int16_t, kSlots> slots_;
+  std::array<std::string_view, kCapacity> names_{};
   std::size_t count_ = 0;
 };
 const ElementNames& elementNames();  // the names of the task table and the few others read
