@@ -1178,8 +1178,14 @@ ImportResult importChecked(std::span<char> buffer, const ImportRequest& request,
                       ") were each replaced by the replacement character, stored as '?'");
       parsed = doc.load_buffer_inplace(repaired.data(), repaired.size(), options, pugi::encoding_utf8);
     } else {
-      // The text as it came is the parser's buffer: no copy of it is made.
-      parsed = doc.load_buffer_inplace(buffer.data(), buffer.size(), options, pugi::encoding_utf8);
+      // The text as it came is the parser's buffer: no copy of it is made. A text without an
+      // '&' has no references to replace, and one without a carriage return no line ends to
+      // change: the parser is then spared looking for them in every text (the tree is the same;
+      // nearly every plan of another tool is such a text).
+      unsigned plain = options;
+      if (original.find('&') == std::string_view::npos) plain &= ~pugi::parse_escapes;
+      if (original.find('\r') == std::string_view::npos) plain &= ~pugi::parse_eol;
+      parsed = doc.load_buffer_inplace(buffer.data(), buffer.size(), plain, pugi::encoding_utf8);
     }
   }
   if (parsed.status == pugi::status_out_of_memory) throw std::bad_alloc();
