@@ -34,7 +34,8 @@ struct ImportResult {
 // ever declared, fetched or expanded; a file larger than kMaxProjectXmlBytes is refused unread.
 ImportResult importProjectXml(std::string_view bytes, const ImportRequest& request,
                               const SessionState& configuration);
-// The same, parsing the bytes in place (they are changed): no copy of the file is made.
+// The same, parsing the bytes in place (they are changed): no copy of the file is made. The
+// bytes are a string handed over, or any buffer the caller keeps until the result is back.
 ImportResult importProjectXml(std::string&& bytes, const ImportRequest& request,
                               const SessionState& configuration);
 ImportResult importProjectXmlInPlace(std::span<char> bytes, const ImportRequest& request,

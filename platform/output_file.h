@@ -58,10 +58,8 @@ int writeStandardOutput(std::string_view bytes);
 // their room is not filled with zeros first only to be overwritten by the file.
 class HostFileBytes {
  public:
-  char* data() { return bytes_.get(); }
   std::size_t size() const { return size_; }
   std::span<char> span() { return {bytes_.get(), size_}; }
-  std::string_view view() const { return {bytes_.get(), size_}; }
 
  private:
   friend int readHostFile(const std::string&, std::uintmax_t, HostFileBytes&, std::uintmax_t&, std::size_t);
