@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -282,9 +281,12 @@ void sayHowToSetUp(const Invocation& inv) {
   if (!missing.empty()) std::fputs(setUpNote(inv.program, missing).c_str(), stderr);
 }
 
+// Through the C library's standard output, as the streams of <iostream> would write it: a
+// program that includes <iostream> builds the standard streams and their locale at every start,
+// some forty thousand instructions and a dozen pages before main for every command.
 int printOut(const std::string& text) {
-  std::cout << text << std::flush;
-  return std::cout ? status::ok : status::outputFailed;
+  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  return std::fflush(stdout) == 0 && written ? status::ok : status::outputFailed;
 }
 
 }  // namespace

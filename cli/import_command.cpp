@@ -120,7 +120,7 @@ int runImportCommand(const Invocation& inv) {
   request.resourceName = resources;
 
   // The plan is read whole, and only when it is not too large to be one.
-  std::string bytes;
+  HostFileBytes bytes;
   std::uintmax_t size = 0;
   if (const int e = readHostFile(file, exchange::kMaxProjectXmlBytes, bytes, size, 4); e != 0) {
     if (e == EFBIG) {
@@ -132,7 +132,7 @@ int runImportCommand(const Invocation& inv) {
     return status::fileMissing;
   }
 
-  exchange::ImportResult result = exchange::importProjectXml(std::move(bytes), request, configuration);
+  exchange::ImportResult result = exchange::importProjectXmlInPlace(bytes.span(), request, configuration);
   if (result.failed()) {
     complain(inv, file + ": " + result.message);
     return result.status;

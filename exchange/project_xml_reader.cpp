@@ -158,22 +158,25 @@ class ElementNames {
  public:
   static constexpr std::size_t kCapacity = 192;
   explicit ElementNames(const std::vector<std::string_view>& names) {
+    slots_.fill(-1);
     for (std::string_view n : names) {
       if (n.empty() || id(n) >= 0) continue;
       if (n.find(':') != std::string_view::npos) throw std::logic_error("an element name of the reader's table has a prefix");
       if (count_ == kCapacity) throw std::logic_error("too many element names for the reader's table");
       std::size_t slot = hash(n) & kMask;
-      while (slots_[slot].id >= 0) slot = (slot + 1) & kMask;
-      slots_[slot] = {n, static_cast<int>(count_++)};
+      while (slots_[slot] >= 0) slot = (slot + 1) & kMask;
+      slots_[slot] = static_cast<std::int16_t>(count_);
+      names_[count_++] = n;
     }
   }
   // The name's number, or -1 for a name the reader never looks for.
   int id(std::string_view name) const {
     if (name.empty()) return -1;
     for (std::size_t slot = hash(name) & kMask;; slot = (slot + 1) & kMask) {
-      const Slot& s = slots_[slot];
-      if (s.id < 0) return -1;
-      if (s.name.size() == name.size() && std::memcmp(s.name.data(), name.data(), name.size()) == 0) return s.id;
+      const int at = slots_[slot];
+      if (at < 0) return -1;
+      const std::string_view s = names_[static_cast<std::size_t>(at)];
+      if (s.size() == name.size() && std::memcmp(s.data(), name.data(), name.size()) == 0) return at;
     }
   }
   // The number of an element's name (`full`, as the file has it), without its namespace prefix
@@ -194,11 +197,11 @@ class ElementNames {
     const std::size_t size = n.size();
     return (size << 5) ^ c[0] ^ (std::size_t{c[size / 2]} << 2) ^ (std::size_t{c[size - 1]} << 4);
   }
-  struct Slot {
-    std::string_view name;
-    int id = -1;
-  };
-  std::array<Slot, kSlots> slots_{};
+  // The slots hold the numbers of the names (-1: free) and the names are kept apart, in the
+  // order of their numbers: some 5 KB, two pages of memory where slots holding the names
+  // themselves took six.
+  std::array<std::int16_t, kSlots> slots_;
+  std::array<std::string_view, kCapacity> names_{};
   std::size_t count_ = 0;
 };
 const ElementNames& elementNames();  // the names of the task table and the few others read
@@ -1119,8 +1122,8 @@ void linksOf(Reader& r, std::size_t i, const std::vector<Incoming>& tasks, const
 }
 
 // `buffer`: the file's bytes, which the parser may use as its own (they are changed).
-ImportResult importChecked(std::string& buffer, const ImportRequest& request, const SessionState& configuration) {
-  const std::string_view original = buffer;
+ImportResult importChecked(std::span<char> buffer, const ImportRequest& request, const SessionState& configuration) {
+  const std::string_view original(buffer.data(), buffer.size());
   ImportResult result;
   auto refuse = [&](std::string message) {
     result.status = kBadData;
@@ -1175,8 +1178,14 @@ ImportResult importChecked(std::string& buffer, const ImportRequest& request, co
                       ") were each replaced by the replacement character, stored as '?'");
       parsed = doc.load_buffer_inplace(repaired.data(), repaired.size(), options, pugi::encoding_utf8);
     } else {
-      // The text as it came is the parser's buffer: no copy of it is made.
-      parsed = doc.load_buffer_inplace(buffer.data(), buffer.size(), options, pugi::encoding_utf8);
+      // The text as it came is the parser's buffer: no copy of it is made. A text without an
+      // '&' has no references to replace, and one without a carriage return no line ends to
+      // change: the parser is then spared looking for them in every text (the tree is the same;
+      // nearly every plan of another tool is such a text).
+      unsigned plain = options;
+      if (original.find('&') == std::string_view::npos) plain &= ~pugi::parse_escapes;
+      if (original.find('\r') == std::string_view::npos) plain &= ~pugi::parse_eol;
+      parsed = doc.load_buffer_inplace(buffer.data(), buffer.size(), plain, pugi::encoding_utf8);
     }
   }
   if (parsed.status == pugi::status_out_of_memory) throw std::bad_alloc();
@@ -1197,9 +1206,10 @@ ImportResult importChecked(std::string& buffer, const ImportRequest& request, co
   }
 
   // Counted and refused before anything is built.
-  // The task indexes and the tables of UIDs are released together at the end of the import.
-  std::pmr::monotonic_buffer_resource arena;
-  const Counts counts = countPlan(p, &arena);
+  // The task indexes are released together once the tasks are read; the tables of UIDs
+  // together at the end of the import.
+  std::pmr::monotonic_buffer_resource indexes, arena;
+  Counts counts = countPlan(p, &indexes);
   if (counts.tasks > static_cast<std::size_t>(kMaxTasks))
     return refuse(std::to_string(counts.tasks) + " tasks: the package holds at most " + std::to_string(kMaxTasks) +
                   " in a project");
@@ -1250,6 +1260,10 @@ ImportResult importChecked(std::string& buffer, const ImportRequest& request, co
 
   std::vector<Summary> summaries;
   std::vector<Incoming> tasks = readTasks(r, counts.taskIndex, summaries);
+  // Their room is handed back before the files are made, which take it again: the import's
+  // memory stays within the large pages made for it (see readHostFile).
+  std::vector<ChildIndex>().swap(counts.taskIndex);
+  indexes.release();
   if (result.status != 0) return refuse(result.message);
   if (static_cast<int>(tasks.size()) > kMaxTasks)
     return refuse(std::to_string(tasks.size()) + " tasks: the package holds at most " + std::to_string(kMaxTasks) +
@@ -1517,6 +1531,11 @@ ImportResult importProjectXml(std::string_view bytes, const ImportRequest& reque
 }
 
 ImportResult importProjectXml(std::string&& bytes, const ImportRequest& request, const SessionState& configuration) {
+  return importProjectXmlInPlace(bytes, request, configuration);
+}
+
+ImportResult importProjectXmlInPlace(std::span<char> bytes, const ImportRequest& request,
+                                     const SessionState& configuration) {
   try {
     return importChecked(bytes, request, configuration);
   } catch (const std::bad_alloc&) {

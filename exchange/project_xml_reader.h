@@ -2,6 +2,7 @@
 // Project XML in: a plan from another tool made into a new project of the package (definition
 // and task file), and its calendar and resource list when asked. What the package cannot hold
 // is reported, one line each; nothing is dropped without a line.
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,8 +34,11 @@ struct ImportResult {
 // ever declared, fetched or expanded; a file larger than kMaxProjectXmlBytes is refused unread.
 ImportResult importProjectXml(std::string_view bytes, const ImportRequest& request,
                               const SessionState& configuration);
-// The same, parsing the bytes in place (they are changed): no copy of the file is made.
+// The same, parsing the bytes in place (they are changed): no copy of the file is made. The
+// bytes are a string handed over, or any buffer the caller keeps until the result is back.
 ImportResult importProjectXml(std::string&& bytes, const ImportRequest& request,
                               const SessionState& configuration);
+ImportResult importProjectXmlInPlace(std::span<char> bytes, const ImportRequest& request,
+                                     const SessionState& configuration);
 
 }  // namespace kv6::exchange

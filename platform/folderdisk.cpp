@@ -157,9 +157,14 @@ int FolderDisk::readFile(std::string_view path, std::string& bytes) {
     ::close(fd);
     return err::fileNotFound;  // a folder, a named pipe or a device is not a file of the package
   }
-  char buf[65536];
+  // Straight into the string: room for the size the file has and a byte more, so that its end
+  // is seen without a buffer of its own (64 KB of stack, two pages faulted in); a file that
+  // grows while it is read is read on.
+  bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
+  std::size_t got = 0;
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (got == bytes.size()) bytes.resize(std::max<std::size_t>(2 * got, 4096));
+    ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       int e = diskErrorOf(errno);
@@ -168,8 +173,9 @@ int FolderDisk::readFile(std::string_view path, std::string& bytes) {
       return e;
     }
     if (n == 0) break;
-    bytes.append(buf, static_cast<std::size_t>(n));
+    got += static_cast<std::size_t>(n);
   }
+  bytes.resize(got);
   ::close(fd);
   return err::ok;
 }

@@ -165,7 +165,7 @@ int writeStandardOutput(std::string_view bytes) {
   return writeAllTo(STDOUT_FILENO, bytes);
 }
 
-int readHostFile(const std::string& hostPath, std::uintmax_t maxBytes, std::string& bytes,
+int readHostFile(const std::string& hostPath, std::uintmax_t maxBytes, HostFileBytes& bytes,
                  std::uintmax_t& size, std::size_t workPerByte) {
   const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno;
@@ -179,13 +179,14 @@ int readHostFile(const std::string& hostPath, std::uintmax_t maxBytes, std::stri
     if (size > maxBytes) e = EFBIG;
   }
   if (e == 0) {
-    // Read straight into the string, at the size the file has; a file that grows while it is
-    // read is read on (in steps) and still held to the bound.
+    // Read straight into room of the size the file has, left as it is until the file fills it;
+    // a file that grows while it is read is read on (in steps) and still held to the bound.
     if (workPerByte > 0) reserveLargePageHeap(static_cast<std::size_t>(size) * workPerByte);
-    bytes.resize(static_cast<std::size_t>(size));
+    std::size_t room = static_cast<std::size_t>(size);
+    std::unique_ptr<char[]> held = std::make_unique_for_overwrite<char[]>(room);
     std::size_t got = 0;
     for (;;) {
-      if (got == bytes.size()) {
+      if (got == room) {
         char probe[4096];
         const ssize_t n = ::read(fd, probe, sizeof probe);
         if (n < 0 && errno == EINTR) continue;
@@ -194,10 +195,15 @@ int readHostFile(const std::string& hostPath, std::uintmax_t maxBytes, std::stri
           break;
         }
         if (n == 0) break;
-        bytes.append(probe, static_cast<std::size_t>(n));
-        got = bytes.size();
+        // The file grew: room for as much again as it holds now.
+        room = std::max(2 * room, got + static_cast<std::size_t>(n));
+        std::unique_ptr<char[]> larger = std::make_unique_for_overwrite<char[]>(room);
+        std::copy_n(held.get(), got, larger.get());
+        held = std::move(larger);
+        std::copy_n(probe, static_cast<std::size_t>(n), held.get() + got);
+        got += static_cast<std::size_t>(n);
       } else {
-        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        const ssize_t n = ::read(fd, held.get() + got, room - got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
           e = errno;
@@ -212,7 +218,8 @@ int readHostFile(const std::string& hostPath, std::uintmax_t maxBytes, std::stri
         break;
       }
     }
-    bytes.resize(got);
+    bytes.bytes_ = std::move(held);
+    bytes.size_ = got;
   }
   ::close(fd);
   return e;

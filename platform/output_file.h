@@ -2,6 +2,8 @@
 // A finished result written outside the package's drives: to a host file, all or nothing, or
 // to standard output; and a whole host file read in (a plan to import).
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -52,13 +54,26 @@ int writeHostFileWhole(const std::string& hostPath, std::string_view bytes);
 // not the end of the process).
 int writeStandardOutput(std::string_view bytes);
 
+// The bytes of a host file as read: in memory of their own rather than in a string, so that
+// their room is not filled with zeros first only to be overwritten by the file.
+class HostFileBytes {
+ public:
+  std::size_t size() const { return size_; }
+  std::span<char> span() { return {bytes_.get(), size_}; }
+
+ private:
+  friend int readHostFile(const std::string&, std::uintmax_t, HostFileBytes&, std::uintmax_t&, std::size_t);
+  std::unique_ptr<char[]> bytes_;
+  std::size_t size_ = 0;
+};
+
 // Reads the whole of the host file `hostPath` (a path of the system, relative to the current
 // folder) into `bytes`, when it is a regular file of at most `maxBytes` bytes. Returns 0; the
 // errno value of the step that failed (ENOENT, EACCES, EISDIR for a folder, EINVAL for what is
 // not a file); or EFBIG when it is larger, with its size in `size`. With `workPerByte`, room
 // for that many bytes of work per byte of the file is first made on the heap in large pages
 // (reserveLargePageHeap), and the file's text is the first thing held there.
-int readHostFile(const std::string& hostPath, std::uintmax_t maxBytes, std::string& bytes,
+int readHostFile(const std::string& hostPath, std::uintmax_t maxBytes, HostFileBytes& bytes,
                  std::uintmax_t& size, std::size_t workPerByte = 0);
 
 }  // namespace kv6

@@ -496,6 +496,44 @@ TEST(ImportBytes, InPlaceAndCopiedReadingsAgreeAndTheCountsAreExact) {
   EXPECT_EQ(r.reports.front(), "the file is ISO-8859-1 (Latin-1); it was read converted to UTF-8");
 }
 
+// Character references and carriage returns are read as the format means them, whether or not
+// the rest of the file has any: a reference stands for its character, and a CR LF line end, in
+// a text or between elements, is one line end as LF alone is.
+TEST(ImportBytes, ReferencesAndCarriageReturnsAreReadAsTheTextTheyStandFor) {
+  auto plan = [](const std::string& lineEnd, const std::string& first, const std::string& third) {
+    return "<Project xmlns=\"http://schemas.microsoft.com/project\">" + lineEnd +
+           "<StartDate>1986-01-06T08:00:00</StartDate>" + lineEnd + "<Tasks>" + lineEnd +
+           "<Task><UID>1</UID><ID>1</ID><Name>" + first + "</Name></Task>" + lineEnd +
+           "<Task><UID>2</UID><ID>2</ID><Name>two" + lineEnd + "lines</Name></Task>" + lineEnd +
+           "<Task><UID>3</UID><ID>3</ID><Name>" + third + "</Name></Task>" + lineEnd + "</Tasks></Project>" + lineEnd;
+  };
+  auto description = [](const ImportResult& r, int task) {
+    EXPECT_EQ(r.files.size(), 2u);  // the task file, then the definition
+    if (r.files.size() != 2u || r.files[0].second.size() < static_cast<std::size_t>(task) * 122) return std::string();
+    return decodeTaskRecord(std::string_view(r.files[0].second).substr((task - 1) * 122u, 122), false).description;
+  };
+  const ImportRequest request{"B:TEXTS.KVP", "", ""};
+  const ImportResult plain = importProjectXml(plan("\n", "R and D", "caf\xC3\xA9"), request, SessionState{});
+  ASSERT_EQ(plain.status, 0) << plain.message;
+  EXPECT_EQ(description(plain, 1), "R and D");
+  const struct {
+    const char* what;
+    std::string lineEnd, first, third, firstStored;
+  } cases[] = {
+      {"references, LF", "\n", "R &amp; D &lt;1&gt;", "caf&#233;", "R & D <1>"},
+      {"no reference, CR LF", "\r\n", "R and D", "caf\xC3\xA9", "R and D"},
+      {"references, CR LF", "\r\n", "R &amp; D", "caf&#xE9;", "R & D"},
+  };
+  for (const auto& c : cases) {
+    const ImportResult r = importProjectXml(plan(c.lineEnd, c.first, c.third), request, SessionState{});
+    ASSERT_EQ(r.status, 0) << c.what << ": " << r.message;
+    EXPECT_EQ(description(r, 1), c.firstStored) << c.what;
+    EXPECT_EQ(description(r, 2), description(plain, 2)) << c.what;  // one line end, as LF alone
+    EXPECT_EQ(description(r, 3), description(plain, 3)) << c.what;  // the reference is the character
+    EXPECT_EQ(r.reports, plain.reports) << c.what;
+  }
+}
+
 // A link's elements are found by their local names, whatever prefix they carry, in a file that
 // declares prefixes; in a file that declares none a prefixed name is a name of its own, and the
 // link has no predecessor the plan holds.
