@@ -203,24 +203,14 @@ std::vector<fs::path> foldersOf(const std::vector<fs::path>& files) {
   return dirs;
 }
 
-// The path of `p` from `root` as the journal names it: both as the system resolves them, links
-// followed (fs::relative). Below a root that is absolute and normal, a path whose every part
-// below the root is there and is not a link resolves to the root's resolution followed by those
-// parts, so its lexical path from the root is that answer: one lstat for each of those parts
-// instead of a readlink for each part of both paths. Anything else is resolved in full.
+// The journal names each file by its path below the package's folder as the disk spells it,
+// lexically: a drive folder or a file that is a link is named, not followed, so that the
+// recovery goes the same way through it (a path resolved through the link would lead out of
+// the folder, and a journal naming such a path is not one the recovery follows).
 std::string relativeText(const fs::path& p, const fs::path& root) {
-  if (p.is_absolute() && root.is_absolute() && p == p.lexically_normal() && root == root.lexically_normal()) {
-    const fs::path below = p.lexically_relative(root);
-    bool plain = !below.empty() && below != ".";
-    fs::path at = root;
-    for (auto part = below.begin(); plain && part != below.end(); ++part) {
-      at /= *part;
-      struct stat st{};
-      plain = !part->empty() && *part != ".." && ::lstat(at.c_str(), &st) == 0 && !S_ISLNK(st.st_mode);
-    }
-    if (plain) return below.generic_string();
-  }
-  return fs::relative(p, root).generic_string();
+  fs::path folder = root.lexically_normal();
+  if (!folder.has_filename()) folder = folder.parent_path();  // "/plans/" is "/plans"
+  return p.lexically_normal().lexically_relative(folder).generic_string();
 }
 
 }  // namespace

@@ -226,6 +226,41 @@ TEST_F(CrashSteps, PairDeleteKilledAtEveryStepLeavesBothFilesOrNeither) {
   everyStep("delete", full());
 }
 
+// Drive B: as a link to a folder elsewhere (data kept on another disk): a save killed at any
+// step is finished or undone at the next start through the link, as in a plain folder.
+TEST_F(CrashSteps, ASaveKilledInADriveFolderThatIsALinkIsFinishedOrUndoneThroughTheLink) {
+  auto linked = [&](const std::string& name) {
+    const fs::path folder = freshCopy(name);
+    const fs::path away = base_.path() / (name + "-drive-b");
+    fs::remove_all(away);
+    fs::rename(folder / "B", away);
+    fs::create_directory_symlink(away, folder / "B");
+    return std::make_pair(folder, away);
+  };
+  const Tree before = treeOf(prepared_ / "B");
+  const auto [clean, cleanAway] = linked("linked-clean");
+  const int steps = runHelper(clean, "save", 0).steps;
+  const Tree after = treeOf(cleanAway);
+  ASSERT_NE(before, after);
+  ASSERT_GT(steps, 0);
+  int forward = 0;
+  for (int n = 1; n <= steps; ++n) {
+    SCOPED_TRACE("killed before step " + std::to_string(n));
+    const auto [folder, away] = linked("linked");
+    ASSERT_TRUE(runHelper(folder, "save", n).killed);
+    const RunResult start = runHelper(folder, "start", 0);
+    EXPECT_EQ(start.row24.find("ERROR-051"), std::string::npos) << start.row24;
+    Tree end = treeOf(away);
+    end.erase("KV6.LCK");
+    Tree old = before, saved = after;
+    old.erase("KV6.LCK");
+    saved.erase("KV6.LCK");
+    EXPECT_TRUE(end == old || end == saved) << "neither the old nor the new pair:" << names(end);
+    forward += end == saved;
+  }
+  EXPECT_GT(forward, 0) << "no kill fell past the commit point";
+}
+
 // The sample project with two baselines beside its pair.
 class CrashStepsWithBaselines : public CrashSteps {
  protected:
