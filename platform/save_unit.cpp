@@ -322,18 +322,19 @@ int FolderDisk::commitChanges(std::vector<Change>& changes) {
   // record locks): this unit does not go past it.
   if (present(journal) || present(journalDir / std::string(kUndoJournal)))
     return removeTemporaries(), err::fileExists;
-  std::ostringstream text;
-  text << kJournalHead << '\n';
-  for (const Change& c : changes)
-    text << static_cast<char>(c.kind) << '\t' << (c.hadOld ? 1 : 0) << '\t'
-         << relativeText(c.target, root_) << '\t'
-         << (c.temp.empty() ? "-" : relativeText(c.temp, root_)) << '\t'
-         << (c.backup.empty() ? "-" : relativeText(c.backup, root_)) << '\n';
-  text << kJournalEnd << '\n';
+  std::string text = std::string(kJournalHead) + '\n';
+  for (const Change& c : changes) {
+    text += static_cast<char>(c.kind);
+    text += c.hadOld ? "\t1\t" : "\t0\t";
+    text += relativeText(c.target, root_) + '\t';
+    text += (c.temp.empty() ? "-" : relativeText(c.temp, root_)) + '\t';
+    text += (c.backup.empty() ? "-" : relativeText(c.backup, root_)) + '\n';
+  }
+  text += std::string(kJournalEnd) + '\n';
   const fs::path journalNew = journalDir / std::string(kJournalNew);
   // A journal begun by a unit killed before its commit point (this unit holds the folder).
   if (!saving.empty() && present(journalNew)) ::unlink(journalNew.c_str());
-  int e = stepWrite(journalNew, text.str(), 0666);
+  int e = stepWrite(journalNew, text, 0666);
   if (!e) e = stepRename(journalNew, journal);
   if (!e) e = stepSyncFolder(journalDir);
   if (e) {
