@@ -132,7 +132,13 @@ EditClaim FolderDisk::lockForEditing(std::string_view path) {
     case LockOutcome::held: claim.lock = std::make_shared<HeldLock>(locks, byte); break;
     case LockOutcome::busy: claim.access = EditClaim::Access::openElsewhere; break;
     case LockOutcome::unsupported: claim.access = EditClaim::Access::unguarded; break;
-    case LockOutcome::noLockFile: break;  // a folder this copy may not change: it saves nothing
+    case LockOutcome::noLockFile:
+      // A folder this copy may not change saves nothing, and needs no claim. One it may change
+      // whose lock file it cannot open for writing (another user's, made before such files
+      // were made as writable as their folder) edits unguarded, and is told so.
+      if (::access(host->parent_path().c_str(), W_OK) == 0)
+        claim.access = EditClaim::Access::unguarded;
+      break;
   }
   return claim;
 }

@@ -91,6 +91,18 @@ TEST(LockFile, IsAsWritableForTheOthersAsItsFolder) {
   ::umask(umaskBefore);
 }
 
+// A lock file this copy cannot open for writing in a folder it may change (another user's
+// KV6.LCK; here a folder holds its name, since the tests may run as root): the claim is
+// unguarded, so that the copy is told that a second copy will not be told, not left to edit
+// in silence.
+TEST(LockFile, OneThisCopyCannotOpenInAFolderItMayChangeLeavesTheClaimUnguarded) {
+  TempDir dir;
+  dir.put("B/HOUSE.KVP", "definition");
+  std::filesystem::create_directories(dir.path() / "B" / std::string(kLockFileName));
+  FolderDisk disk{dir.path()};
+  EXPECT_EQ(disk.lockForEditing("B:HOUSE.KVP").access, EditClaim::Access::unguarded);
+}
+
 TEST(EditLockByte, NamesOfOneFolderGetTheirOwnByteWhateverTheirCase) {
   EXPECT_EQ(editLockByte("HOUSE.KVP"), editLockByte("house.kvp"));
   EXPECT_NE(editLockByte("HOUSE.KVP"), editLockByte("HOUSE.KVT"));
