@@ -126,11 +126,13 @@ void runProjectDefinition(Runtime& rt) {
   s.projectName = form.value(1);
   s.projectLeader = form.value(2);
   s.startDate = form.value(3);
-  s.calendarFile = form.value(4);
-  s.resourceFile = form.value(5);
+  // Blanks typed into a file name are not part of it: the files are found, and the definition
+  // keeps them, under the names without blanks (as the field checks looked them up).
+  s.calendarFile = withoutBlanks(form.value(4));
+  s.resourceFile = withoutBlanks(form.value(5));
   s.timeScale = form.value(6);
   s.criticalPath = form.value(7);
-  s.quickPrintReport = form.value(8);
+  s.quickPrintReport = withoutBlanks(form.value(8));
   s.definitionChanged = form.formChanged == 1 ? 1 : 0;
   launchScheduler(rt);
 }

@@ -2,6 +2,7 @@
 
 #include "common/demo_playback.h"
 #include "common/edited_file.h"
+#include "common/file_chooser.h"
 #include "common/forms.h"
 #include "common/frame.h"
 #include "common/keyboard.h"
@@ -131,7 +132,8 @@ void saveCommand(Scheduler& s) {
   bool failed = false;
   while (editUntilAccepted(form)) {
     s.rt.saveFailed = false;
-    const std::string path = form.value(2) + ":" + form.value(3) + ".KVP";
+    // Blanks typed into the name are not part of it, as in every file name field.
+    const std::string path = form.value(2) + ":" + withoutBlanks(form.value(3)) + ".KVP";
     if (!maySaveAt(s, path)) {
       // Refused, not failed: the form stays for another name, or ESC keeps the edits unsaved.
       s.setRole(Role::normal);

@@ -345,6 +345,27 @@ TEST(ProjectDefinition, OlderResourceFileLaunchesOnceSavedByTheResourceDefinitio
   EXPECT_EQ(h.session.resourceCosts[1], "35");
 }
 
+// Blanks typed into the file names of the form are not part of the names: the calendar,
+// resource list and quick-print report are found and kept under the names without them.
+TEST(ProjectDefinition, FileNamesTypedWithBlanksAreUsedWithoutThem) {
+  AtProjects h;
+  h.install("B/CALENDAR.KVC", "B:MYCAL.KVC");
+  h.putReportToFile("B:HOUSE.TXT");  // B:QUICK.KVS
+  h.session.calendarStale = 1;
+  h.keys.type("4\rNEWONE\r");
+  h.tabs(3);
+  h.keys.type("my cal    ");  // fills the field: on to the resource file name
+  h.keys.type("RE SOURCE ");
+  h.tabs(2);
+  h.keys.type(" QU ICK\r");
+  ASSERT_TRUE(h.runToScheduler()) << h.screenText();
+  EXPECT_EQ(h.session.calendarFile, "MYCAL");
+  EXPECT_EQ(h.session.resourceFile, "RESOURCE");
+  EXPECT_EQ(h.session.quickPrintReport, "QUICK");
+  EXPECT_EQ(h.session.resourceCodes[1], "CARP");
+  EXPECT_EQ(h.session.projectCalendar[1], dateCode(12, 22, 86));
+}
+
 TEST(ProjectDefinition, EscapeOnTheFormReturnsToTheMenu) {
   AtProjects h;
   h.keys.type("4\rNEWONE\r");

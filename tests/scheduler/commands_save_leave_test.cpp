@@ -254,6 +254,22 @@ TEST(Save, FormDefaultsAndACopyUnderAnotherName) {
   EXPECT_AT(copy, 21, 40, "TEST    ") << "the next save offers the project's own name";
 }
 
+// Blanks typed into the save name are not part of it: "MY PROJ" saves MYPROJ, and " TE ST"
+// is the project's own name, saved as the project itself.
+TEST(Save, BlanksTypedInTheNameAreLeftOut) {
+  SchedulerRig copy;
+  copy.useTasks(*SchedulerRig::independentTasks(2));
+  copy.run("A\rNew\rS\rMY PROJ\r");
+  EXPECT_TRUE(copy.h.hasFile("B:MYPROJ.KVP")) << copy.h.messageLine();
+  EXPECT_EQ(copy.savedTasks("B:MYPROJ.KVT").size(), 3u);
+
+  SchedulerRig own;
+  own.useTasks(*SchedulerRig::independentTasks(2));
+  own.run("A\rNew\rS\r TE ST\r");
+  EXPECT_EQ(own.savedTasks("B:TEST.KVT").size(), 3u) << own.h.messageLine();
+  EXPECT_EQ(own.h.session.projectFile, "B:TEST.KVP");
+}
+
 // A copy under another name is not a save of the project: every way out still asks about the
 // edits, and the session still describes the project's own files, so that the quick print and
 // the scheduler started again after it read the project's task file in its own (older) layout.
