@@ -15,6 +15,8 @@
 #include "common/numbers.h"
 #include "common/project_file.h"
 #include "scheduler/critical_path.h"
+#include "platform/keys.h"
+#include "tests/scheduler/scheduler_rig.h"
 #include "tests/scheduler/task_table_fixture.h"
 #include "tests/support/harness.h"
 
@@ -356,6 +358,44 @@ TEST(ScheduleReference, LoadedProjectsWithLinkTasks) {
     if (HasFailure()) return;
   }
   EXPECT_GT(linkTasksChecked, 100);
+}
+
+
+// The scheduler itself: a random project opened, scheduled at start and saved. The saved task
+// records carry the reference's float codes and early starts, and the definition file the
+// project length (latest finish - 1) and the weighted percent complete.
+TEST(ScheduleReference, SavedBySchedulerWithLengthAndPercentComplete) {
+  std::mt19937 rng(861201);
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE("project " + std::to_string(round));
+    test::SchedulerRig rig;
+    RefSchedule ref = randomNetwork(rng, 5 + static_cast<int>(rng() % 80), 40);
+    rig.useTasks(*tableOf(ref));
+    referenceSchedule(ref, rig.h.session.periodCount);
+    rig.type("S\r\r");
+    rig.press(scan::F10);
+    ASSERT_EQ(rig.run(), "KV6S");
+
+    const std::vector<TaskRecord> saved = rig.savedTasks();
+    ASSERT_EQ(saved.size(), ref.tasks.size());
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+      SCOPED_TRACE("task " + std::to_string(ref.tasks[i].number));
+      EXPECT_EQ(saved[i].taskNumber, ref.tasks[i].number);
+      EXPECT_EQ(saved[i].floatCode, ref.tasks[i].fc);
+      EXPECT_EQ(saved[i].earlyStart, ref.tasks[i].es);
+    }
+    float weighted = 0;
+    float total = 0;
+    for (const RefTask& r : ref.tasks) {
+      weighted += static_cast<float>(r.percentDone) * r.duration;
+      total += r.duration;
+    }
+    bool wrongFile = false;
+    const ProjectDefinition d = parseProjectDefinition(rig.h.readFile("B:TEST.KVP"), wrongFile);
+    ASSERT_FALSE(wrongFile);
+    EXPECT_EQ(d.projectLength, numberText(std::max(0.0f, ref.latestFinish - 1.0f)));
+    EXPECT_EQ(d.percentComplete, numberText(total == 0 ? 0.0f : std::floor(weighted / total)));
+  }
 }
 
 }  // namespace
