@@ -35,6 +35,9 @@ struct RefTask {
   float es = 0;
   int fc = 0;
   bool fixed = false;
+  // Smallest slack to a successor without a fixed start, smallest gap to one with it.
+  float otherSlack = 1e30f;
+  float fixedGap = 1e30f;
 };
 
 struct RefSchedule {
@@ -54,6 +57,9 @@ int upToWhole(float x) {
 }
 
 // The rules as written: forward pass, zero float marked 9998, backward pass, whole parts.
+// Rule d gives a predecessor the gap before a fixed start only up to its slack to its other
+// successors (the gap to another fixed start, the slack to a successor without one): the float
+// it is given is how far it can slip without delaying any successor.
 void referenceSchedule(RefSchedule& s, int periodCount) {
   std::vector<int> at(kTaskSlots + 1, -1);  // task number -> index in s.tasks
   for (std::size_t i = 0; i < s.tasks.size(); ++i) at[s.tasks[i].number] = static_cast<int>(i);
@@ -67,6 +73,8 @@ void referenceSchedule(RefSchedule& s, int periodCount) {
     t.es = 1;
     t.fc = 9999;
     t.fixed = false;
+    t.otherSlack = 1e30f;
+    t.fixedGap = 1e30f;
     const bool finished = t.finishPeriod != 0;
     if (finished) {
       t.es = t.finishPeriod - t.duration;
@@ -77,17 +85,23 @@ void referenceSchedule(RefSchedule& s, int periodCount) {
         if (t.es < f) t.es = f;
       }
     }
+    const bool willBeFixed = !finished && static_cast<float>(t.startPeriod) > t.es;
     for (int q : t.deps) {
       RefTask& d = task(q);
       const float slack = t.es - ef(d);
       if (static_cast<float>(d.fc) > slack) d.fc = nearestWhole(slack);
       if (d.fc < 0) d.fc = 0;
+      if (!willBeFixed) d.otherSlack = std::min(d.otherSlack, slack);
     }
     if (!finished && static_cast<float>(t.startPeriod) > t.es) {
       t.es = static_cast<float>(t.startPeriod);
       t.fixed = true;
     }
     if (!finished) t.es = t.es + static_cast<float>(t.offset);
+    for (int q : t.deps) {
+      RefTask& d = task(q);
+      if (t.fixed) d.fixedGap = std::min(d.fixedGap, t.es - ef(d));
+    }
     float f = ef(t);
     if (f > s.latestFinish) s.latestFinish = f;
     if (f > static_cast<float>(periodCount)) {
@@ -110,7 +124,10 @@ void referenceSchedule(RefSchedule& s, int periodCount) {
       }
       if (d.fc == 9998 && ef(t) == s.projectEnd && ef(d) == t.es) d.fc = 0;
       if (t.fixed && tCritical && ef(d) == t.es) d.fc = 0;
-      if (t.fixed && d.fc >= 9998 && ef(d) < t.es) d.fc = nearestWhole(t.es - ef(d));
+      if (t.fixed && d.fc >= 9998 && ef(d) < t.es) {
+        const int limited = nearestWhole(std::min(d.fixedGap, d.otherSlack));
+        if (limited > 0) d.fc = limited;
+      }
     }
   }
   s.endPeriod = upToWhole(s.projectEnd);

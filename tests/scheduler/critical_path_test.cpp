@@ -78,6 +78,23 @@ const std::vector<ScheduleCase> kScheduleCases = {
      {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}, {10, 2},
       {11, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 8}}, 400,
      {{1, 1, 1}, {9, 1, 1}, {10, 1, 5}, {11, 8, 9997, true}}, 9, 9, 9, 9, false},
+    // A fixed start gives a predecessor float only up to its slack to its other successors:
+    // task 1 meets task 2, which ends the project, so it stays critical in either order.
+    {"a fixed-start successor leaves a predecessor critical that meets a critical successor",
+     {{1, 2}, {2, 10, {1}}, {3, 1, {1}, 6}}, 400,
+     {{1, 1, 0}, {2, 3, 9997}, {3, 6, 9999, true}}, 13, 13, 13, 13, false},
+    {"the same with the fixed-start successor listed first",
+     {{1, 2}, {3, 1, {1}, 6}, {2, 10, {1}}}, 400,
+     {{1, 1, 0}, {3, 6, 9999, true}, {2, 3, 9997}}, 13, 13, 13, 13, false},
+    {"a predecessor's float before a later fixed start is limited by its slack to another successor",
+     {{1, 2}, {2, 1, {1}}, {3, 1, {1}, 7}, {4, 10, {2}}}, 400,
+     {{1, 1, 0}, {2, 3, 0}, {3, 7, 9999, true}, {4, 4, 9997}}, 14, 14, 14, 14, false},
+    {"two fixed-start successors: the smaller gap, in either order",
+     {{1, 2}, {2, 1, {1}, 8}, {3, 1, {1}, 5}}, 400,
+     {{1, 1, 2}, {2, 8, 9997, true}, {3, 5, 9999, true}}, 9, 9, 9, 9, false},
+    {"two fixed-start successors listed the other way round",
+     {{1, 2}, {3, 1, {1}, 5}, {2, 1, {1}, 8}}, 400,
+     {{1, 1, 2}, {3, 5, 9999, true}, {2, 8, 9997, true}}, 9, 9, 9, 9, false},
 };
 
 TEST(ComputeSchedule, EdgeCaseTable) {
