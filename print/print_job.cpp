@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "common/calendar.h"
 #include "common/calendar_file.h"
 #include "common/colours.h"
 #include "common/datafile.h"
@@ -28,11 +29,6 @@ namespace kv6::print {
 namespace {
 
 constexpr int kTransferItems = 9;
-
-// A monthly project starts on the first day of its month.
-void monthStartDay(SessionState& s) {
-  if (s.timeScale == "M" && s.startDate.size() >= 4) s.startDate.replace(2, 2, "01");
-}
 
 BellFn bell(PrintRun& run) { return sessionBell(run.machine, run.session); }
 
@@ -233,7 +229,7 @@ void readProjectFiles(PrintRun& run) {
     const std::string quickPrint = s.quickPrintReport;
     storeProjectDefinition(read.definition, s);
     s.quickPrintReport = quickPrint;
-    monthStartDay(s);
+    alignStartToScale(s);  // a monthly project starts on the 1st
   }
   readCalendar(run);
   readResources(run);
@@ -499,7 +495,7 @@ void printJobList(PrintRun& run, const JobList& list) {
     if (list.projects[p].empty()) continue;
     const bool held = sessionHoldsProject(run.session, openProject, list.projects[p]);
     run.session.projectFile = list.projects[p];
-    monthStartDay(run.session);
+    alignStartToScale(run.session);  // a monthly project starts on the 1st
     if (!held) readProjectFiles(run);
     for (int r = 1; r <= kTransferSlots; ++r) {
       if (list.definitions[r].empty()) continue;

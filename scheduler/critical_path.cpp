@@ -1,6 +1,9 @@
 #include "scheduler/critical_path.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 
 namespace kv6 {
 
@@ -44,6 +47,14 @@ const ScheduleTotals& computeSchedule(TaskTable& table, int periodCount) {
   const float limit = static_cast<float>(periodCount);
   const int count = table.taskCount < 0 ? 0 : (table.taskCount > kTaskSlots ? kTaskSlots : table.taskCount);
   auto& tasks = table.tasks;
+  // Per predecessor, for the fixed-start correction of the backward pass: its smallest slack
+  // to a successor that keeps its computed start, and its smallest gap to one that takes a
+  // fixed start (against that successor's final early start).
+  constexpr float kNone = std::numeric_limits<float>::infinity();
+  std::array<float, kTaskSlots + 1> otherSlack;
+  std::array<float, kTaskSlots + 1> fixedGap;
+  otherSlack.fill(kNone);
+  fixedGap.fill(kNone);
 
   // Forward pass.
   for (int p = 1; p <= count; ++p) {
@@ -68,6 +79,7 @@ const ScheduleTotals& computeSchedule(TaskTable& table, int periodCount) {
     }
     // Free float of the predecessors, against the early start before the fixed start and the
     // offset (the backward pass corrects this for fixed starts through startFixed).
+    const bool takesFixedStart = !finished && t.startPeriod > t.earlyStart;
     for (int k = 1; k <= kDependencySlots; ++k) {
       const int q = t.dependencies[k];
       if (!validNumber(q)) break;
@@ -75,13 +87,22 @@ const ScheduleTotals& computeSchedule(TaskTable& table, int periodCount) {
       const float slack = t.earlyStart - (d.earlyStart + d.duration);
       if (d.floatCode > slack) d.floatCode = freeFloatOf(slack);
       if (d.floatCode < 0) d.floatCode = 0;
+      if (!takesFixedStart && slack < otherSlack[q]) otherSlack[q] = slack;
     }
     if (!finished) {
-      if (t.startPeriod > t.earlyStart) {
+      if (takesFixedStart) {
         t.earlyStart = t.startPeriod;
         t.startFixed = true;
       }
       t.earlyStart = t.earlyStart + t.offset;
+    }
+    if (t.startFixed) {
+      for (int k = 1; k <= kDependencySlots; ++k) {
+        const int q = t.dependencies[k];
+        if (!validNumber(q)) break;
+        const float gap = t.earlyStart - (tasks[q].earlyStart + tasks[q].duration);
+        if (gap < fixedGap[q]) fixedGap[q] = gap;
+      }
     }
     float f = t.earlyStart + t.duration;
     if (f > totals.latestFinish) totals.latestFinish = f;
@@ -124,9 +145,13 @@ const ScheduleTotals& computeSchedule(TaskTable& table, int periodCount) {
       // c: a predecessor meeting the fixed start of a critical task.
       if (t.startFixed && criticalOrEnd(t.floatCode) && finishQ == t.earlyStart)
         d.floatCode = floatcode::critical;
-      // d: a predecessor ending before a fixed start has that much float.
-      if (t.startFixed && d.floatCode >= floatcode::zeroFloat && finishQ < t.earlyStart)
-        d.floatCode = freeFloatOf(t.earlyStart - finishQ);
+      // d: a predecessor ending before a fixed start has float: the gap, but never more than
+      // its gap to another fixed start or its slack to a successor without one (with none
+      // left it keeps its zero float, and a critical successor makes it critical).
+      if (t.startFixed && d.floatCode >= floatcode::zeroFloat && finishQ < t.earlyStart) {
+        const int16_t code = freeFloatOf(std::min(fixedGap[q], otherSlack[q]));
+        if (code > 0) d.floatCode = code;
+      }
     }
   }
 

@@ -13,7 +13,9 @@ namespace kv6 {
 // display order, and table.schedule (projectEnd, latestFinish, endPeriod, lengthPeriods,
 // tooLong). periodCount is the last period of the project calendar. A task with all ten
 // dependency slots filled is treated like every other task (its fixed start is applied after
-// the predecessors' free float, with the startFixed mark). Allocates nothing.
+// the predecessors' free float, with the startFixed mark). A predecessor ending before a fixed
+// start is given the gap as float only up to its slack to its other successors, so a task that
+// meets a critical successor stays critical whatever the display order. Allocates nothing.
 const ScheduleTotals& computeSchedule(TaskTable& table, int periodCount);
 
 // Whether a task is drawn as critical: criticalPath is "Y", its float code is neither 9998

@@ -78,6 +78,23 @@ const std::vector<ScheduleCase> kScheduleCases = {
      {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}, {10, 2},
       {11, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 8}}, 400,
      {{1, 1, 1}, {9, 1, 1}, {10, 1, 5}, {11, 8, 9997, true}}, 9, 9, 9, 9, false},
+    // A fixed start gives a predecessor float only up to its slack to its other successors:
+    // task 1 meets task 2, which ends the project, so it stays critical in either order.
+    {"a fixed-start successor leaves a predecessor critical that meets a critical successor",
+     {{1, 2}, {2, 10, {1}}, {3, 1, {1}, 6}}, 400,
+     {{1, 1, 0}, {2, 3, 9997}, {3, 6, 9999, true}}, 13, 13, 13, 13, false},
+    {"the same with the fixed-start successor listed first",
+     {{1, 2}, {3, 1, {1}, 6}, {2, 10, {1}}}, 400,
+     {{1, 1, 0}, {3, 6, 9999, true}, {2, 3, 9997}}, 13, 13, 13, 13, false},
+    {"a predecessor's float before a later fixed start is limited by its slack to another successor",
+     {{1, 2}, {2, 1, {1}}, {3, 1, {1}, 7}, {4, 10, {2}}}, 400,
+     {{1, 1, 0}, {2, 3, 0}, {3, 7, 9999, true}, {4, 4, 9997}}, 14, 14, 14, 14, false},
+    {"two fixed-start successors: the smaller gap, in either order",
+     {{1, 2}, {2, 1, {1}, 8}, {3, 1, {1}, 5}}, 400,
+     {{1, 1, 2}, {2, 8, 9997, true}, {3, 5, 9999, true}}, 9, 9, 9, 9, false},
+    {"two fixed-start successors listed the other way round",
+     {{1, 2}, {3, 1, {1}, 5}, {2, 1, {1}, 8}}, 400,
+     {{1, 1, 2}, {3, 5, 9999, true}, {2, 8, 9997, true}}, 9, 9, 9, 9, false},
 };
 
 TEST(ComputeSchedule, EdgeCaseTable) {
@@ -203,6 +220,60 @@ TEST(ComputeSchedule, RandomProjectsMatchALongestPathComputation) {
     }
   }
   EXPECT_GE(tasksChecked, 1000);
+}
+
+// The move and sort commands change the display order without computing the schedule again,
+// and the next start computes it in the new order: any order that keeps every task after its
+// predecessors must give the same early starts and float codes.
+TEST(ComputeSchedule, AnyOrderOfTheTasksGivesTheSameSchedule) {
+  std::mt19937 rng(19861222);
+  auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  int codesCompared = 0;
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE("network " + std::to_string(round));
+    auto listed = std::make_unique<TaskTable>();
+    const int count = 5 + pick(40);
+    for (int n = 1; n <= count; ++n) {
+      Task& t = listed->task(n);
+      t.duration = static_cast<float>(pick(6)) + (pick(3) == 0 ? 0.5f : 0.0f);
+      if (pick(5) == 0) t.offset = static_cast<int16_t>(pick(7) - 3);
+      if (pick(4) == 0) t.startPeriod = static_cast<int16_t>(1 + pick(30));
+      if (pick(10) == 0) t.finishPeriod = static_cast<float>(1 + pick(30));
+      const int deps = n == 1 ? 0 : pick(std::min(n, 4));
+      for (int k = 1; k <= deps; ++k) t.dependencies[k] = static_cast<int16_t>(1 + pick(n - 1));
+      normaliseDependencies(t);
+      listed->displayOrder[n] = static_cast<int16_t>(n);
+    }
+    listed->taskCount = count;
+    listed->highestTask = count;
+    // The same tasks in another order: each time one of the tasks whose predecessors are placed.
+    auto reordered = std::make_unique<TaskTable>(*listed);
+    std::vector<bool> placed(static_cast<std::size_t>(count) + 1, false);
+    for (int p = 1; p <= count; ++p) {
+      std::vector<int> ready;
+      for (int n = 1; n <= count; ++n) {
+        if (placed[n]) continue;
+        bool free = true;
+        for (int k = 1; k <= kDependencySlots && listed->task(n).dependencies[k]; ++k)
+          free = free && placed[listed->task(n).dependencies[k]];
+        if (free) ready.push_back(n);
+      }
+      const int n = ready[static_cast<std::size_t>(pick(static_cast<int>(ready.size())))];
+      placed[n] = true;
+      reordered->displayOrder[p] = static_cast<int16_t>(n);
+    }
+    ASSERT_TRUE(invariantsHold(*reordered));
+    computeSchedule(*listed, 400);
+    computeSchedule(*reordered, 400);
+    for (int n = 1; n <= count; ++n) {
+      EXPECT_EQ(reordered->task(n).earlyStart, listed->task(n).earlyStart) << n;
+      EXPECT_EQ(reordered->task(n).floatCode, listed->task(n).floatCode) << n;
+      ++codesCompared;
+    }
+    EXPECT_EQ(reordered->schedule.projectEnd, listed->schedule.projectEnd);
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(codesCompared, 5000);
 }
 
 struct DisplayCase {
