@@ -7,6 +7,7 @@
 #include "common/error_trap.h"
 #include "common/frame.h"
 #include "common/keyboard.h"
+#include "common/messages.h"
 #include "common/resource_file.h"
 #include "menu/file_places.h"
 
@@ -24,6 +25,14 @@ void showNotConverted(Runtime& rt, const std::string& name) {
   screen.writeAt(14, 10, "        To Convert It. ");
   screen.writeAt(18, 15, " Press Any Key To Return To Menu ");
   readKeyboard(rt);
+}
+
+// A file of another kind (its first item is not its type word) is not taken for the project's
+// without a word: message 62 names it, and a key goes on with the defaults standing in for it.
+void tellNotRead(Runtime& rt, const std::string& path) {
+  showMessageWithNames(rt, msg::fileNotRead, {path});
+  readKey(rt);
+  clearMessageLine(rt);
 }
 
 }  // namespace
@@ -49,7 +58,11 @@ void readLaunchCalendar(Runtime& rt, CalendarInput& input) {
   if (trapped(rt, place::launchCalendar,
               [&] { return rt.machine().disk.readFile(path, bytes); }) != 0)
     handOverMissingFile(rt, path);
-  parseCalendarFile(bytes, input, sessionBell(rt.machine(), rt.session()));
+  // The defaults stand in for a file of another kind, as on the calendar screen and in the print
+  // program: no work days at all would give a calendar of no dates.
+  input = defaultCalendar();
+  if (!parseCalendarFile(bytes, input, sessionBell(rt.machine(), rt.session())))
+    tellNotRead(rt, path);
 }
 
 void readLaunchResources(Runtime& rt) {
@@ -63,6 +76,7 @@ void readLaunchResources(Runtime& rt) {
   ResourceFileRead read =
       parseResourceFile(bytes, s, ResourceReading::launch, sessionBell(rt.machine(), s));
   logFailedEntryReads(rt, read.failedReads, place::launchResourceEntry);
+  if (read.wrongFile) tellNotRead(rt, path);  // the list stays empty
   if (!read.unconverted) return;
   s.missingFile = s.resourceFile;
   showNotConverted(rt, s.resourceFile);

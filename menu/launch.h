@@ -12,13 +12,15 @@ namespace kv6::menu {
 void showStatus(Runtime& rt, std::string_view text);
 
 // Reads the calendar file named by the session's `calendarFile` into `input`. A file that
-// cannot be read hands over to the error screen with its path; a wrong type word rings and
-// leaves the flags and holidays empty.
+// cannot be read hands over to the error screen with its path; one of another kind (a wrong
+// type word) rings, is named by message 62 until a key is pressed, and leaves the defaults of a
+// new calendar in `input`.
 void readLaunchCalendar(Runtime& rt, CalendarInput& input);
 
 // Reads the resource file named by `resourceFile` into the ResourceTable. A missing file hands
-// over to the error screen with its path; a file in the older layout (or shorter than 30
-// entries) shows the not-converted notice and starts the main menu program again.
+// over to the error screen with its path; one of another kind rings, is named by message 62
+// until a key is pressed and leaves the table empty; a file in the older layout (or shorter
+// than 30 entries) shows the not-converted notice and starts the main menu program again.
 void readLaunchResources(Runtime& rt);
 
 // Failed entry reads of a short resource file are logged one by one, each time putting the

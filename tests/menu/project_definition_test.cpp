@@ -311,6 +311,49 @@ TEST(ProjectDefinition, MissingCalendarOrResourceFileGoesToTheErrorScreenWithIts
   }
 }
 
+// A calendar or resource file of another kind (its first item is not its type word) is not
+// read as one without a word: the launch names it with message 62 and waits for a key. The
+// calendar's defaults (Monday to Friday, no holidays) stand in for it, as on the calendar
+// screen and in the print program, instead of a calendar of no work days and no dates.
+TEST(ProjectDefinition, AFileOfAnotherKindIsNamedAtTheLaunchAndItsDefaultsStandIn) {
+  struct Case {
+    const char* what;
+    const char* path;
+  };
+  for (Case c : {Case{"calendar", "B:CALENDAR.KVC"}, Case{"resource list", "B:RESOURCE.KVR"}}) {
+    SCOPED_TRACE(c.what);
+    // `key`: the key that goes on after the message ("" to stop while it is shown).
+    auto launch = [&](AtProjects& h, const char* key) {
+      h.putFile(c.path, "\"PROFILE\"\r\n\"2.0\",\"SITE\"\r\n");
+      h.session.calendarStale = 1;  // as after a cold start
+      h.keys.type(std::string("4\rNEWONE\r\r") + key);
+    };
+    {
+      AtProjects h;
+      launch(h, "");
+      EXPECT_FALSE(h.run("KV6C"));  // waits for the key
+      EXPECT_EQ(h.running, "KV6C");
+      EXPECT_EQ(h.messageLine(),
+                std::string("WARNING-062  FILE NOT READ, THE DEFAULTS STAND IN FOR IT: ") + c.path);
+    }
+    AtProjects h;
+    launch(h, "x");
+    ASSERT_TRUE(h.runToScheduler());
+    const SessionState& s = h.session;
+    EXPECT_EQ(s.periodCount, 400);
+    if (std::string(c.what) == "calendar") {
+      EXPECT_EQ(s.projectCalendar[1], dateCode(12, 22, 86));  // a Monday
+      EXPECT_EQ(s.projectCalendar[4], dateCode(12, 25, 86));  // no holidays
+      EXPECT_EQ(s.projectCalendar[5], dateCode(12, 26, 86));
+      EXPECT_EQ(s.projectCalendar[6], dateCode(12, 29, 86));  // the weekend is off
+      EXPECT_EQ(s.resourceCodes[1], "CARP");
+    } else {
+      EXPECT_EQ(s.projectCalendar[9], dateCode(1, 2, 87));  // the file's holidays
+      for (int i = 1; i <= kMaxResources; ++i) EXPECT_EQ(s.resourceCodes[i], "") << i;
+    }
+  }
+}
+
 TEST(ProjectDefinition, OlderResourceFileShowsTheNotConvertedNotice) {
   AtProjects h;
   h.putFile("B:OLDRES.KVR", olderResourceFile());
