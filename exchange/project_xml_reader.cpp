@@ -786,6 +786,13 @@ const std::vector<TaskElementReader>& taskElementReaders() {
       {"Name",
        [](Reader& r, pugi::xml_node e, const ChildIndex&, Incoming& in) {
          in.task.description = cut(r, e.child_value(), kDescriptionWidth, in.label, " name");
+         // The task file ends at the first record whose description begins with its end mark:
+         // stored as it is, this task and every task after it would be lost at the next load.
+         if (in.task.description.starts_with(kEndMarker)) {
+           in.task.description[3] = '_';
+           r.report(in.label + ": the name begins with KV6-EOF, the task file's end mark: stored as '" +
+                    utf8OfPackageText(in.task.description) + "'");
+         }
          if (in.task.linkTask())
            r.report(in.label + ": the name begins with '" + in.task.description.substr(0, 1) +
                     "', so the package takes it as a link task to another project");

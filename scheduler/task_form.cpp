@@ -118,6 +118,14 @@ EditOutcome runTaskForm(Scheduler& s, Form& form, bool requireTyping) {
     if (requireTyping && (!typed || taskFieldValues(form) == presets)) return out;
     if (form.fieldError != 0) continue;
     const std::string& description = form.value(field::description);
+    // A task file record whose description begins with the end mark ends the file for every
+    // reader: the task and all after it would be lost at the next load.
+    if (description.starts_with(kEndMarker)) {
+      showMessage(s.rt, 77);
+      s.setRole(Role::normal);
+      form.currentField = field::description;
+      continue;
+    }
     if (!description.empty() && (description[0] == '<' || description[0] == '>')) {
       const bool forward = description[0] == '>';
       int16_t enteredStart = startPeriodOf(s, form.value(field::start));

@@ -10,6 +10,11 @@
 #include <random>
 #include <vector>
 
+#include "common/calendar_file.h"
+#include "common/config_file.h"
+#include "common/project_file.h"
+#include "common/resource_file.h"
+#include "common/transfer_file.h"
 #include "platform/folderdisk.h"
 #include "platform/spool_devices.h"
 
@@ -227,6 +232,96 @@ TEST(DataFileWriter, ItemsNeverHoldAQuoteOrTheEndMark) {
     EXPECT_EQ(r.next(), "LAST");
     EXPECT_TRUE(r.atEnd());
     EXPECT_FALSE(r.ranShort());
+  }
+}
+
+// Every kind of text data file gives back, item for item, the texts it was written with,
+// whatever they hold: separators, line ends, PC characters, a zero byte and a 40-character
+// text. Only the two characters the format cannot hold change (a double quote becomes an
+// apostrophe, the end-of-file mark a blank), and no item moves into another's place.
+TEST(DataFileKinds, OddTextsComeBackInTheirOwnPlaces) {
+  const std::string odd[] = {"a,b", "\"Q\", x", "one\r\ntwo", "\nlf", "tab\there",
+                             " lead", "trail ", "M\x81ller \xFF\xDB", std::string("nul\0in", 6),
+                             "z\x1Az", std::string(40, 'W'), ""};
+  auto stored = [](std::string t) {
+    for (char& c : t) {
+      if (c == '"') c = '\'';
+      if (c == '\x1A') c = ' ';
+    }
+    return t;
+  };
+  SessionState session;
+  session.formatVersion = "2.0";
+  session.installationText = "SITE, \"7\"";
+  for (const std::string& text : odd) {
+    SCOPED_TRACE(::testing::PrintToString(text));
+    const std::string want = stored(text);
+
+    CalendarInput cal = defaultCalendar();
+    cal.workDayFlags[3] = text;
+    cal.holidays[1] = text;
+    cal.holidays[2] = "010187";
+    CalendarInput calBack;
+    ASSERT_TRUE(parseCalendarFile(calendarFileText(cal, session), calBack, BellFn{}));
+    EXPECT_EQ(calBack.workDayFlags[3], want);
+    EXPECT_EQ(calBack.workDayFlags[4], "W");
+    EXPECT_EQ(calBack.holidays[1], want);
+    EXPECT_EQ(calBack.holidays[2], "010187");
+
+    SessionState res;
+    res.resourceCodes[1] = "ENG";
+    res.resourceDescriptions[1] = text;
+    res.resourceCosts[1] = "450";
+    res.resourceCodes[60] = "LAST";
+    SessionState resBack;
+    const ResourceFileRead read =
+        parseResourceFile(resourceFileText(res), resBack, ResourceReading::launch, BellFn{});
+    EXPECT_FALSE(read.wrongFile);
+    EXPECT_FALSE(read.olderLayout);
+    EXPECT_EQ(resBack.resourceDescriptions[1], want);
+    EXPECT_EQ(resBack.resourceCosts[1], "450");
+    EXPECT_EQ(resBack.resourceCodes[60], "LAST");
+
+    ConfigFile config;
+    config.formatVersion = "2.0";
+    config.companyName = text;
+    config.displayMode = "C";
+    config.initialScreen = "G";
+    ConfigFile configBack;
+    ASSERT_TRUE(parseConfigFile(configFileText(config), configBack));
+    EXPECT_EQ(configBack.companyName, want);
+    EXPECT_EQ(configBack.displayMode, "C");
+    EXPECT_EQ(configBack.initialScreen, "G");
+
+    SessionState project = session;
+    project.projectName = text;
+    project.projectLeader = "Pat";
+    project.startDate = "010387";
+    project.timeScale = "W";
+    project.percentComplete = " 5";
+    bool wrong = true;
+    const ProjectDefinition def = parseProjectDefinition(projectFileBytes(project), wrong, BellFn{});
+    EXPECT_FALSE(wrong);
+    EXPECT_FALSE(def.cutShort);
+    EXPECT_EQ(def.installationText, stored(session.installationText));
+    EXPECT_EQ(def.projectName, want);
+    EXPECT_EQ(def.projectLeader, "Pat");
+    EXPECT_EQ(def.timeScale, "W");
+    EXPECT_EQ(def.percentComplete, " 5");
+
+    // A code that is also an older layout's marker ("M") is a code in a whole current file.
+    res.resourceCodes[1] = "M";
+    EXPECT_FALSE(parseResourceFile(resourceFileText(res), resBack, ResourceReading::launch, BellFn{})
+                     .olderLayout);
+    EXPECT_EQ(resBack.resourceCodes[1], "M");
+    EXPECT_EQ(resBack.resourceDescriptions[1], want);
+
+    TransferFile transfer;
+    transfer.projectPaths[1] = text;
+    transfer.profilePath = "B:SCREEN.KVO";
+    const TransferFile transferBack = parseTransferFile(transferFileText(transfer));
+    EXPECT_EQ(transferBack.projectPaths[1], want);
+    EXPECT_EQ(transferBack.profilePath, "B:SCREEN.KVO");
   }
 }
 

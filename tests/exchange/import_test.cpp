@@ -235,6 +235,34 @@ TEST(Import, APlanExportedAtRealDatesComesBackToItsOwnDays) {
   EXPECT_NE(h.errors.find("--dates real is for xml, tjp and json"), std::string::npos) << h.errors;
 }
 
+// The task file ends at the first record whose description begins "KV6-EOF": a task named so
+// would end the file there, and it and every task after it would be lost at the next load.
+TEST(Import, ANameBeginningWithTheTaskFilesEndMarkIsStoredOtherwiseWithOneLine) {
+  ImportFolder h;
+  for (const char* f : {"CALENDAR.KVC", "RESOURCE.KVR", "HOUSE.KVP", "HOUSE.KVT"})
+    h.install(std::string("B/") + f, std::string("B:") + f);
+  const std::string out = (h.folder.path() / "house.xml").string();
+  ASSERT_EQ(h.run({"B:HOUSE", "--format", "xml", "--output", out}, "export"), 0) << h.errors;
+  std::string xml;
+  {
+    std::ifstream in(out);
+    xml.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const std::string from = "<Name>Site survey</Name>";
+  ASSERT_NE(xml.find(from), std::string::npos);
+  xml.replace(xml.find(from), from.size(), "<Name>KV6-EOF survey</Name>");
+  std::ofstream(out, std::ios::binary) << xml;
+
+  ASSERT_EQ(h.run({out, "--as", "B:MARK"}), 0) << h.errors;
+  EXPECT_NE(h.errors.find("name begins with KV6-EOF, the task file's end mark: stored as 'KV6_EOF survey'"),
+            std::string::npos)
+      << h.errors;
+  ProjectModel m;
+  ASSERT_FALSE(loadProjectModel(h.disk, h.clock, "B:MARK", m).failed());
+  ASSERT_EQ(m.tasks->taskCount, 30) << "every task of the plan is read back";
+  EXPECT_EQ(m.tasks->at(1).description, "KV6_EOF survey");
+}
+
 // --- The corpus: one file per case, each with every line it gives and what it stores ---------
 
 fs::path corpusFile(const std::string& name) { return fs::path(KV6_SOURCE_DIR) / "tests/exchange/corpus" / name; }

@@ -151,6 +151,33 @@ TEST(AddTask, DependenciesMustStandBefore) {
   }
 }
 
+// The task file ends at the first record whose description begins "KV6-EOF": a task described
+// so would end the file at the next load, losing it and every task after it.
+TEST(AddTask, ADescriptionBeginningWithTheEndMarkIsRefused) {
+  SchedulerRig rig;
+  addTask(rig, "A", "First", "2");
+  addTask(rig, "A", "KV6-EOF party", "1");
+  rig.run();
+  EXPECT_AT(rig, 24, 2, "ERROR-077");
+  EXPECT_EQ(rig.at(1, 2, 6), " ADD  ") << "still in the form";
+
+  // The same, corrected (the mark no longer at the start): the task is taken, and the saved
+  // file keeps all three tasks.
+  SchedulerRig saving;
+  addTask(saving, "A", "First", "2");
+  addTask(saving, "A", "KV6-EOF party", "1");
+  saving.type("Party KV6-EOF\r");
+  addTask(saving, "A", "Third", "1");
+  saving.type("S\r\r");
+  saving.run();
+  bool endFound = false;
+  std::vector<TaskRecord> saved = saving.savedTasks("B:TEST.KVT", &endFound);
+  EXPECT_TRUE(endFound);
+  ASSERT_EQ(saved.size(), 3u);
+  EXPECT_EQ(saved[1].description, "Party KV6-EOF");
+  EXPECT_EQ(saved[2].description, "Third");
+}
+
 TEST(AddTask, DependenciesAreStoredInOrderWithoutGaps) {
   SchedulerRig rig;
   rig.useTasks(*SchedulerRig::independentTasks(7));
