@@ -40,17 +40,7 @@ constexpr AddedMessage kAdded[] = {
     {64, 'W', "WARNING-064  THE TASK FILE AS FOUND IS KEPT IN"},
     {65, 'W', "WARNING-065  UNSAVED EDITS OF ENDED SESSIONS KEPT AS @ AND # MORE"},
     {66, 'E', "ERROR-066  NO COPY OF THE DAMAGED TASK FILE COULD BE KEPT:"},
-    {67, 'W', "WARNING-067  RESERVED"},
-    {68, 'W', "WARNING-068  RESERVED"},
-    {69, 'W', "WARNING-069  RESERVED"},
-    {70, 'W', "WARNING-070  RESERVED"},
-    {71, 'W', "WARNING-071  RESERVED"},
-    {72, 'W', "WARNING-072  RESERVED"},
-    {73, 'W', "WARNING-073  RESERVED"},
-    {74, 'W', "WARNING-074  RESERVED"},
-    {75, 'W', "WARNING-075  RESERVED"},
-    {76, 'W', "WARNING-076  RESERVED"},
-    {77, 'E', "ERROR-077  A DESCRIPTION MAY NOT BEGIN WITH KV6-EOF: THAT MARKS THE FILE END."},
+    {67, 'E', "ERROR-067  A DESCRIPTION MAY NOT BEGIN WITH KV6-EOF: THAT MARKS THE FILE END."},
 };
 static_assert(kOriginalMessageCount + static_cast<int>(std::size(kAdded)) == kMessageCount,
               "every message past the original set has its record in the table above");
@@ -349,17 +339,7 @@ constexpr MessageUse kUses[] = {
     {64, "after 53: the name the task file as found is kept under"},
     {65, "as 63 for several recovery pairs: the first (name at @) and how many more"},
     {66, "a task file that did not check out could not be kept as found (name follows)"},
-    {67, "reserved"},
-    {68, "reserved"},
-    {69, "reserved"},
-    {70, "reserved"},
-    {71, "reserved"},
-    {72, "reserved"},
-    {73, "reserved"},
-    {74, "reserved"},
-    {75, "reserved"},
-    {76, "reserved"},
-    {77, "a task description beginning KV6-EOF, the task file's end mark, is refused"},
+    {67, "a task description beginning KV6-EOF, the task file's end mark, is refused"},
 };
 
 }  // namespace

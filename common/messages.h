@@ -24,7 +24,7 @@ inline constexpr int kMessageWidth = 78;   // the text, and the cells of the mes
 inline constexpr int kMessageColumn = 2;   // first cell of the message line on row 24
 inline constexpr int kBoundPosition = 50;  // 1-based position of a range code's two digits
 inline constexpr int kOriginalMessageCount = 48;  // every message file holds records 1-48
-inline constexpr int kMessageCount = 77;   // the shipped file holds this many records
+inline constexpr int kMessageCount = 67;   // the shipped file holds this many records
 inline constexpr char kCountMark = '#';      // where showCountedMessage writes a count
 inline constexpr char kNameMark = '@';       // where showNamedMessage writes a file's name
 

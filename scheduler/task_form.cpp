@@ -121,7 +121,7 @@ EditOutcome runTaskForm(Scheduler& s, Form& form, bool requireTyping) {
     // A task file record whose description begins with the end mark ends the file for every
     // reader: the task and all after it would be lost at the next load.
     if (description.starts_with(kEndMarker)) {
-      showMessage(s.rt, 77);
+      showMessage(s.rt, 67);
       s.setRole(Role::normal);
       form.currentField = field::description;
       continue;

@@ -158,7 +158,7 @@ TEST(AddTask, ADescriptionBeginningWithTheEndMarkIsRefused) {
   addTask(rig, "A", "First", "2");
   addTask(rig, "A", "KV6-EOF party", "1");
   rig.run();
-  EXPECT_AT(rig, 24, 2, "ERROR-077");
+  EXPECT_AT(rig, 24, 2, "ERROR-067");
   EXPECT_EQ(rig.at(1, 2, 6), " ADD  ") << "still in the form";
 
   // The same, corrected (the mark no longer at the start): the task is taken, and the saved
