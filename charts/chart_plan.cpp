@@ -92,12 +92,14 @@ ChartPlan chartPlanOf(const exchange::ProjectModel& model, PlanFor use) {
   // Made once at its size: grown step by step, the bars would be moved into fresh memory at
   // every step.
   plan.tasks.reserve(static_cast<std::size_t>(std::max(table.taskCount, 0)));
+  const std::vector<const BaselineTask*> matched =
+      plan.baseline ? baselineTasksOf(*plan.baseline, table) : std::vector<const BaselineTask*>{};
   for (int p = 1; p <= table.taskCount; ++p) {
     plan.tasks.push_back(chartTaskOf(model, p));
     ChartTask& c = plan.tasks.back();
     last = std::max({last, c.start, c.floatEnd - 1});
     if (!plan.baseline) continue;
-    if (const BaselineTask* b = plan.baseline->task(c.number)) {
+    if (const BaselineTask* b = matched[static_cast<std::size_t>(c.number)]) {
       c.baseline = baselineBarOf(*b, table.task(c.number));
       last = std::max({last, c.baseline->start, c.baseline->end - 1});
     }

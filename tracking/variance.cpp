@@ -59,16 +59,18 @@ ProjectVariance varianceOf(const exchange::ProjectModel& model, const Baseline& 
   v.finish = table.schedule.latestFinish;
   const double at = v.statusPeriod;
 
-  std::vector<bool> inPlan(kTaskSlots + 1, false);
+  const std::vector<const BaselineTask*> matched = baselineTasksOf(baseline, table);
+  std::vector<bool> inPlan(kTaskSlots + 1, false);  // by baseline task number
   for (int p = 1; p <= table.taskCount; ++p) {
     const int n = table.displayOrder[p];
-    inPlan[static_cast<std::size_t>(n)] = true;
     TaskVariance t;
     t.number = n;
     t.now = currentFiguresOf(model, n);
     t.percentComplete = percentOf(table.task(n));
     v.cost += t.now.cost();
-    if (const BaselineTask* b = baseline.task(n)) {
+    if (const BaselineTask* b = matched[static_cast<std::size_t>(n)]) {
+      inPlan[static_cast<std::size_t>(b->number)] = true;
+      if (b->number != n) v.renumbered.push_back({n, b->number});
       t.baseline = *b;
       t.value.bac = b->cost();
       t.value.pv = b->cost() * partBefore(b->earlyStart, b->duration, at);
