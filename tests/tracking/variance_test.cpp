@@ -482,14 +482,20 @@ TEST(Variance, TheThreeFormatsGiveTheSameFiguresAndNoneIsNotANumber) {
     const char* scale;
     DateTime status;
     std::function<void(TaskTable&)> change;
+    const char* statusLine;  // the report's second line
   };
   const Case cases[] = {
       {"day scale, part done", "D", {1986, 11, 6, 9, 0, 0},
-       [](TaskTable& t) { t.task(2).percentDone = 40; t.task(1).finishPeriod = 4; t.task(1).percentDone = 100; }},
-      {"status date before the start", "D", {1986, 10, 1, 9, 0, 0}, [](TaskTable&) {}},
-      {"status date past the calendar", "D", {1989, 12, 29, 9, 0, 0}, [](TaskTable& t) { t.task(4).percentDone = 50; }},
-      {"week scale", "W", {1986, 11, 19, 9, 0, 0}, [](TaskTable& t) { t.task(3).percentDone = 30; }},
-      {"month scale", "M", {1987, 1, 15, 9, 0, 0}, [](TaskTable& t) { t.task(1).percentDone = 75; }},
+       [](TaskTable& t) { t.task(2).percentDone = 40; t.task(1).finishPeriod = 4; t.task(1).percentDone = 100; },
+       "Status date 11/06/86: work before period 4 counts as done"},
+      {"status date before the start", "D", {1986, 10, 1, 9, 0, 0}, [](TaskTable&) {},
+       "Status date 10/01/86: before the project's first period, no work counts as done"},
+      {"status date past the calendar", "D", {1989, 12, 29, 9, 0, 0}, [](TaskTable& t) { t.task(4).percentDone = 50; },
+       "Status date 12/29/89: work before period 401 counts as done"},
+      {"week scale", "W", {1986, 11, 19, 9, 0, 0}, [](TaskTable& t) { t.task(3).percentDone = 30; },
+       "Status date 11/19/86: work before period 3 counts as done"},
+      {"month scale", "M", {1987, 1, 15, 9, 0, 0}, [](TaskTable& t) { t.task(1).percentDone = 75; },
+       "Status date 01/15/87: work before period 3 counts as done"},
       {"no costs, milestones and a task added", "D", {1986, 11, 6, 9, 0, 0},
        [](TaskTable& t) {
          for (int n = 1; n <= 4; ++n) t.task(n).cost = 0;
@@ -498,7 +504,8 @@ TEST(Variance, TheThreeFormatsGiveTheSameFiguresAndNoneIsNotANumber) {
          t.task(5).description = "Added";
          t.displayOrder[5] = 5;
          t.taskCount = t.highestTask = 5;
-       }},
+       },
+       "Status date 11/06/86: work before period 4 counts as done"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.plan);
@@ -518,6 +525,7 @@ TEST(Variance, TheThreeFormatsGiveTheSameFiguresAndNoneIsNotANumber) {
     const std::string text = varianceText(v);
     const std::string csv = varianceCsv(v);
     const std::string json = varianceJson(v);
+    EXPECT_NE(text.find("\n" + std::string(c.statusLine) + "\n"), std::string::npos) << text;
     EXPECT_FALSE(hasNonNumber(text)) << text;
     EXPECT_FALSE(hasNonNumber(csv)) << csv;
     const nlohmann::json j = nlohmann::json::parse(json);
