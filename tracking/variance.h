@@ -88,13 +88,23 @@ struct ProjectVariance {
   std::vector<std::pair<int, int>> renumbered;
   // PV and EV summed to the end of each period 1 .. statusPeriod - 1, then at the status date.
   std::vector<CurvePoint> curve;
-  // Said once above the figures: the plan's start date or time scale is not the baseline's,
-  // so periods of the two count from different days.
+  // Said once above the figures: the plan's start date is not the baseline's (its periods
+  // are moved), or its time scale is not (the periods do not compare).
   std::vector<std::string> notices;
 
-  double finishSlip() const { return finish - baseline->projectFinish; }
+  // The baseline's periods are counted from the plan's start now (see periodShiftOf): its
+  // tasks' early starts and finishes here, and baselineFinish, are moved by periodShift.
+  double periodShift = 0;
+
+  double baselineFinish() const { return baseline->projectFinish + periodShift; }
+  double finishSlip() const { return finish - baselineFinish(); }
   double costVariance() const { return cost - baseline->totalCost; }
 };
+
+// The number of the plan's periods to add to a period of the baseline to count it from the
+// plan's start now: 0 when the project's start date is the baseline's, positive when the
+// baseline began later. nullopt when the time scales differ (a day and a week do not compare).
+std::optional<double> periodShiftOf(const exchange::ProjectModel& model, const Baseline& baseline);
 
 // The part of a task's periods [start, start + duration) that lies before the point `at`:
 // 0 .. 1; a milestone (duration 0) is all there once `at` reaches its start.

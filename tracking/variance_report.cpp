@@ -194,7 +194,7 @@ std::string varianceText(const ProjectVariance& v) {
   }
   out += "\n";
   out += "Project\n";
-  out += "  Finish      baseline period " + periods(b.projectFinish) + ", now " + periods(v.finish) +
+  out += "  Finish      baseline period " + periods(v.baselineFinish()) + ", now " + periods(v.finish) +
          ", slip " + signedPeriods(v.finishSlip()) + "\n";
   out += "  Cost        baseline " + fixed(b.totalCost, 2) + ", now " + fixed(v.cost, 2) +
          ", variance " + fixed(v.costVariance(), 2) + "\n";
@@ -256,7 +256,7 @@ std::string varianceCsv(const ProjectVariance& v) {
   const EarnedValue& e = v.value;
   std::vector<std::string> f = {
       "project", "", "", csvText(v.projectName),
-      "", "", "", "", isoOfDateText(b.projectStart, b.projectStart), "", number(b.projectFinish), number(v.finish),
+      "", "", "", "", isoOfDateText(b.projectStart, b.projectStart), "", number(v.baselineFinish()), number(v.finish),
       number(v.finishSlip()), "", "", "", "", "", money(b.totalCost), money(v.cost),
       money(v.costVariance()), "", money(e.bac), money(e.pv), money(e.ev), money(e.ac),
       money(e.sv()), money(e.cv()), index(e.spi()), index(e.cpi()), ""};
@@ -279,7 +279,7 @@ std::string varianceJson(const ProjectVariance& v) {
   j["status_period"] = v.statusPeriod;
   j["notices"] = v.notices;
   ordered_json project;
-  project["baseline_finish"] = b.projectFinish;
+  project["baseline_finish"] = v.baselineFinish();
   project["finish"] = v.finish;
   project["finish_slip"] = v.finishSlip();
   project["baseline_cost"] = b.totalCost;

@@ -438,6 +438,76 @@ TEST(Variance, TasksAreMatchedWithTheirBaselineAcrossMovesRenumberingAndEdits) {
   }
 }
 
+// The project's start date changed after the baseline: the baseline's periods are counted
+// from the start now, so a plan moved whole shows its move as the slip of every task and of
+// the finish, and the planned value of a status date is the work planned before that date.
+TEST(Variance, AStartDateChangedSinceTheBaselineShowsAsTheSlipItIs) {
+  struct Case {
+    const char* change;
+    const char* scale;
+    const char* before;  // start date of the baseline
+    const char* after;   // start date now
+    double slip;         // periods, every task and the finish
+    DateTime status;
+    double pv;           // of the baseline at the status date
+  };
+  // Tasks 1-4 last 2-5 periods from the start and cost 100-400, spread evenly.
+  const Case cases[] = {
+      // Monday 11/10 is period 6 of the baseline's days: the plan began a week later. Tuesday
+      // 11/11 is period 2 now, period 7 of the baseline: all of it was to be done by then.
+      {"a week later, days", "D", "110386", "111086", 5, {1986, 11, 11, 9, 0, 0}, 1000},
+      // Begun on Saturday 11/08 instead: the plan starts on Monday 11/10 all the same.
+      {"to a Saturday, days", "D", "110386", "110886", 5, {1986, 11, 11, 9, 0, 0}, 1000},
+      // A week earlier: Monday 11/03 is period 6 now. Friday 11/07 is period 10 now, period 5
+      // of the baseline: tasks 1-3 done (2, 3 and 4 periods), task 4 at 4/5.
+      {"a week earlier, days", "D", "110386", "102786", -5, {1986, 11, 7, 9, 0, 0}, 100 + 200 + 300 + 400 * 4.0 / 5},
+      // Two weeks later on a week scale; Wednesday 11/26 lies in the plan's week 2 (from 11/17),
+      // the baseline's week 4: before it, 3 weeks of each task.
+      {"two weeks later, weeks", "W", "110386", "111786", 2, {1986, 11, 26, 9, 0, 0}, 100 + 200 + 300 * 3.0 / 4 + 400 * 3.0 / 5},
+      {"the same start", "D", "110386", "110386", 0, {1986, 11, 7, 9, 0, 0}, 100 + 200 * 3.0 / 3 + 300 * 4.0 / 4 + 400 * 4.0 / 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    exchange::ProjectModel then;
+    fourTasks(then, c.scale, c.before);
+    then.today = DateTime{1986, 10, 1, 9, 0, 0};
+    then.todayPeriod = todayPeriod(then.session, then.today);
+    const Baseline baseline = baselineOf(then, "PLAN", 0);
+    exchange::ProjectModel m;
+    fourTasks(m, c.scale, c.after);
+    m.today = c.status;
+    m.todayPeriod = todayPeriod(m.session, m.today);
+    const ProjectVariance v = varianceOf(m, baseline);
+    ASSERT_EQ(v.tasks.size(), 4u);
+    for (const TaskVariance& t : v.tasks) {
+      SCOPED_TRACE("task " + std::to_string(t.number));
+      EXPECT_EQ(t.startSlip(), c.slip);
+      EXPECT_EQ(t.finishSlip(), c.slip);
+      EXPECT_EQ(t.baseline.startDate, baseline.task(t.number)->startDate) << "the baseline's own dates";
+    }
+    EXPECT_EQ(v.finishSlip(), c.slip);
+    EXPECT_NEAR(v.value.pv, c.pv, 1e-9);
+    EXPECT_EQ(v.notices.empty(), c.slip == 0);
+    const std::string text = varianceText(v);
+    const nlohmann::json j = nlohmann::json::parse(varianceJson(v));
+    EXPECT_EQ(j["totals"]["finish_slip"].get<double>(), c.slip);
+    EXPECT_EQ(j["tasks"][0]["start_slip"].get<double>(), c.slip);
+  }
+}
+
+// A time scale changed since the baseline: no period of one is a period of the other; the
+// report says so.
+TEST(Variance, ATimeScaleChangedSinceTheBaselineIsSaid) {
+  exchange::ProjectModel then;
+  fourTasks(then, "D");
+  const Baseline baseline = baselineOf(then, "PLAN", 0);
+  exchange::ProjectModel m;
+  fourTasks(m, "W");
+  const ProjectVariance v = varianceOf(m, baseline);
+  ASSERT_EQ(v.notices.size(), 1u);
+  EXPECT_NE(varianceText(v).find("Note: the project's time scale is not the baseline's (D)"), std::string::npos);
+}
+
 // ---- The three formats on plans at the edges ----
 
 // The fields of one CSV line as RFC 4180 has them (quoted fields, doubled quotes).
