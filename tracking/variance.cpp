@@ -153,10 +153,10 @@ ProjectVariance varianceOf(const exchange::ProjectModel& model, const Baseline& 
   if (!shift)
     v.notices.push_back("the project's time scale is not the baseline's (" + baseline.timeScale +
                         "): their periods are not alike and the slips do not compare");
-  else if (baseline.projectStart != s.startDate)
+  else if (v.periodShift != 0)
     v.notices.push_back("the project started " + slashedDate(baseline.projectStart) +
-                        " in the baseline: its periods are moved by " + (v.periodShift > 0 ? "+" : "") + std::to_string(static_cast<long>(v.periodShift)) +
-                        " to count from the start now");
+                        " in the baseline: its periods are moved by " + (v.periodShift > 0 ? "+" : "") +
+                        std::to_string(static_cast<long>(v.periodShift)) + " to count from the start now");
   return v;
 }
 
