@@ -10,6 +10,7 @@
 #include "scheduler/graph_bar.h"
 #include "scheduler/level_usage.h"
 #include "scheduler/scheduler_state.h"
+#include "tracking/variance.h"
 
 namespace kv6::charts {
 
@@ -92,13 +93,20 @@ ChartPlan chartPlanOf(const exchange::ProjectModel& model, PlanFor use) {
   // Made once at its size: grown step by step, the bars would be moved into fresh memory at
   // every step.
   plan.tasks.reserve(static_cast<std::size_t>(std::max(table.taskCount, 0)));
+  const std::vector<const BaselineTask*> matched =
+      plan.baseline ? baselineTasksOf(*plan.baseline, table) : std::vector<const BaselineTask*>{};
+  // The baseline's periods counted from the plan's start now, as the variance counts them.
+  const double shift = plan.baseline ? tracking::periodShiftOf(model, *plan.baseline).value_or(0) : 0;
   for (int p = 1; p <= table.taskCount; ++p) {
     plan.tasks.push_back(chartTaskOf(model, p));
     ChartTask& c = plan.tasks.back();
     last = std::max({last, c.start, c.floatEnd - 1});
     if (!plan.baseline) continue;
-    if (const BaselineTask* b = plan.baseline->task(c.number)) {
-      c.baseline = baselineBarOf(*b, table.task(c.number));
+    if (const BaselineTask* b = matched[static_cast<std::size_t>(c.number)]) {
+      BaselineTask moved = *b;
+      moved.earlyStart += shift;
+      moved.earlyFinish += shift;
+      c.baseline = baselineBarOf(moved, table.task(c.number));
       last = std::max({last, c.baseline->start, c.baseline->end - 1});
     }
   }

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <map>
 #include <set>
+#include <utility>
 
 #include "common/calendar.h"
 #include "common/datafile.h"
+#include "common/task_file.h"
 
 namespace kv6 {
 
@@ -194,6 +197,71 @@ std::optional<int> BaselineSet::freeNumber() const {
                      [k](const Baseline& b) { return b.number == k; }))
       return k;
   return std::nullopt;
+}
+
+namespace {
+
+// A task's reference and description without their trailing blanks: what names it to the user.
+std::pair<std::string_view, std::string_view> textsOf(std::string_view reference, std::string_view description) {
+  auto trimmed = [](std::string_view t) {
+    const std::size_t end = t.find_last_not_of(' ');
+    return end == std::string_view::npos ? std::string_view{} : t.substr(0, end + 1);
+  };
+  return {trimmed(reference), trimmed(description)};
+}
+
+}  // namespace
+
+std::vector<const BaselineTask*> baselineTasksOf(const Baseline& baseline, const TaskTable& table) {
+  std::vector<const BaselineTask*> byNumber(kTaskSlots + 1, nullptr);
+  std::vector<const BaselineTask*> baselineByNumber(kTaskSlots + 1, nullptr);
+  for (const BaselineTask& b : baseline.tasks)
+    if (b.number >= 1 && b.number <= kTaskSlots) baselineByNumber[static_cast<std::size_t>(b.number)] = &b;
+  std::vector<bool> taken(kTaskSlots + 1, false);  // by baseline task number
+  auto match = [&](int planNumber, const BaselineTask* b) {
+    byNumber[static_cast<std::size_t>(planNumber)] = b;
+    taken[static_cast<std::size_t>(b->number)] = true;
+  };
+  auto textsOfPlan = [&](int n) { return textsOf(table.task(n).reference, table.task(n).description); };
+
+  // The same number and the same texts.
+  std::vector<int> open;
+  for (int p = 1; p <= table.taskCount; ++p) {
+    const int n = table.displayOrder[p];
+    if (n < 1 || n > kTaskSlots) continue;
+    const BaselineTask* b = baselineByNumber[static_cast<std::size_t>(n)];
+    if (b && textsOf(b->reference, b->description) == textsOfPlan(n)) match(n, b);
+    else open.push_back(n);
+  }
+  // Renumbered: texts that one open task of the plan and one open task of the baseline have.
+  using Texts = std::pair<std::string_view, std::string_view>;
+  std::map<Texts, std::pair<int, const BaselineTask*>> planTexts, baselineTexts;  // count, one
+  for (int n : open) {
+    auto& [count, unused] = planTexts[textsOfPlan(n)];
+    ++count;
+  }
+  for (const BaselineTask& b : baseline.tasks) {
+    if (b.number < 1 || b.number > kTaskSlots || taken[static_cast<std::size_t>(b.number)]) continue;
+    auto& [count, one] = baselineTexts[textsOf(b.reference, b.description)];
+    ++count;
+    one = &b;
+  }
+  std::vector<int> still;
+  for (int n : open) {
+    const Texts texts = textsOfPlan(n);
+    auto found = baselineTexts.find(texts);
+    const bool named = !texts.first.empty() || !texts.second.empty();
+    if (named && planTexts[texts].first == 1 && found != baselineTexts.end() && found->second.first == 1)
+      match(n, found->second.second);
+    else
+      still.push_back(n);
+  }
+  // Edited in place: the task of its number, when no other task of the plan took it.
+  for (int n : still) {
+    const BaselineTask* b = baselineByNumber[static_cast<std::size_t>(n)];
+    if (b && !taken[static_cast<std::size_t>(n)]) match(n, b);
+  }
+  return byNumber;
 }
 
 BaselineRead parseBaselineFile(std::string_view bytes) {

@@ -28,6 +28,8 @@
 
 namespace kv6 {
 
+struct TaskTable;
+
 inline constexpr int kMaxBaselines = 11;  // numbers 0-10
 inline constexpr int kBaselineNameLength = 16;
 inline constexpr std::string_view kBaselineTypeWord = "BASELINE";
@@ -83,6 +85,15 @@ struct BaselineRead {
   BaselineSet set;     // empty unless complete
   bool ok() const { return outcome == Outcome::complete; }
 };
+
+// The baseline's task for each task of the plan `table`, indexed by the plan's task number
+// (1-250; nullptr where the baseline has none of it). A task keeps its number while it is
+// moved, sorted, changed or others are deleted, but a renumbering gives it another: a task is
+// the baseline's task of its number when their reference and description agree; else the
+// baseline's one task of its reference and description that no task of the plan has by number
+// (a task renumbered); else, when that number is still free in the baseline, the task of its
+// number (its texts were edited). A baseline task is matched to one plan task at most.
+std::vector<const BaselineTask*> baselineTasksOf(const Baseline& baseline, const TaskTable& table);
 
 // The largest period figure and cost figure a baseline file is read with (see the reader).
 inline constexpr double kBaselinePeriodLimit = 1e9;

@@ -24,23 +24,30 @@ bool pointOfText(const PlanTime& time, long long moveDays, const std::string& te
 
 }  // namespace
 
-std::vector<TaskBaselineElement> taskBaselines(const ProjectModel& m, const PlanTime& time, int number) {
+std::vector<BaselineMatch> baselineMatchesOf(const ProjectModel& m) {
+  std::vector<BaselineMatch> out;
+  for (int k = 0; k < kMaxBaselines; ++k)  // in the order of their numbers
+    for (const Baseline& b : m.baselines().baselines)
+      if (b.number == k) out.push_back({&b, baselineTasksOf(b, *m.tasks)});
+  return out;
+}
+
+std::vector<TaskBaselineElement> taskBaselines(const ProjectModel& m, const std::vector<BaselineMatch>& matches,
+                                               const PlanTime& time, int number) {
   const double secondsPerPeriod = time.periodMinutes() * 60;
   std::vector<TaskBaselineElement> out;
-  for (int k = 0; k < kMaxBaselines; ++k) {  // in the order of their numbers
-    for (const Baseline& b : m.baselines().baselines) {
-      if (b.number != k) continue;
-      const BaselineTask* t = b.task(number);
-      if (!t) continue;
-      TaskBaselineElement& e = out.emplace_back();
-      e.number = b.number;
-      e.start = time.outward(time.instantOf(t->earlyStart, false));
-      e.finish = time.outward(t->duration > 0 ? time.instantOf(t->earlyFinish, true)
-                                              : time.instantOf(t->earlyStart, false));
-      e.durationSeconds = std::round(t->duration * secondsPerPeriod);
-      e.durationFormat = durationFormatOfScale(m.session.timeScale);
-      e.cost = t->cost();
-    }
+  if (number < 1 || number > kTaskSlots) return out;
+  for (const BaselineMatch& match : matches) {
+    const BaselineTask* t = match.byNumber[static_cast<std::size_t>(number)];
+    if (!t) continue;
+    TaskBaselineElement& e = out.emplace_back();
+    e.number = match.baseline->number;
+    e.start = time.outward(time.instantOf(t->earlyStart, false));
+    e.finish = time.outward(t->duration > 0 ? time.instantOf(t->earlyFinish, true)
+                                            : time.instantOf(t->earlyStart, false));
+    e.durationSeconds = std::round(t->duration * secondsPerPeriod);
+    e.durationFormat = durationFormatOfScale(m.session.timeScale);
+    e.cost = t->cost();
   }
   return out;
 }

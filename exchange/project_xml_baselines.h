@@ -30,9 +30,18 @@ struct TaskBaselineElement {
   double cost = 0;             // Cost
 };
 
+// Every baseline's tasks by the plan's task number (baselineTasksOf), in the order of the
+// baselines' numbers: made once for a document, a renumbered task keeping its own baselines.
+struct BaselineMatch {
+  const Baseline* baseline = nullptr;
+  std::vector<const BaselineTask*> byNumber;
+};
+std::vector<BaselineMatch> baselineMatchesOf(const ProjectModel& model);
+
 // The <Baseline> elements of task `number`, one for each baseline that has the task, in the
 // order of their numbers.
-std::vector<TaskBaselineElement> taskBaselines(const ProjectModel& model, const PlanTime& time, int number);
+std::vector<TaskBaselineElement> taskBaselines(const ProjectModel& model, const std::vector<BaselineMatch>& matches,
+                                               const PlanTime& time, int number);
 
 // What an import found of the baselines of the plan `project` (its <Project> element).
 // `numberOfUid` maps a task's UID to its task number; `table` is the imported task table,

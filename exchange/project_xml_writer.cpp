@@ -352,8 +352,10 @@ void writeCalendar(XmlStream& xml, const ProjectModel& m, const PlanTime& time) 
 
 // A task's <Baseline> elements. Out of line: the writer of the tasks' own elements stays as
 // the compiler lays it out without them.
-[[gnu::noinline]] void writeTaskBaselines(XmlStream& xml, const ProjectModel& m, const PlanTime& time, int number) {
-  for (const TaskBaselineElement& b : taskBaselines(m, time, number)) {
+[[gnu::noinline]] void writeTaskBaselines(XmlStream& xml, const ProjectModel& m,
+                                          const std::vector<BaselineMatch>& matches, const PlanTime& time,
+                                          int number) {
+  for (const TaskBaselineElement& b : taskBaselines(m, matches, time, number)) {
     xml.open("Baseline", 3);
     xml.number("Number", b.number, 4);
     xml.dateTime("Start", b.start, 4);
@@ -425,6 +427,7 @@ void projectXml(const ProjectModel& m, DocumentSink& sink) {
     views.push_back(v);
   }
   const bool anyBaselines = !m.baselines().baselines.empty();
+  const std::vector<BaselineMatch> matches = anyBaselines ? baselineMatchesOf(m) : std::vector<BaselineMatch>{};
 
   xml.text("  <Tasks>\n");
   for (const TaskView& v : views) {
@@ -443,7 +446,7 @@ void projectXml(const ProjectModel& m, DocumentSink& sink) {
       xml.close("PredecessorLink", 3);
     }
     // The task's baselines after its links, as the schema orders a task's elements.
-    if (anyBaselines) writeTaskBaselines(xml, m, time, v.number);
+    if (anyBaselines) writeTaskBaselines(xml, m, matches, time, v.number);
     xml.close("Task", 2);
   }
   xml.text("  </Tasks>\n");

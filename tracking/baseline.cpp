@@ -54,7 +54,7 @@ int statusPeriodOf(const exchange::ProjectModel& model) {
   // Today's period compares the years by their last digits, so in a plan that runs from 1989
   // into 1990 a status date of 1990 would lie before the start. Among the plan's years (see
   // yearInPlan) it lies after it wherever the calendar reaches that year: the period is then
-  // the first that begins on or after it, as for any other date.
+  // the one that holds it, as today's period has it for any other date.
   const DateParts d = datePartsOf(today);
   const long wanted = yearInPlan(today, s.startDate) * 10000L + d.month * 100L + d.day;
   if (wanted / 10000 == planStartYear(s.startDate)) return 0;
@@ -65,7 +65,12 @@ int statusPeriodOf(const exchange::ProjectModel& model) {
     if (begins.empty()) break;
     const DateParts p = datePartsOf(begins);
     date = yearInPlan(begins, s.startDate) * 10000L + p.month * 100L + p.day;
-    if (date >= wanted) return s.timeScale == "M" ? k - 1 : k;
+    if (date < wanted) continue;
+    // As today's period has it: a month or a week holds the days up to the next one's
+    // beginning, so the period is the one before, unless a week begins on that very day.
+    if (s.timeScale == "M") return k - 1;
+    if (s.timeScale == "W" && date > wanted && k > 1) return k - 1;
+    return k;
   }
   // Past the last period's beginning in the calendar's last year: after the calendar.
   return date / 10000 == wanted / 10000 ? s.periodCount + 1 : 0;

@@ -29,7 +29,38 @@ std::optional<double> ratio(double a, double b) {
   return a / b;
 }
 
+// The day of an MMDDYY date in its plan's years, for comparing two plans' start dates.
+long dayKey(const std::string& mmddyy) {
+  const DateParts d = datePartsOf(mmddyy);
+  return planStartYear(mmddyy) * 10000L + d.month * 100L + d.day;
+}
+
+DateTime dateTimeOf(const std::string& mmddyy) {
+  const DateParts d = datePartsOf(mmddyy);
+  return DateTime{planStartYear(mmddyy), d.month, d.day, 0, 0, 0};
+}
+
 }  // namespace
+
+std::optional<double> periodShiftOf(const exchange::ProjectModel& model, const Baseline& baseline) {
+  const SessionState& s = model.session;
+  const std::string scale = s.timeScale == "W" || s.timeScale == "M" ? s.timeScale : "D";
+  if (baseline.timeScale != scale) return std::nullopt;
+  if (baseline.projectStart == s.startDate) return 0;
+  if (dayKey(baseline.projectStart) > dayKey(s.startDate)) {
+    // The baseline began later: its first period is the plan's period that holds its start.
+    const int k = todayPeriod(s, dateTimeOf(baseline.projectStart));
+    return k >= 1 ? k - 1 : 0;
+  }
+  // The baseline began earlier: the plan's first period is the baseline's period that holds the
+  // plan's start, on the baseline's calendar (the same work days and holidays from its start).
+  SessionState then = s;
+  then.startDate = baseline.projectStart;
+  CalendarInput input = model.calendar;
+  rebuildProjectCalendar(then, input);
+  const int k = todayPeriod(then, dateTimeOf(s.startDate));
+  return k >= 1 ? -(k - 1) : 0;
+}
 
 std::optional<double> EarnedValue::spi() const { return ratio(ev, pv); }
 std::optional<double> EarnedValue::cpi() const { return ratio(ev, ac); }
@@ -59,19 +90,29 @@ ProjectVariance varianceOf(const exchange::ProjectModel& model, const Baseline& 
   v.finish = table.schedule.latestFinish;
   const double at = v.statusPeriod;
 
-  std::vector<bool> inPlan(kTaskSlots + 1, false);
+  const std::optional<double> shift = periodShiftOf(model, baseline);
+  v.periodShift = shift.value_or(0);
+  // A baseline task in the plan's periods.
+  auto inPlanPeriods = [&](BaselineTask b) {
+    b.earlyStart += v.periodShift;
+    b.earlyFinish += v.periodShift;
+    return b;
+  };
+  const std::vector<const BaselineTask*> matched = baselineTasksOf(baseline, table);
+  std::vector<bool> inPlan(kTaskSlots + 1, false);  // by baseline task number
   for (int p = 1; p <= table.taskCount; ++p) {
     const int n = table.displayOrder[p];
-    inPlan[static_cast<std::size_t>(n)] = true;
     TaskVariance t;
     t.number = n;
     t.now = currentFiguresOf(model, n);
     t.percentComplete = percentOf(table.task(n));
     v.cost += t.now.cost();
-    if (const BaselineTask* b = baseline.task(n)) {
-      t.baseline = *b;
+    if (const BaselineTask* b = matched[static_cast<std::size_t>(n)]) {
+      inPlan[static_cast<std::size_t>(b->number)] = true;
+      if (b->number != n) v.renumbered.push_back({n, b->number});
+      t.baseline = inPlanPeriods(*b);
       t.value.bac = b->cost();
-      t.value.pv = b->cost() * partBefore(b->earlyStart, b->duration, at);
+      t.value.pv = b->cost() * partBefore(t.baseline.earlyStart, b->duration, at);
       t.value.ev = b->cost() * t.percentComplete / 100;
     } else {
       t.kind = TaskVariance::Kind::added;
@@ -88,10 +129,10 @@ ProjectVariance varianceOf(const exchange::ProjectModel& model, const Baseline& 
     TaskVariance t;
     t.kind = TaskVariance::Kind::removed;
     t.number = b.number;
-    t.baseline = b;
+    t.baseline = inPlanPeriods(b);
     t.now.number = b.number;
     t.value.bac = b.cost();
-    t.value.pv = b.cost() * partBefore(b.earlyStart, b.duration, at);
+    t.value.pv = b.cost() * partBefore(t.baseline.earlyStart, b.duration, at);
     v.value.add(t.value);
     v.removed.push_back(b.number);
     v.tasks.push_back(std::move(t));
@@ -109,10 +150,13 @@ ProjectVariance varianceOf(const exchange::ProjectModel& model, const Baseline& 
     v.curve.push_back(point);
   }
 
-  if (baseline.projectStart != s.startDate || baseline.timeScale != s.timeScale)
-    v.notices.push_back("the project's start date or time scale is not the baseline's (" +
-                        slashedDate(baseline.projectStart) + ", " + baseline.timeScale +
-                        "): its periods count from another day");
+  if (!shift)
+    v.notices.push_back("the project's time scale is not the baseline's (" + baseline.timeScale +
+                        "): their periods are not alike and the slips do not compare");
+  else if (v.periodShift != 0)
+    v.notices.push_back("the project started " + slashedDate(baseline.projectStart) +
+                        " in the baseline: its periods are moved by " + (v.periodShift > 0 ? "+" : "") +
+                        std::to_string(static_cast<long>(v.periodShift)) + " to count from the start now");
   return v;
 }
 

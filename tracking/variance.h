@@ -23,11 +23,13 @@
 //   SPI = EV / PV   schedule performance index (below 1 = behind); none when PV is 0
 //   CPI = EV / AC   cost performance index (below 1 = over budget); none when AC is 0
 //
-// Tasks are matched by task number. A task of the plan that the baseline did not have is
+// Tasks are matched by task number and, after a renumbering, by their reference and
+// description (see baselineTasksOf). A task of the plan that the baseline did not have is
 // "added" (it has no budget: BAC, PV and EV 0, its AC counts); a task of the baseline that the
 // plan no longer has is "removed" (its PV counts; nothing is earned of it).
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/baseline_file.h"
@@ -82,15 +84,27 @@ struct ProjectVariance {
   std::vector<TaskVariance> tasks;  // the plan's tasks in display order, then the removed ones
   std::vector<int> added;
   std::vector<int> removed;
+  // Tasks matched with a baseline task of another number: {number now, number in the baseline}.
+  std::vector<std::pair<int, int>> renumbered;
   // PV and EV summed to the end of each period 1 .. statusPeriod - 1, then at the status date.
   std::vector<CurvePoint> curve;
-  // Said once above the figures: the plan's start date or time scale is not the baseline's,
-  // so periods of the two count from different days.
+  // Said once above the figures: the plan's start date is not the baseline's (its periods
+  // are moved), or its time scale is not (the periods do not compare).
   std::vector<std::string> notices;
 
-  double finishSlip() const { return finish - baseline->projectFinish; }
+  // The baseline's periods are counted from the plan's start now (see periodShiftOf): its
+  // tasks' early starts and finishes here, and baselineFinish, are moved by periodShift.
+  double periodShift = 0;
+
+  double baselineFinish() const { return baseline->projectFinish + periodShift; }
+  double finishSlip() const { return finish - baselineFinish(); }
   double costVariance() const { return cost - baseline->totalCost; }
 };
+
+// The number of the plan's periods to add to a period of the baseline to count it from the
+// plan's start now: 0 when the project's start date is the baseline's, positive when the
+// baseline began later. nullopt when the time scales differ (a day and a week do not compare).
+std::optional<double> periodShiftOf(const exchange::ProjectModel& model, const Baseline& baseline);
 
 // The part of a task's periods [start, start + duration) that lies before the point `at`:
 // 0 .. 1; a milestone (duration 0) is all there once `at` reaches its start.

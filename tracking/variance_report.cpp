@@ -59,12 +59,12 @@ const BaselineTask& described(const TaskVariance& t) {
   return t.kind == TaskVariance::Kind::removed ? t.baseline : t.now;
 }
 
-// Task numbers after a label, wrapped within the report's width.
-void numberLines(std::string& out, const std::string& label, const std::vector<int>& numbers) {
+// Words after a label, separated by commas and wrapped within the report's width.
+void wordLines(std::string& out, const std::string& label, const std::vector<std::string>& words) {
   std::string line = label;
-  if (numbers.empty()) line += " none";
-  for (std::size_t i = 0; i < numbers.size(); ++i) {
-    const std::string word = " " + std::to_string(numbers[i]) + (i + 1 < numbers.size() ? "," : "");
+  if (words.empty()) line += " none";
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string word = " " + words[i] + (i + 1 < words.size() ? "," : "");
     if (line.size() + word.size() > kReportWidth) {
       out += line + "\n";
       line = std::string(label.size(), ' ');
@@ -72,6 +72,13 @@ void numberLines(std::string& out, const std::string& label, const std::vector<i
     line += word;
   }
   out += line + "\n";
+}
+
+// Task numbers after a label, wrapped within the report's width.
+void numberLines(std::string& out, const std::string& label, const std::vector<int>& numbers) {
+  std::vector<std::string> words;
+  for (int n : numbers) words.push_back(std::to_string(n));
+  wordLines(out, label, words);
 }
 
 std::string csvField(const std::string& text) {
@@ -142,8 +149,9 @@ std::string varianceText(const ProjectVariance& v) {
   std::string out;
   out += "Variance of " + v.projectFile + " against baseline " + b.name + " (taken " +
          slashedDate(b.statusDate) + ")\n";
-  out += "Status date " + slashedDate(v.statusDate) + ": work before period " +
-         std::to_string(v.statusPeriod) + " counts as done\n";
+  out += "Status date " + slashedDate(v.statusDate) +
+         (v.statusPeriod <= 0 ? std::string(": before the project's first period, no work counts as done\n")
+                              : ": work before period " + std::to_string(v.statusPeriod) + " counts as done\n");
   for (const std::string& n : v.notices) out += "Note: " + n + "\n";
   out += "\n";
   out += "Schedule (periods; slip = now - baseline)\n";
@@ -186,7 +194,7 @@ std::string varianceText(const ProjectVariance& v) {
   }
   out += "\n";
   out += "Project\n";
-  out += "  Finish      baseline period " + periods(b.projectFinish) + ", now " + periods(v.finish) +
+  out += "  Finish      baseline period " + periods(v.baselineFinish()) + ", now " + periods(v.finish) +
          ", slip " + signedPeriods(v.finishSlip()) + "\n";
   out += "  Cost        baseline " + fixed(b.totalCost, 2) + ", now " + fixed(v.cost, 2) +
          ", variance " + fixed(v.costVariance(), 2) + "\n";
@@ -205,6 +213,11 @@ std::string varianceText(const ProjectVariance& v) {
   figure("CPI", "cost performance index, EV / AC", indexText(e.cpi()));
   numberLines(out, "  Tasks added since the baseline:", v.added);
   numberLines(out, "  Tasks removed since the baseline:", v.removed);
+  if (!v.renumbered.empty()) {
+    std::vector<std::string> words;
+    for (const auto& [now, was] : v.renumbered) words.push_back(std::to_string(now) + " (was " + std::to_string(was) + ")");
+    wordLines(out, "  Tasks renumbered since the baseline:", words);
+  }
   return out;
 }
 
@@ -213,7 +226,7 @@ std::string varianceCsv(const ProjectVariance& v) {
       "record,number,reference,description,kind,baseline_start,start,start_slip,"
       "baseline_start_date,start_date,baseline_finish,finish,finish_slip,baseline_finish_date,"
       "finish_date,baseline_duration,duration,duration_variance,baseline_cost,cost,"
-      "cost_variance,percent_complete,bac,pv,ev,ac,sv,cv,spi,cpi\r\n";
+      "cost_variance,percent_complete,bac,pv,ev,ac,sv,cv,spi,cpi,baseline_number\r\n";
   auto number = [](double x) { return exchange::decimalText(x); };
   auto money = [](double x) { return fixed(x, 2); };
   auto index = [](const std::optional<double>& x) { return x ? fixed(*x, 4) : std::string(); };
@@ -236,17 +249,17 @@ std::string varianceCsv(const ProjectVariance& v) {
         hasNow ? money(t.now.cost()) : "", both ? money(t.costVariance()) : "",
         hasNow ? number(t.percentComplete) : "", money(t.value.bac), money(t.value.pv),
         money(t.value.ev), money(t.value.ac), money(t.value.sv()), money(t.value.cv()),
-        index(t.value.spi()), index(t.value.cpi())};
+        index(t.value.spi()), index(t.value.cpi()), hasBase ? std::to_string(t.baseline.number) : ""};
     for (std::size_t i = 0; i < f.size(); ++i) out += (i ? "," : "") + f[i];
     out += "\r\n";
   }
   const EarnedValue& e = v.value;
   std::vector<std::string> f = {
       "project", "", "", csvText(v.projectName),
-      "", "", "", "", isoOfDateText(b.projectStart, b.projectStart), "", number(b.projectFinish), number(v.finish),
+      "", "", "", "", isoOfDateText(b.projectStart, b.projectStart), "", number(v.baselineFinish()), number(v.finish),
       number(v.finishSlip()), "", "", "", "", "", money(b.totalCost), money(v.cost),
       money(v.costVariance()), "", money(e.bac), money(e.pv), money(e.ev), money(e.ac),
-      money(e.sv()), money(e.cv()), index(e.spi()), index(e.cpi())};
+      money(e.sv()), money(e.cv()), index(e.spi()), index(e.cpi()), ""};
   for (std::size_t i = 0; i < f.size(); ++i) out += (i ? "," : "") + f[i];
   out += "\r\n";
   return out;
@@ -266,7 +279,7 @@ std::string varianceJson(const ProjectVariance& v) {
   j["status_period"] = v.statusPeriod;
   j["notices"] = v.notices;
   ordered_json project;
-  project["baseline_finish"] = b.projectFinish;
+  project["baseline_finish"] = v.baselineFinish();
   project["finish"] = v.finish;
   project["finish_slip"] = v.finishSlip();
   project["baseline_cost"] = b.totalCost;
@@ -275,6 +288,9 @@ std::string varianceJson(const ProjectVariance& v) {
   project["earned_value"] = valueJson(v.value);
   project["added"] = v.added;
   project["removed"] = v.removed;
+  ordered_json renumbered = ordered_json::array();
+  for (const auto& [now, was] : v.renumbered) renumbered.push_back({{"number", now}, {"baseline_number", was}});
+  project["renumbered"] = std::move(renumbered);
   j["totals"] = project;
   ordered_json tasks = ordered_json::array();
   for (const TaskVariance& t : v.tasks) {
@@ -286,6 +302,7 @@ std::string varianceJson(const ProjectVariance& v) {
     task["reference"] = exchange::utf8OfPackageText(exchange::trimmedRight(d.reference));
     task["description"] = exchange::utf8OfPackageText(exchange::trimmedRight(d.description));
     task["kind"] = kindWord(t.kind);
+    task["baseline_number"] = hasBase ? ordered_json(t.baseline.number) : ordered_json(nullptr);
     task["baseline"] = hasBase ? sideJson(t.baseline, b.projectStart) : ordered_json(nullptr);
     task["now"] = hasNow ? sideJson(t.now, v.projectStart) : ordered_json(nullptr);
     if (hasBase && hasNow) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include <nlohmann/json.hpp>
 
@@ -13,6 +14,7 @@
 #include "exchange/plan_time.h"
 #include "exchange/project_xml_reader.h"
 #include "scheduler/critical_path.h"
+#include "scheduler/move_sort_renumber.h"
 #include "tests/exchange/random_plan.h"
 #include "tests/support/harness.h"
 #include "tracking/baseline.h"
@@ -123,6 +125,63 @@ TEST(BaselineExchange, BaselinesSurviveAProjectXmlRoundTrip) {
       expectRoundTrip(m, std::string(scale) + " seed " + std::to_string(seed));
     }
   EXPECT_GE(checked, 15);
+}
+
+// The first task deleted and the tasks renumbered after the baseline was taken: each task's <Baseline>
+// is its own baseline (found by its reference and description), not that of the task that
+// had its number, and the import keeps it under the task's number now.
+TEST(BaselineExchange, ARenumberedTaskTakesItsOwnBaselineIntoTheExport) {
+  test::Harness h;
+  h.installSampleProject();
+  exchange::ProjectModel m;
+  ASSERT_FALSE(exchange::loadProjectModel(h.disk, h.clock, "B:HOUSE", m).failed());
+  m.baselineRead.set.baselines.push_back(baselineOf(m, "FIRST", 0));
+  const Baseline& baseline = m.baselineRead.set.baselines.back();
+  TaskTable& t = *m.tasks;
+  // The first task deleted as the scheduler deletes one: its successors lose the link.
+  const int gone = t.displayOrder[1];
+  for (int p = 1; p <= t.taskCount; ++p) {
+    Task& task = t.at(p);
+    for (int k = 1; k <= kDependencySlots; ++k)
+      if (task.dependencies[k] == gone) task.dependencies[k] = 0;
+    normaliseDependencies(task);
+  }
+  int q = 1;
+  for (int p = 1; p <= t.taskCount; ++p)
+    if (t.displayOrder[p] != gone) t.displayOrder[q++] = t.displayOrder[p];
+  t.displayOrder[t.taskCount] = 0;
+  --t.taskCount;
+  t.task(gone) = Task{};
+  sched::renumberTasks(t);
+  computeSchedule(t, m.session.periodCount);
+
+  exchange::ImportRequest request{"B:COPY.KVP", "CAL2", "RES2"};
+  const exchange::ImportResult r = exchange::importProjectXml(exchange::projectXml(m), request, m.session);
+  ASSERT_FALSE(r.failed()) << r.message;
+  const std::string* bytes = nullptr;
+  for (const auto& [path, b] : r.files)
+    if (path == "B:COPY.KVB") bytes = &b;
+  ASSERT_TRUE(bytes);
+  const BaselineRead read = parseBaselineFile(*bytes);
+  ASSERT_TRUE(read.ok()) << baselineReadText(read);
+  ASSERT_EQ(read.set.baselines.size(), 1u);
+  const Baseline& back = read.set.baselines[0];
+  ASSERT_EQ(back.tasks.size(), static_cast<std::size_t>(t.taskCount));
+  int renumbered = 0;
+  for (int n = 1; n <= t.taskCount; ++n) {
+    SCOPED_TRACE("task " + std::to_string(n));
+    const BaselineTask* own = nullptr;
+    for (const BaselineTask& b : baseline.tasks)
+      if (b.description == t.task(n).description && b.reference == t.task(n).reference) own = &b;
+    ASSERT_TRUE(own);
+    renumbered += own->number != n;
+    const BaselineTask* exported = back.task(n);
+    ASSERT_TRUE(exported);
+    EXPECT_NEAR(exported->cost(), own->cost(), 1e-6 * std::max(1.0, own->cost()));
+    EXPECT_NEAR(exported->duration, own->duration, 1e-6);
+    EXPECT_NEAR(exported->earlyStart, own->earlyStart, 1e-6);
+  }
+  EXPECT_GT(renumbered, 0);
 }
 
 // Baseline entries whose duration or cost the package cannot hold are left out with a line, so

@@ -8,11 +8,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "scheduler/critical_path.h"
+#include "scheduler/move_sort_renumber.h"
 #include "tests/exchange/random_plan.h"
 #include "tests/support/harness.h"
 #include "tracking/baseline.h"
@@ -326,6 +332,325 @@ TEST(Variance, EarnedValueOfASmallCaseEqualsTheHandComputation) {
     EXPECT_EQ(v.curve[static_cast<std::size_t>(p)].period, p + 1);
     EXPECT_DOUBLE_EQ(v.curve[static_cast<std::size_t>(p)].pv, pv[p]);
     EXPECT_DOUBLE_EQ(v.curve[static_cast<std::size_t>(p)].ev, ev[p]);
+  }
+}
+
+
+// ---- Tasks matched across moves, renumbering and edits ----
+
+// Four tasks side by side from Monday 11/03/86 (no links, so any order keeps the rule that a
+// task stands after its predecessors): task n lasts n + 1 periods and costs 100 x n, so a
+// task compared with another's baseline shows a duration and a cost variance.
+void fourTasks(exchange::ProjectModel& m, const std::string& scale = "D", const std::string& start = "110386") {
+  SessionState& s = m.session;
+  s.dataDrive = "B";
+  s.projectFile = "B:FOUR.KVP";
+  s.projectName = "Four tasks";
+  s.startDate = start;
+  s.timeScale = scale;
+  s.criticalPath = "Y";
+  for (int d = 1; d <= 7; ++d) m.calendar.workDayFlags[d] = d <= 5 ? "W" : "N";
+  CalendarInput consumed = m.calendar;
+  rebuildProjectCalendar(s, consumed);
+  TaskTable& t = *m.tasks;
+  t.clear();
+  for (int n = 1; n <= 4; ++n) {
+    Task& task = t.task(n);
+    task = Task{};
+    task.reference = "R-" + std::to_string(n);
+    task.description = "Task " + std::to_string(n);
+    task.duration = static_cast<float>(n + 1);
+    task.cost = static_cast<float>(100 * n);
+    for (int k = 1; k <= kResourceSlots; ++k) task.resourceCodes[k] = "    ";
+    t.displayOrder[n] = static_cast<int16_t>(n);
+  }
+  t.taskCount = t.highestTask = 4;
+  computeSchedule(t, s.periodCount);
+}
+
+// Deletes task n as the scheduler does: out of the display order (nothing depends on it here).
+void deleteTask(TaskTable& t, int n) {
+  int q = 1;
+  for (int p = 1; p <= t.taskCount; ++p)
+    if (t.displayOrder[p] != n) t.displayOrder[q++] = t.displayOrder[p];
+  t.displayOrder[t.taskCount] = 0;
+  --t.taskCount;
+  t.task(n) = Task{};
+}
+
+TEST(Variance, TasksAreMatchedWithTheirBaselineAcrossMovesRenumberingAndEdits) {
+  struct Case {
+    const char* change;
+    std::function<void(TaskTable&)> apply;
+    // Per task now, in display order: its number and the number of the baseline task it is
+    // matched with (0: added).
+    std::vector<std::pair<int, int>> matched;
+    std::vector<int> removed;
+    std::vector<std::pair<int, int>> renumbered;
+  };
+  const Case cases[] = {
+      {"task 1 moved to the end", [](TaskTable& t) { sched::moveAfter(t, 1, 4); },
+       {{2, 2}, {3, 3}, {4, 4}, {1, 1}}, {}, {}},
+      {"task 2 deleted, then renumbered",
+       [](TaskTable& t) { deleteTask(t, 2); sched::renumberTasks(t); },
+       {{1, 1}, {2, 3}, {3, 4}}, {2}, {{2, 3}, {3, 4}}},
+      {"task 1 moved to the end and all renumbered",
+       [](TaskTable& t) { sched::moveAfter(t, 1, 4); sched::renumberTasks(t); },
+       {{1, 2}, {2, 3}, {3, 4}, {4, 1}}, {}, {{1, 2}, {2, 3}, {3, 4}, {4, 1}}},
+      {"task 3's description edited", [](TaskTable& t) { t.task(3).description = "Task 3, walls"; },
+       {{1, 1}, {2, 2}, {3, 3}, {4, 4}}, {}, {}},
+      {"task 1 deleted, renumbered, and the last one's texts edited",
+       [](TaskTable& t) { deleteTask(t, 1); sched::renumberTasks(t); t.task(3).description = "Other"; },
+       // The old task 4, now 3 and renamed, is not recognised: the baseline's task 3 is the
+       // old task 3's, now 2.
+       {{1, 2}, {2, 3}, {3, 0}}, {1, 4}, {{1, 2}, {2, 3}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    exchange::ProjectModel m;
+    fourTasks(m);
+    m.today = DateTime{1986, 11, 5, 9, 0, 0};
+    m.todayPeriod = todayPeriod(m.session, m.today);
+    const Baseline baseline = baselineOf(m, "PLAN", 0);
+    c.apply(*m.tasks);
+    computeSchedule(*m.tasks, m.session.periodCount);
+    const ProjectVariance v = varianceOf(m, baseline);
+    ASSERT_EQ(v.tasks.size(), c.matched.size() + c.removed.size());
+    for (std::size_t i = 0; i < c.matched.size(); ++i) {
+      const TaskVariance& t = v.tasks[i];
+      SCOPED_TRACE("task " + std::to_string(t.number));
+      EXPECT_EQ(t.number, c.matched[i].first);
+      if (c.matched[i].second == 0) {
+        EXPECT_EQ(t.kind, TaskVariance::Kind::added);
+        continue;
+      }
+      ASSERT_EQ(t.kind, TaskVariance::Kind::kept);
+      EXPECT_EQ(t.baseline.number, c.matched[i].second);
+      // Nothing but the numbers changed: no slip, no variance, the whole budget its own.
+      EXPECT_EQ(t.startSlip(), 0);
+      EXPECT_EQ(t.durationVariance(), 0);
+      EXPECT_EQ(t.costVariance(), 0);
+    }
+    EXPECT_EQ(v.removed, c.removed);
+    EXPECT_EQ(v.renumbered, c.renumbered);
+    const std::string text = varianceText(v);
+    EXPECT_EQ(text.find("Tasks renumbered since the baseline:") != std::string::npos, !c.renumbered.empty()) << text;
+  }
+}
+
+// The project's start date changed after the baseline: the baseline's periods are counted
+// from the start now, so a plan moved whole shows its move as the slip of every task and of
+// the finish, and the planned value of a status date is the work planned before that date.
+TEST(Variance, AStartDateChangedSinceTheBaselineShowsAsTheSlipItIs) {
+  struct Case {
+    const char* change;
+    const char* scale;
+    const char* before;  // start date of the baseline
+    const char* after;   // start date now
+    double slip;         // periods, every task and the finish
+    DateTime status;
+    double pv;           // of the baseline at the status date
+  };
+  // Tasks 1-4 last 2-5 periods from the start and cost 100-400, spread evenly.
+  const Case cases[] = {
+      // Monday 11/10 is period 6 of the baseline's days: the plan began a week later. Tuesday
+      // 11/11 is period 2 now, period 7 of the baseline: all of it was to be done by then.
+      {"a week later, days", "D", "110386", "111086", 5, {1986, 11, 11, 9, 0, 0}, 1000},
+      // Begun on Saturday 11/08 instead: the plan starts on Monday 11/10 all the same.
+      {"to a Saturday, days", "D", "110386", "110886", 5, {1986, 11, 11, 9, 0, 0}, 1000},
+      // A week earlier: Monday 11/03 is period 6 now. Friday 11/07 is period 10 now, period 5
+      // of the baseline: tasks 1-3 done (2, 3 and 4 periods), task 4 at 4/5.
+      {"a week earlier, days", "D", "110386", "102786", -5, {1986, 11, 7, 9, 0, 0}, 100 + 200 + 300 + 400 * 4.0 / 5},
+      // Two weeks later on a week scale; Wednesday 11/26 lies in the plan's week 2 (from 11/17),
+      // the baseline's week 4: before it, 3 weeks of each task.
+      {"two weeks later, weeks", "W", "110386", "111786", 2, {1986, 11, 26, 9, 0, 0}, 100 + 200 + 300 * 3.0 / 4 + 400 * 3.0 / 5},
+      {"the same start", "D", "110386", "110386", 0, {1986, 11, 7, 9, 0, 0}, 100 + 200 * 3.0 / 3 + 300 * 4.0 / 4 + 400 * 4.0 / 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    exchange::ProjectModel then;
+    fourTasks(then, c.scale, c.before);
+    then.today = DateTime{1986, 10, 1, 9, 0, 0};
+    then.todayPeriod = todayPeriod(then.session, then.today);
+    const Baseline baseline = baselineOf(then, "PLAN", 0);
+    exchange::ProjectModel m;
+    fourTasks(m, c.scale, c.after);
+    m.today = c.status;
+    m.todayPeriod = todayPeriod(m.session, m.today);
+    const ProjectVariance v = varianceOf(m, baseline);
+    ASSERT_EQ(v.tasks.size(), 4u);
+    for (const TaskVariance& t : v.tasks) {
+      SCOPED_TRACE("task " + std::to_string(t.number));
+      EXPECT_EQ(t.startSlip(), c.slip);
+      EXPECT_EQ(t.finishSlip(), c.slip);
+      EXPECT_EQ(t.baseline.startDate, baseline.task(t.number)->startDate) << "the baseline's own dates";
+    }
+    EXPECT_EQ(v.finishSlip(), c.slip);
+    EXPECT_NEAR(v.value.pv, c.pv, 1e-9);
+    EXPECT_EQ(v.notices.empty(), c.slip == 0);
+    const std::string text = varianceText(v);
+    const nlohmann::json j = nlohmann::json::parse(varianceJson(v));
+    EXPECT_EQ(j["totals"]["finish_slip"].get<double>(), c.slip);
+    EXPECT_EQ(j["tasks"][0]["start_slip"].get<double>(), c.slip);
+  }
+}
+
+// A time scale changed since the baseline: no period of one is a period of the other; the
+// report says so.
+TEST(Variance, ATimeScaleChangedSinceTheBaselineIsSaid) {
+  exchange::ProjectModel then;
+  fourTasks(then, "D");
+  const Baseline baseline = baselineOf(then, "PLAN", 0);
+  exchange::ProjectModel m;
+  fourTasks(m, "W");
+  const ProjectVariance v = varianceOf(m, baseline);
+  ASSERT_EQ(v.notices.size(), 1u);
+  EXPECT_NE(varianceText(v).find("Note: the project's time scale is not the baseline's (D)"), std::string::npos);
+}
+
+// ---- The three formats on plans at the edges ----
+
+// The fields of one CSV line as RFC 4180 has them (quoted fields, doubled quotes).
+std::vector<std::string> csvFields(const std::string& line) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+      fields.back() += '"';
+      ++i;
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ',' && !quoted) {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  return fields;
+}
+
+std::vector<std::vector<std::string>> csvRows(const std::string& csv) {
+  std::vector<std::vector<std::string>> rows;
+  std::size_t at = 0;
+  while (at < csv.size()) {
+    const std::size_t end = csv.find("\r\n", at);
+    rows.push_back(csvFields(csv.substr(at, end - at)));
+    at = end == std::string::npos ? csv.size() : end + 2;
+  }
+  return rows;
+}
+
+bool hasNonNumber(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text.find("nan") != std::string::npos || text.find("inf") != std::string::npos;
+}
+
+TEST(Variance, TheThreeFormatsGiveTheSameFiguresAndNoneIsNotANumber) {
+  struct Case {
+    const char* plan;
+    const char* scale;
+    DateTime status;
+    std::function<void(TaskTable&)> change;
+    const char* statusLine;  // the report's second line
+  };
+  const Case cases[] = {
+      {"day scale, part done", "D", {1986, 11, 6, 9, 0, 0},
+       [](TaskTable& t) { t.task(2).percentDone = 40; t.task(1).finishPeriod = 4; t.task(1).percentDone = 100; },
+       "Status date 11/06/86: work before period 4 counts as done"},
+      {"status date before the start", "D", {1986, 10, 1, 9, 0, 0}, [](TaskTable&) {},
+       "Status date 10/01/86: before the project's first period, no work counts as done"},
+      {"status date past the calendar", "D", {1989, 12, 29, 9, 0, 0}, [](TaskTable& t) { t.task(4).percentDone = 50; },
+       "Status date 12/29/89: work before period 401 counts as done"},
+      {"week scale", "W", {1986, 11, 19, 9, 0, 0}, [](TaskTable& t) { t.task(3).percentDone = 30; },
+       "Status date 11/19/86: work before period 3 counts as done"},
+      {"month scale", "M", {1987, 1, 15, 9, 0, 0}, [](TaskTable& t) { t.task(1).percentDone = 75; },
+       "Status date 01/15/87: work before period 3 counts as done"},
+      {"no costs, milestones and a task added", "D", {1986, 11, 6, 9, 0, 0},
+       [](TaskTable& t) {
+         for (int n = 1; n <= 4; ++n) t.task(n).cost = 0;
+         t.task(2).duration = 0;
+         t.task(5) = t.task(1);
+         t.task(5).description = "Added";
+         t.displayOrder[5] = 5;
+         t.taskCount = t.highestTask = 5;
+       },
+       "Status date 11/06/86: work before period 4 counts as done"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.plan);
+    exchange::ProjectModel m;
+    fourTasks(m, c.scale);
+    // A name for a spreadsheet to keep whole: a comma and quotes.
+    m.tasks->task(3).description = "Walls, \"north\" side";
+    m.today = DateTime{1986, 11, 3, 9, 0, 0};
+    m.todayPeriod = todayPeriod(m.session, m.today);
+    const Baseline baseline = baselineOf(m, "PLAN", 0);
+    c.change(*m.tasks);
+    computeSchedule(*m.tasks, m.session.periodCount);
+    m.today = c.status;
+    m.todayPeriod = todayPeriod(m.session, m.today);
+    const ProjectVariance v = varianceOf(m, baseline);
+
+    const std::string text = varianceText(v);
+    const std::string csv = varianceCsv(v);
+    const std::string json = varianceJson(v);
+    EXPECT_NE(text.find("\n" + std::string(c.statusLine) + "\n"), std::string::npos) << text;
+    EXPECT_FALSE(hasNonNumber(text)) << text;
+    EXPECT_FALSE(hasNonNumber(csv)) << csv;
+    const nlohmann::json j = nlohmann::json::parse(json);
+    const auto rows = csvRows(csv);
+    ASSERT_EQ(rows.size(), 1 + v.tasks.size() + 1);
+    ASSERT_EQ(j["tasks"].size(), v.tasks.size());
+    std::map<std::string, std::size_t> column;
+    for (std::size_t k = 0; k < rows[0].size(); ++k) column[rows[0][k]] = k;
+    for (const auto& row : rows) ASSERT_EQ(row.size(), rows[0].size());
+
+    for (std::size_t i = 0; i < v.tasks.size(); ++i) {
+      const TaskVariance& t = v.tasks[i];
+      SCOPED_TRACE("task " + std::to_string(t.number));
+      const auto& row = rows[i + 1];
+      const auto& jt = j["tasks"][i];
+      EXPECT_EQ(row[column["description"]], jt["description"].get<std::string>());
+      if (t.number == 3) {
+        EXPECT_EQ(jt["description"], "Walls, \"north\" side");
+      }
+      const std::pair<const char*, double> figures[] = {
+          {"pv", t.value.pv}, {"ev", t.value.ev}, {"ac", t.value.ac}, {"sv", t.value.sv()}, {"cv", t.value.cv()}};
+      for (const auto& [name, value] : figures) {
+        EXPECT_DOUBLE_EQ(jt["earned_value"][name].get<double>(), value) << name;
+        EXPECT_DOUBLE_EQ(std::stod(row[column[name]]), std::round(value * 100) / 100) << name;
+      }
+      const std::optional<double> spi = t.value.spi();
+      EXPECT_EQ(jt["earned_value"]["spi"].is_null(), !spi);
+      EXPECT_EQ(row[column["spi"]].empty(), !spi);
+    }
+    const auto& total = j["totals"]["earned_value"];
+    const auto& projectRow = rows.back();
+    EXPECT_EQ(projectRow[0], "project");
+    for (const char* name : {"bac", "pv", "ev", "ac"})
+      EXPECT_DOUBLE_EQ(std::stod(projectRow[column[name]]), std::round(total[name].get<double>() * 100) / 100) << name;
+    EXPECT_EQ(total["spi"].is_null(), projectRow[column["spi"]].empty());
+    EXPECT_EQ(total["cpi"].is_null(), projectRow[column["cpi"]].empty());
+  }
+}
+
+// A plan that runs from 1989 into 1990 on a week scale: a status date in the middle of a week
+// of 1990 lies in that week, as today's period has it for any other date.
+TEST(Variance, AStatusDateOfTheNextDecadeLiesInItsWeek) {
+  exchange::ProjectModel m;
+  fourTasks(m, "W", "090489");  // Monday 4 September 1989
+  struct Case {
+    DateTime today;
+    int period;
+  };
+  // Monday 1 January 1990 begins week 18.
+  const Case cases[] = {{{1990, 1, 1, 9, 0, 0}, 18}, {{1990, 1, 3, 9, 0, 0}, 18}, {{1990, 1, 8, 9, 0, 0}, 19}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.today.day));
+    m.today = c.today;
+    m.todayPeriod = todayPeriod(m.session, m.today);
+    EXPECT_EQ(statusPeriodOf(m), c.period);
   }
 }
 
