@@ -112,9 +112,6 @@ constexpr std::string_view kCommonHelp =
     "  ESCDELAY            milliseconds to wait after a lone Esc (default 25)\n"
     "  TERM                the terminal type\n"
     "\n"
-    "More in the manual pages kv6c(1) and kv6c-COMMAND(1) (kv6c-print ...) and the\n"
-    "user guide (share/doc/kv6/GUIDE.md).\n"
-    "\n"
     "Exit status:\n"
     "  0    done\n"
     "  1    a file missing or unreadable (or no terminal for the screens)\n"
@@ -122,6 +119,14 @@ constexpr std::string_view kCommonHelp =
     "  3    bad data in a file\n"
     "  4    the output could not be written\n"
     "  141  standard output was closed by its reader (a broken pipe)\n";
+
+// Where to read on: kv6d has no commands, so its help names its own manual page.
+std::string_view moreHelp(std::string_view program) {
+  return program == "kv6d"
+             ? "\nMore in the manual page kv6d(1) and the user guide (share/doc/kv6/GUIDE.md).\n"
+             : "\nMore in the manual pages kv6c(1) and kv6c-COMMAND(1) (kv6c-print ...) and the\n"
+               "user guide (share/doc/kv6/GUIDE.md).\n";
+}
 
 }  // namespace
 
@@ -224,7 +229,9 @@ std::string helpText(std::string_view program) {
       text += "  " + name + std::string(c->summary) + "\n";
     }
   }
-  return text + std::string(kCommonHelp);
+  const std::size_t statuses = kCommonHelp.find("\nExit status:");
+  return text + std::string(kCommonHelp.substr(0, statuses)) + std::string(moreHelp(program)) +
+         std::string(kCommonHelp.substr(statuses));
 }
 
 std::string versionText(std::string_view program) {

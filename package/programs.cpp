@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/start_up_files.h"
@@ -39,8 +40,12 @@ int runPackageInTerminal(const char* firstProgram, Clock& clock, const char* com
   SpoolDevices devices(disk);
   auto terminal = openTerminal();
   if (!terminal) {
-    std::fprintf(stderr, "%s: the screens need a terminal (see '%s --help' for the commands that do not)\n",
-                 commandName, commandName);
+    // kv6d has no commands; kv6c's help lists those that need no terminal.
+    if (std::string_view(commandName) == "kv6d")
+      std::fprintf(stderr, "%s: the screens need a terminal\n", commandName);
+    else
+      std::fprintf(stderr, "%s: the screens need a terminal (see '%s --help' for the commands that do not)\n",
+                   commandName, commandName);
     return 1;
   }
   // A folder that was never set up shows the error screen that names CONFIG.KV6 (the main menu

@@ -82,6 +82,21 @@ TEST(CommandLineWithoutTerminal, HelpVersionAndUsageErrors) {
   }
 }
 
+// kv6d has no commands: its help and its no-terminal line send the reader to its own page, not
+// to the commands of kv6c.
+TEST(CommandLineWithoutTerminal, TheDemonstrationPointsToItsOwnManualPageAndOffersNoCommands) {
+  test::TempFolder folder;
+  const test::BinaryRun help = runBinary(builtProgram("kv6d"), {"--help"}, folder.path());
+  EXPECT_NE(help.out.find("manual page kv6d(1)"), std::string::npos) << help.out;
+  EXPECT_EQ(help.out.find("kv6c-COMMAND"), std::string::npos) << help.out;
+  const test::BinaryRun screens = runBinary(builtProgram("kv6d"), {}, folder.path());
+  EXPECT_EQ(screens.status, 1);
+  EXPECT_EQ(screens.err, "kv6d: the screens need a terminal\n");
+  const test::BinaryRun kv6c = runBinary(builtProgram("kv6c"), {"--help"}, folder.path());
+  EXPECT_NE(kv6c.out.find("kv6c-COMMAND(1)"), std::string::npos) << kv6c.out;
+  EXPECT_LT(kv6c.out.find("kv6c-COMMAND(1)"), kv6c.out.find("Exit status:"));
+}
+
 TEST(CommandLineWithoutTerminal, HelpTextFitsAnEightyColumnTerminal) {
   for (const char* program : {"kv6c", "kv6d"}) {
     const test::BinaryRun run = runBinary(builtProgram(program), {"--help"});
