@@ -55,6 +55,7 @@ const Command kBaselineCommand{
     "       over)\n"
     "  4    the baseline file could not be written, or it holds 11 baselines already,\n"
     "       or the project is open in another copy of the package\n"
+    "  141  standard output was closed by its reader (a broken pipe)\n"
     "\n"
     "More in the manual page kv6c-baseline(1).\n",
     runBaselineCommand,
