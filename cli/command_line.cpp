@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/output.h"
 #include "common/start_up_files.h"
 #include "exchange/plan_time.h"
 #include "menu/title_screen.h"
@@ -288,13 +289,9 @@ void sayHowToSetUp(const Invocation& inv) {
   if (!missing.empty()) std::fputs(setUpNote(inv.program, missing).c_str(), stderr);
 }
 
-// Through the C library's standard output, as the streams of <iostream> would write it: a
-// program that includes <iostream> builds the standard streams and their locale at every start,
-// some forty thousand instructions and a dozen pages before main for every command.
-int printOut(const std::string& text) {
-  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-  return std::fflush(stdout) == 0 && written ? status::ok : status::outputFailed;
-}
+// The help and the version go out as every command's standard output does (writeResult): a
+// reader that closes it early gives 141, and any other failure one line on stderr and 4.
+int printOut(const Invocation& inv, const std::string& text) { return writeResult(inv, "-", text); }
 
 }  // namespace
 
@@ -309,14 +306,14 @@ int runCommandLine(std::string_view program, const std::vector<std::string>& arg
 
   if (args.empty()) return runScreens(inv, program == "kv6d" ? "KV6D" : "KV6C");
   const std::string first = args.front();
-  if (isHelp(first)) return printOut(helpText(program));
-  if (isVersion(first)) return printOut(versionText(program));
+  if (isHelp(first)) return printOut(inv, helpText(program));
+  if (isVersion(first)) return printOut(inv, versionText(program));
 
   if (program == "kv6c") {
     for (const Command* command : kCommands) {
       if (command->name != first) continue;
       inv.args.assign(args.begin() + 1, args.end());
-      if (std::any_of(inv.args.begin(), inv.args.end(), isHelp)) return printOut(commandHelp(*command));
+      if (std::any_of(inv.args.begin(), inv.args.end(), isHelp)) return printOut(inv, commandHelp(*command));
       const int result = command->run(inv);
       if (command->worksOnFolder && result == status::fileMissing) sayHowToSetUp(inv);
       return result;
