@@ -159,6 +159,12 @@ TEST(PrintProcess, OutputThatCannotBeWrittenIsStatusFourAndLeavesNoPartOfAFile) 
   const Finished full = runKv6c(dir, with(kPrintOverview, {"--output", "-"}), Stdout::devFull);
   EXPECT_EQ(full.status, 4);
   EXPECT_EQ(full.err, "kv6c: standard output: No space left on device\n");
+  // The help and the version say so the same way.
+  for (const char* option : {"--help", "--version"}) {
+    const Finished help = runKv6c(dir, {option}, Stdout::devFull);
+    EXPECT_EQ(help.status, 4) << option;
+    EXPECT_EQ(help.err, "kv6c: standard output: No space left on device\n") << option;
+  }
 
   const auto before = sample.snapshot();
   const Finished noFolder =
