@@ -364,6 +364,41 @@ TEST(ImportCorpus, EveryFileGivesItsLinesAndStoresItsValues) {
          EXPECT_EQ(numbered(m, 3).offset, -99);
          EXPECT_EQ(numbered(m, 3).resourceQuantities[1], 999999);
        }},
+      {"values_in_other_forms.xml", 0,
+       // The schema's forms are read; a text that is no number or date is left out with a line.
+       {kMoved2024,
+        "numbers that could not be read, left out: 5 (resource 1 'Crew' StandardRate '4,5', task 3 'Comma' "
+        "FixedCost '1,5', task 3 'Comma' PercentComplete '0x10', ...)",
+        "dates that could not be read, left out: 1 (task 6 'Bad date' ConstraintDate '11/03/2024')",
+        "start constraints without a date left out: 1 (task 6 'Bad date')"},
+       [](const ProjectModel& m) {
+         EXPECT_EQ(numbered(m, 1).duration, 2);  // white space around the duration
+         EXPECT_EQ(numbered(m, 1).cost, 40);
+         EXPECT_EQ(numbered(m, 2).duration, 1);  // "P0Y0M0DT8H0M0S"
+         EXPECT_EQ(numbered(m, 2).cost, 150);    // "1.5E2"
+         EXPECT_EQ(numbered(m, 2).percentDone, 25);
+         EXPECT_EQ(numbered(m, 2).resourceQuantities[1], 1);  // "1,5": the default, not 1 read from it
+         EXPECT_EQ(m.session.resourceCosts[1], "");
+         EXPECT_EQ(numbered(m, 3).cost, 0);  // "1,5" is not 1
+         EXPECT_EQ(numbered(m, 3).percentDone, 0);
+         EXPECT_EQ(numbered(m, 4).startPeriod, 6);  // "2024-03-11T08:00Z": Monday of the second week
+         EXPECT_EQ(numbered(m, 5).finishPeriod, 3);  // "2024-03-05T17:00+01:00"
+         EXPECT_EQ(numbered(m, 6).startPeriod, 0);
+         EXPECT_EQ(numbered(m, 6).offset, 0);  // "1 day" is no lag
+       }},
+      {"links_reached_twice.xml", 0,
+       {kMoved2024,
+        "summary tasks flattened (their tasks stand on their own and take their links): 2 (task 10 'Phase', task 11 "
+        "'Part')"},
+       [](const ProjectModel& m) {
+         // Two links from one predecessor, and a link of each of two summaries to it: the task
+         // starts after the latest, where the file puts it.
+         EXPECT_EQ(numbered(m, 2).offset, 2);
+         EXPECT_EQ(numbered(m, 2).earlyStart, 5);
+         EXPECT_EQ(numbered(m, 12).dependencies[1], 1);
+         EXPECT_EQ(numbered(m, 12).offset, 1);
+         EXPECT_EQ(numbered(m, 12).earlyStart, 4);
+       }},
       {"huge_duration.xml", 3,
        // 99999999999 hours of 8 a period: the figure the file gave, not a single float's nearest.
        {"task 1 'Forever': a duration of 12499999999.875 periods is more than the package holds (999999)"}, nullptr},
