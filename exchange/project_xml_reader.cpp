@@ -681,26 +681,46 @@ void readCalendar(Reader& r, pugi::xml_node p, const PlanSpan& span) {
     for (; daysBetween(from, to) >= 0 && !full; from = movedByDays(from, step))
       addHoliday(r, movedByDays(from, r.moveDays), count, full);
   };
-  forChildren(child(chosen, "WeekDays"), "WeekDay", [&](pugi::xml_node d) {
-    const int type = intOf(d, "DayType", -1);
-    const bool working = intOf(d, "DayWorking") == 1;
-    if (type >= 1 && type <= 7) {
-      const int weekday = type == 1 ? 7 : type - 1;
-      r.calendar.workDayFlags[weekday] = working ? "W" : "N";
-    } else if (type == 0) {
-      if (working)
+  // The work week and exceptions a calendar gives itself (work weeks for part of the year are
+  // only counted: the package has one work week).
+  int workWeeks = 0;
+  auto readOwnDays = [&](pugi::xml_node cal) {
+    forChildren(child(cal, "WeekDays"), "WeekDay", [&](pugi::xml_node d) {
+      const int type = intOf(d, "DayType", -1);
+      const bool working = intOf(d, "DayWorking") == 1;
+      if (type >= 1 && type <= 7) {
+        const int weekday = type == 1 ? 7 : type - 1;
+        r.calendar.workDayFlags[weekday] = working ? "W" : "N";
+      } else if (type == 0) {
+        if (working)
+          workingExceptions = true;
+        else
+          holidaysFrom(pugi::xml_node(), child(d, "TimePeriod"));
+      }
+    });
+    forChildren(child(cal, "Exceptions"), "Exception", [&](pugi::xml_node e) {
+      if (intOf(e, "DayWorking") == 1) {
         workingExceptions = true;
-      else
-        holidaysFrom(pugi::xml_node(), child(d, "TimePeriod"));
-    }
-  });
-  forChildren(child(chosen, "Exceptions"), "Exception", [&](pugi::xml_node e) {
-    if (intOf(e, "DayWorking") == 1) {
-      workingExceptions = true;
-      return;
-    }
-    holidaysFrom(e, child(e, "TimePeriod"));
-  });
+        return;
+      }
+      holidaysFrom(e, child(e, "TimePeriod"));
+    });
+    forChildren(child(cal, "WorkWeeks"), "WorkWeek", [&](pugi::xml_node) { ++workWeeks; });
+  };
+  // A derived calendar has its base calendar's work week and exceptions, and its own over them:
+  // the chain of bases is read from the first base on (ten at most; a base named twice ends it).
+  std::vector<pugi::xml_node> chain{chosen};
+  while (chain.size() < 10 && intOf(chain.back(), "IsBaseCalendar") != 1) {
+    const int base = intOf(chain.back(), "BaseCalendarUID", -1);
+    pugi::xml_node found;
+    if (base >= 0)
+      forChildren(calendars, "Calendar", [&](pugi::xml_node c) {
+        if (!found && intOf(c, "UID", -2) == base) found = c;
+      });
+    if (!found || std::find(chain.begin(), chain.end(), found) != chain.end()) break;
+    chain.push_back(found);
+  }
+  for (auto c = chain.rbegin(); c != chain.rend(); ++c) readOwnDays(*c);
   if (full) r.report("calendar: more than 28 holidays in the years of the plan; the first 28 are kept");
   if (workingExceptions)
     r.report("calendar: extra working days (exceptions that work) are not held and were left out");
@@ -710,6 +730,9 @@ void readCalendar(Reader& r, pugi::xml_node p, const PlanSpan& span) {
   if (unread > 0)
     r.report("calendar: " + std::to_string(unread) +
              " recurring exceptions (monthly, weekly or by position) are not read and were left out");
+  if (workWeeks > 0)
+    r.report("calendar: " + std::to_string(workWeeks) +
+             " work weeks for part of the year are not held and were left out (the calendar's own work week is kept)");
   sortHolidays(r.calendar);
 }
 

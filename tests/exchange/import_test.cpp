@@ -399,6 +399,20 @@ TEST(ImportCorpus, EveryFileGivesItsLinesAndStoresItsValues) {
          EXPECT_EQ(numbered(m, 12).offset, 1);
          EXPECT_EQ(numbered(m, 12).earlyStart, 4);
        }},
+      {"derived_calendar.xml", 0,
+       {"the plan's dates were moved by -2087 weeks into the package's years, so every weekday stays "
+        "(2024-03-05 is now 1984-03-06)",
+        "calendar: 1 work weeks for part of the year are not held and were left out (the calendar's own work week "
+        "is kept)"},
+       [](const ProjectModel& m) {
+         // The plan's calendar has its base's six-day week and holiday, and its own Monday off.
+         EXPECT_EQ(m.calendar.workDayFlags[1], "N");
+         EXPECT_EQ(m.calendar.workDayFlags[6], "W");
+         EXPECT_EQ(m.calendar.workDayFlags[7], "N");
+         EXPECT_EQ(m.calendar.holidays[1], "030984");  // Friday 2024-03-08, moved with the plan
+         EXPECT_EQ(numbered(m, 2).earlyStart, 4);      // Saturday, as in the file
+         EXPECT_EQ(periodDateText(m.session, 4), " 31084");
+       }},
       {"huge_duration.xml", 3,
        // 99999999999 hours of 8 a period: the figure the file gave, not a single float's nearest.
        {"task 1 'Forever': a duration of 12499999999.875 periods is more than the package holds (999999)"}, nullptr},
