@@ -384,6 +384,17 @@ struct Reader {
   int datesBefore = 0, datesAfter = 0;
 
   void report(std::string line) { result.reports.push_back(visibleText(line)); }
+  // Lines for links converted one by one: a link of a summary is converted for each of its tasks,
+  // so a file of a few links could ask for millions. Past the first kLinkLines the rest are
+  // counted (reportLinksPast gives their line).
+  static constexpr int kLinkLines = 200;
+  int linkLines = 0;
+  bool roomForLinkLine() { return ++linkLines <= kLinkLines; }
+  void reportLinksPast() {
+    if (linkLines > kLinkLines)
+      report(std::to_string(linkLines - kLinkLines) + " more conversions of links (to finish-to-start, or of a percent lag) "
+             "were made as the " + std::to_string(kLinkLines) + " lines above say, without a line each");
+  }
   // A number of the plan, the text of `element` (`what` names where it is): `fallback` when
   // the element has no text, and when its text is not a number (one line for them all: the
   // package's own reading of "1,5" would be 1, of "0x10" 0).
@@ -1111,7 +1122,7 @@ std::vector<Incoming> readTasks(Reader& r, const std::vector<ChildIndex>& taskIn
 // Periods of a link as a finish-to-start offset: the nearest the package can hold.
 double finishToStartLag(Reader& r, const Incoming& successor, const Incoming& predecessor, const Link& l) {
   double lag = l.percentLag ? l.lagPercent / 100 * predecessor.task.duration : l.lagPeriods;
-  if (l.percentLag && l.lagPercent != 0)
+  if (l.percentLag && l.lagPercent != 0 && r.roomForLinkLine())
     r.report(successor.label + ": a lag of " + decimalText(l.lagPercent) + " percent converted to " +
              decimalText(static_cast<float>(lag)) + " periods");
   static const char* names[] = {"finish-to-finish", "finish-to-start", "start-to-finish", "start-to-start"};
@@ -1122,7 +1133,8 @@ double finishToStartLag(Reader& r, const Incoming& successor, const Incoming& pr
     case linktype::startFinish: lag -= predecessor.task.duration + successor.task.duration; break;
     default: break;
   }
-  r.report(successor.label + ": a " + std::string(l.type >= 0 && l.type <= 3 ? names[l.type] : "unknown") +
+  if (r.roomForLinkLine())
+    r.report(successor.label + ": a " + std::string(l.type >= 0 && l.type <= 3 ? names[l.type] : "unknown") +
            " link from task " + std::to_string(predecessor.id) + " became finish-to-start with an offset of " +
            decimalText(static_cast<float>(lag)));
   return lag;
@@ -1470,6 +1482,8 @@ ImportResult importChecked(std::span<char> buffer, const ImportRequest& request,
     for (std::size_t k = in.assignments.size() + 1; k <= kResourceSlots; ++k)
       in.task.resourceCodes[k] = std::string(kResourceCodeWidth, ' ');
   }
+
+  r.reportLinksPast();
 
   // Order: the file's, with every task moved after its predecessors (Kahn's method, the
   // smallest file position first, so the file's order wins wherever it can).

@@ -513,6 +513,44 @@ TEST(ImportCorpus, HostileShapesAreRefusedFromTheirCounts) {
   }
 }
 
+// A link of a summary is converted for each task inside it: a file of a few links to a few tasks
+// can ask for a conversion of each to each. Past the first 200 their lines are one count, and
+// the plan still comes in, its links in full.
+TEST(ImportCorpus, ConversionsOfSummaryLinksAreCountedPastTheFirstLines) {
+  std::string tasks;
+  for (int k = 1; k <= 40; ++k)
+    tasks += "<Task><UID>" + std::to_string(k) + "</UID><ID>" + std::to_string(k) + "</ID><Name>P" + std::to_string(k) +
+             "</Name><Duration>PT8H0M0S</Duration></Task>";
+  tasks += "<Task><UID>100</UID><ID>100</ID><Name>Phase</Name><Summary>1</Summary><OutlineLevel>1</OutlineLevel>";
+  for (int k = 1; k <= 40; ++k)
+    tasks += "<PredecessorLink><PredecessorUID>" + std::to_string(k) + "</PredecessorUID><Type>3</Type></PredecessorLink>";
+  tasks += "</Task>";
+  for (int k = 41; k <= 240; ++k)
+    tasks += "<Task><UID>" + std::to_string(k) + "</UID><ID>" + std::to_string(k) + "</ID><Name>M" + std::to_string(k) +
+             "</Name><OutlineLevel>2</OutlineLevel><Duration>PT8H0M0S</Duration></Task>";
+  const std::string plan = "<Project xmlns=\"http://schemas.microsoft.com/project\"><StartDate>2024-03-04T08:00:00"
+                           "</StartDate><Tasks>" + tasks + "</Tasks></Project>";
+  const ImportResult r = importProjectXml(plan, {"B:PHASE.KVP", "", ""}, SessionState{});
+  ASSERT_EQ(r.status, 0) << r.message;
+  // 40 start-to-start links for each of 200 tasks: 8000 conversions, 200 lines.
+  const auto said = [&](std::string_view start) {
+    return std::count_if(r.reports.begin(), r.reports.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+  };
+  EXPECT_EQ(said("task 41 'M41': a start-to-start link from task 1 became finish-to-start with an offset of -1"), 1);
+  EXPECT_EQ(said("7800 more conversions of links (to finish-to-start, or of a percent lag) were made as the 200 lines "
+                 "above say, without a line each"),
+            1)
+      << ::testing::PrintToString(r.reports);
+  EXPECT_EQ(std::count_if(r.reports.begin(), r.reports.end(),
+                          [](const std::string& l) { return l.find("became finish-to-start") != std::string::npos; }),
+            200);
+  const TaskRecord member = decodeTaskRecord(std::string_view(r.files[0].second).substr(239 * 122, 122), false);
+  EXPECT_EQ(member.description, "M240");
+  EXPECT_EQ(member.offset, -1);  // the start-to-start links: the start of the predecessors, less their day
+  EXPECT_EQ(member.dependencies[1], 1);  // ten of the forty, all finishing together: the first ten
+  EXPECT_EQ(member.dependencies[10], 10);
+}
+
 // How the bytes are taken: parsed in place or from a copy, they give the same files and lines; the
 // tags are counted exactly (the bound's line gives the count); the declaration is found after a
 // byte order mark and blank lines.
