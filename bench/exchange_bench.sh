@@ -103,7 +103,16 @@ project() { printf '<Project xmlns="http://schemas.microsoft.com/project"><Start
                for (k = 151; k <= 250; k++) printf "<Task><UID>%d</UID><ID>%d</ID><OutlineLevel>2</OutlineLevel><Duration>PT8H0M0S</Duration></Task>", k, k }'
   printf '</Tasks></Project>'
 } >summary_links.xml
-for f in wide_summary many_tasks many_links elements summary_links; do
+{
+  # A summary of 250 tasks with 19900 links to no task: each named once, not once for each task.
+  project
+  printf '<Tasks><Task><UID>9000</UID><Summary>1</Summary><OutlineLevel>1</OutlineLevel>'
+  awk 'BEGIN { for (k = 0; k < 19900; k++) printf "<PredecessorLink><PredecessorUID>%d</PredecessorUID></PredecessorLink>", 100000 + k;
+               printf "</Task>";
+               for (k = 1; k <= 250; k++) printf "<Task><UID>%d</UID><ID>%d</ID><OutlineLevel>2</OutlineLevel></Task>", k, k }'
+  printf '</Tasks></Project>'
+} >summary_unknown_links.xml
+for f in wide_summary many_tasks many_links elements summary_links summary_unknown_links; do
   bytes=$(wc -c <"$f.xml")
   /usr/bin/time -f "%e %M" -o time.txt "$kv6c" import "$f.xml" --as B:HOSTILE --force >/dev/null 2>err.txt || true
   read -r seconds kb < <(tail -n 1 time.txt)

@@ -1143,6 +1143,7 @@ double finishToStartLag(Reader& r, const Incoming& successor, const Incoming& pr
 // The room linksOf works in, made once for all the tasks.
 struct LinkScratch {
   std::vector<Link> gathered;                       // the task's links and its summaries', one of each kind
+  std::vector<bool> own;                            // for each of them: one of the task's own links
   std::unordered_map<long long, std::size_t> kept;  // (predecessor UID, kind) -> its place in gathered
 };
 
@@ -1159,24 +1160,28 @@ void linksOf(Reader& r, std::size_t i, const std::vector<Incoming>& tasks, const
              std::vector<std::pair<std::size_t, Link>>& out) {
   out.clear();
   scratch.gathered.clear();
+  scratch.own.clear();
   scratch.kept.clear();
   const Incoming& in = tasks[i];
-  auto gather = [&](const Link& l) {
+  auto gather = [&](const Link& l, bool own) {
     // Types outside 0-3 are taken as finish-to-start (see finishToStartLag): one kind.
     const int kind = (l.type >= 0 && l.type <= 3 ? l.type : 4) * 2 + (l.percentLag ? 1 : 0);
     const long long key = static_cast<long long>(l.predecessorUid) * 16 + kind;
     const auto [at, fresh] = scratch.kept.try_emplace(key, scratch.gathered.size());
     if (fresh) {
       scratch.gathered.push_back(l);
+      scratch.own.push_back(own);
       return;
     }
+    if (own) scratch.own[at->second] = true;
     Link& kept = scratch.gathered[at->second];
     if ((l.percentLag ? l.lagPercent : l.lagPeriods) > (kept.percentLag ? kept.lagPercent : kept.lagPeriods)) kept = l;
   };
-  for (const Link& l : in.links) gather(l);
+  for (const Link& l : in.links) gather(l, true);
   for (std::size_t s : in.summaries)
-    for (const Link& l : summaries[s].links) gather(l);
-  for (const Link& l : scratch.gathered) {
+    for (const Link& l : summaries[s].links) gather(l, false);
+  for (std::size_t g = 0; g < scratch.gathered.size(); ++g) {
+    const Link& l = scratch.gathered[g];
     if (auto t = taskOfUid.find(l.predecessorUid); t != taskOfUid.end()) {
       if (t->second == i)
         r.tally("links of a task to itself left out", in.label);
@@ -1186,7 +1191,9 @@ void linksOf(Reader& r, std::size_t i, const std::vector<Incoming>& tasks, const
     }
     auto s = summaryOfUid.find(l.predecessorUid);
     if (s == summaryOfUid.end()) {
-      r.tally("links to tasks not in the plan left out", in.label + " to UID " + std::to_string(l.predecessorUid));
+      // A summary's link to no task is named once, with the summary (see importChecked).
+      if (scratch.own[g])
+        r.tally("links to tasks not in the plan left out", in.label + " to UID " + std::to_string(l.predecessorUid));
       continue;
     }
     for (std::size_t m : summaries[s->second].members)
@@ -1351,6 +1358,11 @@ ImportResult importChecked(std::span<char> buffer, const ImportRequest& request,
     }
     r.tally("summary tasks flattened (their tasks stand on their own and take their links)", summaries[k].label);
   }
+  // A summary's links to no task of the plan, once each (not once for each task inside it).
+  for (const Summary& summary : summaries)
+    for (const Link& l : summary.links)
+      if (!taskOfUid.count(l.predecessorUid) && !summaryOfUid.count(l.predecessorUid))
+        r.tally("links to tasks not in the plan left out", summary.label + " to UID " + std::to_string(l.predecessorUid));
 
   // Assignments, by UID.
   ChildIndex assignmentElements;

@@ -515,8 +515,9 @@ TEST(ImportCorpus, HostileShapesAreRefusedFromTheirCounts) {
 
 // A link of a summary is converted for each task inside it: a file of a few links to a few tasks
 // can ask for a conversion of each to each. Past the first 200 their lines are one count, and
-// the plan still comes in, its links in full.
-TEST(ImportCorpus, ConversionsOfSummaryLinksAreCountedPastTheFirstLines) {
+// the plan still comes in, its links in full. A summary's link to no task of the plan is one
+// link left out, named with the summary, not one for each of its tasks.
+TEST(ImportCorpus, TheLinksOfASummaryGiveFewLinesForAllItsTasks) {
   std::string tasks;
   for (int k = 1; k <= 40; ++k)
     tasks += "<Task><UID>" + std::to_string(k) + "</UID><ID>" + std::to_string(k) + "</ID><Name>P" + std::to_string(k) +
@@ -524,6 +525,8 @@ TEST(ImportCorpus, ConversionsOfSummaryLinksAreCountedPastTheFirstLines) {
   tasks += "<Task><UID>100</UID><ID>100</ID><Name>Phase</Name><Summary>1</Summary><OutlineLevel>1</OutlineLevel>";
   for (int k = 1; k <= 40; ++k)
     tasks += "<PredecessorLink><PredecessorUID>" + std::to_string(k) + "</PredecessorUID><Type>3</Type></PredecessorLink>";
+  for (int k = 901; k <= 903; ++k)
+    tasks += "<PredecessorLink><PredecessorUID>" + std::to_string(k) + "</PredecessorUID></PredecessorLink>";
   tasks += "</Task>";
   for (int k = 41; k <= 240; ++k)
     tasks += "<Task><UID>" + std::to_string(k) + "</UID><ID>" + std::to_string(k) + "</ID><Name>M" + std::to_string(k) +
@@ -544,6 +547,10 @@ TEST(ImportCorpus, ConversionsOfSummaryLinksAreCountedPastTheFirstLines) {
   EXPECT_EQ(std::count_if(r.reports.begin(), r.reports.end(),
                           [](const std::string& l) { return l.find("became finish-to-start") != std::string::npos; }),
             200);
+  EXPECT_EQ(said("links to tasks not in the plan left out: 3 (task 100 'Phase' to UID 901, task 100 'Phase' to UID "
+                 "902, task 100 'Phase' to UID 903)"),
+            1)
+      << ::testing::PrintToString(r.reports);
   const TaskRecord member = decodeTaskRecord(std::string_view(r.files[0].second).substr(239 * 122, 122), false);
   EXPECT_EQ(member.description, "M240");
   EXPECT_EQ(member.offset, -1);  // the start-to-start links: the start of the predecessors, less their day
