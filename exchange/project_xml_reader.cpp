@@ -591,9 +591,18 @@ void readHeader(Reader& r, pugi::xml_node p, const ImportRequest& request) {
                 : format == durationformat::months || format == durationformat::elapsedMonths ? "M"
                                                                                            : "D";
   r.scaleFormat = durationFormatOfScale(s.timeScale);
-  r.fileMinutesPerDay = std::clamp(numberOf(p, "MinutesPerDay", kMinutesPerDay), 1.0, 1440.0);
-  r.fileMinutesPerWeek = std::clamp(numberOf(p, "MinutesPerWeek", 5 * r.fileMinutesPerDay), 1.0, 10080.0);
-  r.fileDaysPerMonth = std::clamp(numberOf(p, "DaysPerMonth", 20), 1.0, 31.0);
+  // What the file's durations are in: a value no day, week or month can have, or no number,
+  // gives the usual one, with a line.
+  auto working = [&](const char* element, double usual, double most) {
+    const double v = r.numberIn(child(p, element), usual, "the project");
+    if (v >= 1 && v <= most) return v;
+    r.report(std::string("the project's ") + element + " of " + plainNumberText(v, Precision::double_) +
+             " is outside 1 to " + decimalText(most) + ": " + decimalText(usual) + " was taken");
+    return usual;
+  };
+  r.fileMinutesPerDay = working("MinutesPerDay", kMinutesPerDay, 1440);
+  r.fileMinutesPerWeek = working("MinutesPerWeek", 5 * r.fileMinutesPerDay, 10080);
+  r.fileDaysPerMonth = working("DaysPerMonth", 20, 31);
   s.calendarFile = request.calendarName.empty() ? "CALENDAR" : request.calendarName;
   s.resourceFile = request.resourceName.empty() ? "RESOURCE" : request.resourceName;
   s.criticalPath = "Y";

@@ -558,6 +558,34 @@ TEST(ImportCorpus, TheLinksOfASummaryGiveFewLinesForAllItsTasks) {
   EXPECT_EQ(member.dependencies[10], 10);
 }
 
+// What the file's durations are in: MinutesPerDay as the schema writes it, and a value no day can
+// have (or no number) taken as the usual 480 with a line, not as a day of one minute.
+TEST(ImportBytes, MinutesPerDayOutsideADayIsTheUsualDayWithALine) {
+  const struct {
+    const char* minutesPerDay;
+    float duration;  // of PT8H0M0S
+    const char* said;  // "" for no line
+  } cases[] = {
+      {" 240 ", 2, ""},
+      {"0", 1, "the project's MinutesPerDay of 0 is outside 1 to 1440: 480 was taken"},
+      {"2000", 1, "the project's MinutesPerDay of 2000 is outside 1 to 1440: 480 was taken"},
+      {"8h", 1, "numbers that could not be read, left out: 1 (the project MinutesPerDay '8h')"},
+  };
+  for (const auto& c : cases) {
+    const std::string plan = std::string("<Project xmlns=\"http://schemas.microsoft.com/project\"><StartDate>1986-01-06T08:00:00"
+                                         "</StartDate><MinutesPerDay>") +
+                             c.minutesPerDay +
+                             "</MinutesPerDay><Tasks><Task><UID>1</UID><ID>1</ID><Name>A</Name><Duration>PT8H0M0S</Duration>"
+                             "</Task></Tasks></Project>";
+    const ImportResult r = importProjectXml(plan, {"B:DAY.KVP", "", ""}, SessionState{});
+    ASSERT_EQ(r.status, 0) << c.minutesPerDay << ": " << r.message;
+    EXPECT_EQ(decodeTaskRecord(std::string_view(r.files[0].second).substr(0, 122), false).duration, c.duration)
+        << c.minutesPerDay;
+    const bool said = std::find(r.reports.begin(), r.reports.end(), c.said) != r.reports.end();
+    EXPECT_EQ(said, *c.said != 0) << c.minutesPerDay << ": " << ::testing::PrintToString(r.reports);
+  }
+}
+
 // How the bytes are taken: parsed in place or from a copy, they give the same files and lines; the
 // tags are counted exactly (the bound's line gives the count); the declaration is found after a
 // byte order mark and blank lines.
