@@ -133,10 +133,10 @@ double numberOf(pugi::xml_node parent, std::string_view name, double fallback = 
   const double v = numericValue(t);
   return std::isfinite(v) ? v : fallback;
 }
+int intOfText(const char* t, int fallback);
 int intOf(pugi::xml_node parent, std::string_view name, int fallback = 0) {
-  const double v = numberOf(parent, name, fallback);
-  if (v > 2e9 || v < -2e9) return fallback;
-  return static_cast<int>(std::lround(v));
+  const pugi::xml_node c = child(parent, name);
+  return intOfText(c ? c.child_value() : "", fallback);
 }
 
 // The elements the reader asks an index for by name, numbered: they are found through one small
@@ -283,6 +283,8 @@ int intOfText(const char* t, int fallback) {
   int whole = 0, n = 0;
   for (; n < 9 && digits[n] >= '0' && digits[n] <= '9'; ++n) whole = whole * 10 + (digits[n] - '0');
   if (n > 0 && digits[n] == 0) return negative ? -whole : whole;
+  // The schema's booleans (Summary, Active, IsNull, DayWorking ...) are 1 and 0, or the words.
+  if (const std::string_view word = xmlTrimmed(t); word == "true" || word == "false") return word == "true" ? 1 : 0;
   const double v = numericValue(t);
   if (!std::isfinite(v) || v > 2e9 || v < -2e9) return fallback;
   return static_cast<int>(std::lround(v));
@@ -887,7 +889,7 @@ const std::vector<TaskElementReader>& taskElementReaders() {
        }},
       {"Milestone",
        [](Reader& r, pugi::xml_node e, const ChildIndex&, Incoming& in) {
-         if (e.text().as_int() == 1 && in.task.duration != 0)
+         if (intOfText(e.child_value(), 0) == 1 && in.task.duration != 0)
            r.report(in.label + ": a milestone with a duration keeps its duration");
        }},
       {"FixedCost",
@@ -1066,7 +1068,7 @@ void readTaskElements(Reader& r, const ChildIndex& t, Incoming& in, bool summary
           r.tally("own task calendars left out (the tasks follow the project's calendar)", in.label);
         break;
       case kManual:
-        if (e.text().as_int() == 1) r.tally("manually scheduled tasks scheduled by their links", in.label);
+        if (intOfText(e.child_value(), 0) == 1) r.tally("manually scheduled tasks scheduled by their links", in.label);
         break;
       case kCustom: r.tally("custom field values (ExtendedAttribute) left out", in.label); break;
       case kBaseline: break;  // read with the plan's baselines once the tasks are numbered

@@ -370,7 +370,8 @@ TEST(ImportCorpus, EveryFileGivesItsLinesAndStoresItsValues) {
         "numbers that could not be read, left out: 5 (resource 1 'Crew' StandardRate '4,5', task 3 'Comma' "
         "FixedCost '1,5', task 3 'Comma' PercentComplete '0x10', ...)",
         "dates that could not be read, left out: 1 (task 6 'Bad date' ConstraintDate '11/03/2024')",
-        "start constraints without a date left out: 1 (task 6 'Bad date')"},
+        "start constraints without a date left out: 1 (task 6 'Bad date')", "blank (null) tasks left out: 1",
+        "summary tasks flattened (their tasks stand on their own and take their links): 1 (task 7 'Words')"},
        [](const ProjectModel& m) {
          EXPECT_EQ(numbered(m, 1).duration, 2);  // white space around the duration
          EXPECT_EQ(numbered(m, 1).cost, 40);
@@ -385,6 +386,10 @@ TEST(ImportCorpus, EveryFileGivesItsLinesAndStoresItsValues) {
          EXPECT_EQ(numbered(m, 5).finishPeriod, 3);  // "2024-03-05T17:00+01:00"
          EXPECT_EQ(numbered(m, 6).startPeriod, 0);
          EXPECT_EQ(numbered(m, 6).offset, 0);  // "1 day" is no lag
+         // The booleans as words: a summary ("true") flattened, its task active, a blank task left out.
+         EXPECT_EQ(m.tasks->taskCount, 7);
+         EXPECT_EQ(numbered(m, 8).dependencies[1], 1);
+         EXPECT_EQ(numbered(m, 8).earlyStart, 3);
        }},
       {"links_reached_twice.xml", 0,
        {kMoved2024,
