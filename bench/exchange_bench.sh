@@ -56,7 +56,8 @@ else
   echo "tj3: not installed, skipped (apt-get install tj3)"
 fi
 
-# Hostile files, each answered with a refusal: time and peak memory of the whole process.
+# Hostile files, each answered with a refusal or with a plan of few lines: time and peak memory
+# of the whole process.
 project() { printf '<Project xmlns="http://schemas.microsoft.com/project"><StartDate>2024-03-04T08:00:00</StartDate>'; }
 {
   project
@@ -88,7 +89,30 @@ project() { printf '<Project xmlns="http://schemas.microsoft.com/project"><Start
   awk 'BEGIN { for (k = 0; k < 4000000; k++) printf "<a/>" }'
   printf '</Project>'
 } >elements.xml
-for f in wide_summary many_tasks many_links elements; do
+{
+  # 99 nested summaries around 150 tasks, and a summary of 100 tasks with links of every type,
+  # in periods and in percent, to each of the 99: millions of conversions of links, few lines.
+  project
+  printf '<Tasks>'
+  awk 'BEGIN { for (l = 1; l < 100; l++) printf "<Task><UID>%d</UID><Summary>1</Summary><OutlineLevel>%d</OutlineLevel></Task>", 1000 + l, l;
+               for (k = 1; k <= 150; k++) printf "<Task><UID>%d</UID><ID>%d</ID><OutlineLevel>100</OutlineLevel><Duration>PT8H0M0S</Duration></Task>", k, k;
+               printf "<Task><UID>5000</UID><Summary>1</Summary><OutlineLevel>1</OutlineLevel>";
+               for (l = 1; l < 100; l++) for (t = 0; t < 4; t++) for (f = 7; f <= 19; f += 12)
+                 printf "<PredecessorLink><PredecessorUID>%d</PredecessorUID><Type>%d</Type><LinkLag>10</LinkLag><LagFormat>%d</LagFormat></PredecessorLink>", 1000 + l, t, f;
+               printf "</Task>";
+               for (k = 151; k <= 250; k++) printf "<Task><UID>%d</UID><ID>%d</ID><OutlineLevel>2</OutlineLevel><Duration>PT8H0M0S</Duration></Task>", k, k }'
+  printf '</Tasks></Project>'
+} >summary_links.xml
+{
+  # A summary of 250 tasks with 19900 links to no task: each named once, not once for each task.
+  project
+  printf '<Tasks><Task><UID>9000</UID><Summary>1</Summary><OutlineLevel>1</OutlineLevel>'
+  awk 'BEGIN { for (k = 0; k < 19900; k++) printf "<PredecessorLink><PredecessorUID>%d</PredecessorUID></PredecessorLink>", 100000 + k;
+               printf "</Task>";
+               for (k = 1; k <= 250; k++) printf "<Task><UID>%d</UID><ID>%d</ID><OutlineLevel>2</OutlineLevel></Task>", k, k }'
+  printf '</Tasks></Project>'
+} >summary_unknown_links.xml
+for f in wide_summary many_tasks many_links elements summary_links summary_unknown_links; do
   bytes=$(wc -c <"$f.xml")
   /usr/bin/time -f "%e %M" -o time.txt "$kv6c" import "$f.xml" --as B:HOSTILE --force >/dev/null 2>err.txt || true
   read -r seconds kb < <(tail -n 1 time.txt)

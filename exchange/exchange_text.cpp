@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 
+#include "common/numbers.h"
 #include "platform/cp437.h"
 
 namespace kv6::exchange {
@@ -195,6 +196,35 @@ std::string trimmedRight(std::string_view text) { return std::string(trimmedRigh
 std::string_view trimmedRightView(std::string_view text) {
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return text;
+}
+
+std::string_view xmlTrimmed(std::string_view text) {
+  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  while (!text.empty() && space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && space(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool readXmlNumber(std::string_view text, double& value) {
+  text = xmlTrimmed(text);
+  auto digit = [&](std::size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  std::size_t digits = 0;
+  for (; digit(i); ++i) ++digits;
+  if (i < text.size() && text[i] == '.')
+    for (++i; digit(i); ++i) ++digits;
+  if (digits == 0) return false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (!digit(i)) return false;
+    while (digit(i)) ++i;
+  }
+  if (i != text.size()) return false;
+  // The package's own reading of a number, on a text now known to be one.
+  value = numericValue(text);
+  return true;
 }
 
 }  // namespace kv6::exchange

@@ -43,4 +43,12 @@ char* decimalChars(char* first, double value);
 std::string trimmedRight(std::string_view text);
 std::string_view trimmedRightView(std::string_view text);
 
+// A value of an XML element without the white space (blanks, tabs, line ends) the schema's
+// types let stand around it: " PT8H0M0S\n" is "PT8H0M0S".
+std::string_view xmlTrimmed(std::string_view text);
+// A number as the schema's decimal, integer and double types write it, white space around it
+// allowed: a sign, digits with a decimal point or not, an exponent ("1E2", "+5", "-.5", " 40 ").
+// False, `value` unchanged, for any other text ("1,5", "0x10", "12abc", "1 2", "NaN", "").
+bool readXmlNumber(std::string_view text, double& value);
+
 }  // namespace kv6::exchange

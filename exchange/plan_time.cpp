@@ -1,5 +1,7 @@
 #include "exchange/plan_time.h"
 
+#include "exchange/exchange_text.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -55,8 +57,16 @@ std::string isoDateTime(const DateTime& t) {
 }
 
 bool parseIsoDateTime(std::string_view text, DateTime& out) {
-  // The date and time of day, as the status date is read; what follows the seconds (a
-  // fraction, a zone) is passed over.
+  // The date and time of day, as the status date is read; the white space around the value, a
+  // zone ("Z", "+02:00") and what follows the seconds (a fraction) are passed over: the time of
+  // day is the one written, with or without its seconds.
+  text = xmlTrimmed(text);
+  if (text.size() > kIsoDateLength && text.back() == 'Z') {
+    text.remove_suffix(1);
+  } else if (const std::size_t n = text.size(); n >= kIsoDateLength + 6 && (text[n - 6] == '+' || text[n - 6] == '-') &&
+                                                text[n - 3] == ':') {
+    text.remove_suffix(6);
+  }
   std::optional<DateTime> t = parseStatusDate(text.substr(0, std::min<std::size_t>(text.size(), 19)));
   if (!t) return false;
   out = *t;

@@ -32,8 +32,8 @@ std::string isoDateTime(const DateTime& t);
 inline constexpr std::size_t kIsoDateLength = 10, kIsoDateTimeLength = 19;
 char* isoDateChars(char* at, const DateTime& t);
 char* isoDateTimeChars(char* at, const DateTime& t);
-// Reads "YYYY-MM-DD" with an optional "THH:MM[:SS[.fraction]]" (a trailing zone is passed
-// over). False for anything else.
+// Reads "YYYY-MM-DD" with an optional "THH:MM[:SS[.fraction]]", white space around it and a
+// trailing zone ("Z", "+02:00", "-05:00") passed over. False for anything else.
 bool parseIsoDateTime(std::string_view text, DateTime& out);
 // The date one day later.
 DateTime nextDay(const DateTime& t);

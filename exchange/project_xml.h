@@ -39,7 +39,8 @@ std::string durationText(double seconds);
 inline constexpr std::size_t kDurationTextRoom = 512;
 char* durationChars(char* first, double seconds);
 // Seconds of an xsd:duration ("PT16H30M0S", "P2DT4H", "PT1.5H"); false when it is not one.
-// Days count 24 hours, years and months are refused.
+// White space around it is passed over; days count 24 hours; years and months are refused
+// but for a count of 0 ("P0Y0M1DT0H0M0S").
 bool parseDuration(std::string_view text, double& seconds);
 
 // What a project element may be at most: a file larger than this is refused before parsing.

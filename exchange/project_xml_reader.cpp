@@ -42,6 +42,7 @@
 namespace kv6::exchange {
 
 bool parseDuration(std::string_view text, double& seconds) {
+  text = xmlTrimmed(text);
   std::size_t i = 0;
   bool negative = false;
   if (i < text.size() && text[i] == '-') negative = true, ++i;
@@ -58,14 +59,15 @@ bool parseDuration(std::string_view text, double& seconds) {
     }
     std::size_t start = i;
     while (i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.')) ++i;
-    if (i == start || i >= text.size()) return false;
-    const double value = numericValue(text.substr(start, i - start));
+    double value = 0;
+    if (i >= text.size() || !readXmlNumber(text.substr(start, i - start), value)) return false;
     const char unit = text[i++];
     if (!inTime && unit == 'D') total += value * 86400;
     else if (inTime && unit == 'H') total += value * 3600;
     else if (inTime && unit == 'M') total += value * 60;
     else if (inTime && unit == 'S') total += value;
-    else return false;  // years and months have no fixed length
+    // Years and months have no fixed length: only none of them ("P0Y0M1DT0H0M0S") is read.
+    else if (inTime || (unit != 'Y' && unit != 'M') || value != 0) return false;
     any = true;
   }
   if (!any || !std::isfinite(total)) return false;
@@ -131,10 +133,10 @@ double numberOf(pugi::xml_node parent, std::string_view name, double fallback = 
   const double v = numericValue(t);
   return std::isfinite(v) ? v : fallback;
 }
+int intOfText(const char* t, int fallback);
 int intOf(pugi::xml_node parent, std::string_view name, int fallback = 0) {
-  const double v = numberOf(parent, name, fallback);
-  if (v > 2e9 || v < -2e9) return fallback;
-  return static_cast<int>(std::lround(v));
+  const pugi::xml_node c = child(parent, name);
+  return intOfText(c ? c.child_value() : "", fallback);
 }
 
 // The elements the reader asks an index for by name, numbered: they are found through one small
@@ -270,13 +272,8 @@ class ChildIndex {
     }
   }
 };
-// An element's text (`t`, "" for none) as a number (`fallback` for no text), and as a whole
-// number (also `fallback` past two thousand million).
-double numberOfText(const char* t, double fallback) {
-  if (!*t) return fallback;
-  const double v = numericValue(t);
-  return std::isfinite(v) ? v : fallback;
-}
+// An element's text (`t`, "" for none) as a whole number (`fallback` for no text and past two
+// thousand million).
 int intOfText(const char* t, int fallback) {
   if (!*t) return fallback;
   // One to nine digits alone, with a minus sign or not (nearly every number of the file): the
@@ -286,11 +283,12 @@ int intOfText(const char* t, int fallback) {
   int whole = 0, n = 0;
   for (; n < 9 && digits[n] >= '0' && digits[n] <= '9'; ++n) whole = whole * 10 + (digits[n] - '0');
   if (n > 0 && digits[n] == 0) return negative ? -whole : whole;
+  // The schema's booleans (Summary, Active, IsNull, DayWorking ...) are 1 and 0, or the words.
+  if (const std::string_view word = xmlTrimmed(t); word == "true" || word == "false") return word == "true" ? 1 : 0;
   const double v = numericValue(t);
   if (!std::isfinite(v) || v > 2e9 || v < -2e9) return fallback;
   return static_cast<int>(std::lround(v));
 }
-double numberOfText(pugi::xml_node c, double fallback) { return numberOfText(c ? c.child_value() : "", fallback); }
 int intOfText(pugi::xml_node c, int fallback) { return intOfText(c ? c.child_value() : "", fallback); }
 
 // The text of a child element of an index (empty when there is none), and it as numbers.
@@ -298,7 +296,6 @@ std::string_view textView(const ChildIndex& ix, Field f) {
   pugi::xml_node c = ix[f];
   return c ? std::string_view(c.child_value()) : std::string_view();
 }
-double numberOf(const ChildIndex& ix, Field f, double fallback = 0) { return numberOfText(ix[f], fallback); }
 int intOf(const ChildIndex& ix, Field f, int fallback = 0) { return intOfText(ix[f], fallback); }
 
 std::string mmddyy(const DateTime& t) {
@@ -359,6 +356,12 @@ struct Tally {
   std::vector<std::string> examples;
 };
 
+// A value of the file as a line shows it, quoted: its first 24 bytes, "..." for the rest.
+std::string excerpt(std::string_view text) {
+  constexpr std::size_t kShown = 24;
+  return "'" + visibleText(text.substr(0, kShown)) + (text.size() > kShown ? "...'" : "'");
+}
+
 struct Reader {
   ImportResult& result;
   SessionState session;
@@ -383,6 +386,29 @@ struct Reader {
   int datesBefore = 0, datesAfter = 0;
 
   void report(std::string line) { result.reports.push_back(visibleText(line)); }
+  // Lines for links converted one by one: a link of a summary is converted for each of its tasks,
+  // so a file of a few links could ask for millions. Past the first kLinkLines the rest are
+  // counted (reportLinksPast gives their line).
+  static constexpr int kLinkLines = 200;
+  int linkLines = 0;
+  bool roomForLinkLine() { return ++linkLines <= kLinkLines; }
+  void reportLinksPast() {
+    if (linkLines > kLinkLines)
+      report(std::to_string(linkLines - kLinkLines) + " more conversions of links (to finish-to-start, or of a percent lag) "
+             "were made as the " + std::to_string(kLinkLines) + " lines above say, without a line each");
+  }
+  // A number of the plan, the text of `element` (`what` names where it is): `fallback` when
+  // the element has no text, and when its text is not a number (one line for them all: the
+  // package's own reading of "1,5" would be 1, of "0x10" 0).
+  double numberIn(std::string_view text, std::string_view element, double fallback, const std::string& what) {
+    double value = fallback;
+    if (xmlTrimmed(text).empty() || readXmlNumber(text, value)) return value;
+    tally("numbers that could not be read, left out", what + " " + std::string(element) + " " + excerpt(text));
+    return fallback;
+  }
+  double numberIn(pugi::xml_node element, double fallback, const std::string& what) {
+    return element ? numberIn(element.child_value(), localName(element.name()), fallback, what) : fallback;
+  }
   void tally(const std::string& kind, const std::string& example = {}) {
     auto it = std::find_if(tallies.begin(), tallies.end(), [&](const Tally& t) { return t.kind == kind; });
     if (it == tallies.end()) it = tallies.insert(tallies.end(), Tally{kind, 0, {}});
@@ -412,6 +438,14 @@ struct Reader {
     if (!parseIsoDateTime(text, out)) return false;
     out = movedByDays(out, moveDays);
     return true;
+  }
+  // A date of the plan (the text of `element`, of the task `what`) as a point of the schedule,
+  // as pointOf; false when the element has no text, and when its text is not a date (one line for
+  // them all).
+  bool datePointIn(std::string_view text, std::string_view element, const std::string& what, double& out) {
+    if (xmlTrimmed(text).empty() || pointOf(text, out)) return !xmlTrimmed(text).empty();
+    tally("dates that could not be read, left out", what + " " + std::string(element) + " " + excerpt(text));
+    return false;
   }
   // A date of the file as a point of the schedule; dates the calendar does not reach are
   // counted (they are taken as its first or last period).
@@ -559,9 +593,18 @@ void readHeader(Reader& r, pugi::xml_node p, const ImportRequest& request) {
                 : format == durationformat::months || format == durationformat::elapsedMonths ? "M"
                                                                                            : "D";
   r.scaleFormat = durationFormatOfScale(s.timeScale);
-  r.fileMinutesPerDay = std::clamp(numberOf(p, "MinutesPerDay", kMinutesPerDay), 1.0, 1440.0);
-  r.fileMinutesPerWeek = std::clamp(numberOf(p, "MinutesPerWeek", 5 * r.fileMinutesPerDay), 1.0, 10080.0);
-  r.fileDaysPerMonth = std::clamp(numberOf(p, "DaysPerMonth", 20), 1.0, 31.0);
+  // What the file's durations are in: a value no day, week or month can have, or no number,
+  // gives the usual one, with a line.
+  auto working = [&](const char* element, double usual, double most) {
+    const double v = r.numberIn(child(p, element), usual, "the project");
+    if (v >= 1 && v <= most) return v;
+    r.report(std::string("the project's ") + element + " of " + plainNumberText(v, Precision::double_) +
+             " is outside 1 to " + decimalText(most) + ": " + decimalText(usual) + " was taken");
+    return usual;
+  };
+  r.fileMinutesPerDay = working("MinutesPerDay", kMinutesPerDay, 1440);
+  r.fileMinutesPerWeek = working("MinutesPerWeek", 5 * r.fileMinutesPerDay, 10080);
+  r.fileDaysPerMonth = working("DaysPerMonth", 20, 31);
   s.calendarFile = request.calendarName.empty() ? "CALENDAR" : request.calendarName;
   s.resourceFile = request.resourceName.empty() ? "RESOURCE" : request.resourceName;
   s.criticalPath = "Y";
@@ -660,26 +703,46 @@ void readCalendar(Reader& r, pugi::xml_node p, const PlanSpan& span) {
     for (; daysBetween(from, to) >= 0 && !full; from = movedByDays(from, step))
       addHoliday(r, movedByDays(from, r.moveDays), count, full);
   };
-  forChildren(child(chosen, "WeekDays"), "WeekDay", [&](pugi::xml_node d) {
-    const int type = intOf(d, "DayType", -1);
-    const bool working = intOf(d, "DayWorking") == 1;
-    if (type >= 1 && type <= 7) {
-      const int weekday = type == 1 ? 7 : type - 1;
-      r.calendar.workDayFlags[weekday] = working ? "W" : "N";
-    } else if (type == 0) {
-      if (working)
+  // The work week and exceptions a calendar gives itself (work weeks for part of the year are
+  // only counted: the package has one work week).
+  int workWeeks = 0;
+  auto readOwnDays = [&](pugi::xml_node cal) {
+    forChildren(child(cal, "WeekDays"), "WeekDay", [&](pugi::xml_node d) {
+      const int type = intOf(d, "DayType", -1);
+      const bool working = intOf(d, "DayWorking") == 1;
+      if (type >= 1 && type <= 7) {
+        const int weekday = type == 1 ? 7 : type - 1;
+        r.calendar.workDayFlags[weekday] = working ? "W" : "N";
+      } else if (type == 0) {
+        if (working)
+          workingExceptions = true;
+        else
+          holidaysFrom(pugi::xml_node(), child(d, "TimePeriod"));
+      }
+    });
+    forChildren(child(cal, "Exceptions"), "Exception", [&](pugi::xml_node e) {
+      if (intOf(e, "DayWorking") == 1) {
         workingExceptions = true;
-      else
-        holidaysFrom(pugi::xml_node(), child(d, "TimePeriod"));
-    }
-  });
-  forChildren(child(chosen, "Exceptions"), "Exception", [&](pugi::xml_node e) {
-    if (intOf(e, "DayWorking") == 1) {
-      workingExceptions = true;
-      return;
-    }
-    holidaysFrom(e, child(e, "TimePeriod"));
-  });
+        return;
+      }
+      holidaysFrom(e, child(e, "TimePeriod"));
+    });
+    forChildren(child(cal, "WorkWeeks"), "WorkWeek", [&](pugi::xml_node) { ++workWeeks; });
+  };
+  // A derived calendar has its base calendar's work week and exceptions, and its own over them:
+  // the chain of bases is read from the first base on (ten at most; a base named twice ends it).
+  std::vector<pugi::xml_node> chain{chosen};
+  while (chain.size() < 10 && intOf(chain.back(), "IsBaseCalendar") != 1) {
+    const int base = intOf(chain.back(), "BaseCalendarUID", -1);
+    pugi::xml_node found;
+    if (base >= 0)
+      forChildren(calendars, "Calendar", [&](pugi::xml_node c) {
+        if (!found && intOf(c, "UID", -2) == base) found = c;
+      });
+    if (!found || std::find(chain.begin(), chain.end(), found) != chain.end()) break;
+    chain.push_back(found);
+  }
+  for (auto c = chain.rbegin(); c != chain.rend(); ++c) readOwnDays(*c);
   if (full) r.report("calendar: more than 28 holidays in the years of the plan; the first 28 are kept");
   if (workingExceptions)
     r.report("calendar: extra working days (exceptions that work) are not held and were left out");
@@ -689,6 +752,9 @@ void readCalendar(Reader& r, pugi::xml_node p, const PlanSpan& span) {
   if (unread > 0)
     r.report("calendar: " + std::to_string(unread) +
              " recurring exceptions (monthly, weekly or by position) are not read and were left out");
+  if (workWeeks > 0)
+    r.report("calendar: " + std::to_string(workWeeks) +
+             " work weeks for part of the year are not held and were left out (the calendar's own work week is kept)");
   sortHolidays(r.calendar);
 }
 
@@ -734,7 +800,7 @@ void readResources(Reader& r, pugi::xml_node p) {
     // A material's rate is per unit; a work resource's per hour of work.
     const bool material = intOf(res, "Type", 1) == 0;
     if (material) r.materialEntries.insert(entry);
-    double rate = numberOf(res, "StandardRate") * (material ? 1 : hoursPerPeriod);
+    double rate = r.numberIn(child(res, "StandardRate"), 0, what) * (material ? 1 : hoursPerPeriod);
     rate = heldWithin(r, rate, kMinCost, kMaxCost, what, ": a cost per period");
     std::string cost = rate == 0 ? "" : plainNumberText(rate);
     if (cost.size() > kResourceCostWidth) {
@@ -805,7 +871,7 @@ const std::vector<TaskElementReader>& taskElementReaders() {
        [](Reader& r, pugi::xml_node e, const ChildIndex& task, Incoming& in) {
          double seconds = 0;
          if (!parseDuration(e.text().get(), seconds)) {
-           r.tally("unreadable durations stored as 0", in.label + " " + quoted(e.text().get()));
+           r.tally("unreadable durations stored as 0", in.label + " " + excerpt(e.text().get()));
            return;
          }
          if (seconds < 0) {
@@ -830,30 +896,27 @@ const std::vector<TaskElementReader>& taskElementReaders() {
        }},
       {"Milestone",
        [](Reader& r, pugi::xml_node e, const ChildIndex&, Incoming& in) {
-         if (e.text().as_int() == 1 && in.task.duration != 0)
+         if (intOfText(e.child_value(), 0) == 1 && in.task.duration != 0)
            r.report(in.label + ": a milestone with a duration keeps its duration");
        }},
       {"FixedCost",
        [](Reader& r, pugi::xml_node e, const ChildIndex&, Incoming& in) {
-         const double cost = numericValue(e.text().get());
-         in.task.cost = singleOf(heldWithin(r, std::isfinite(cost) ? cost : 0, kMinCost, kMaxCost,
-                                            in.label, ": a fixed cost"));
+         in.task.cost = singleOf(heldWithin(r, r.numberIn(e, 0, in.label), kMinCost, kMaxCost, in.label, ": a fixed cost"));
        }},
       {"PercentComplete",
        [](Reader& r, pugi::xml_node e, const ChildIndex&, Incoming& in) {
-         const double v = numericValue(e.text().get());
          in.task.percentDone = static_cast<int16_t>(
-             std::lround(heldWithin(r, std::isfinite(v) ? v : 0, 0, 100, in.label, ": a percent complete")));
+             std::lround(heldWithin(r, r.numberIn(e, 0, in.label), 0, 100, in.label, ": a percent complete")));
        }},
       {"ActualStart",
        [](Reader& r, pugi::xml_node e, const ChildIndex&, Incoming& in) {
          double at = 0;
-         if (r.pointOf(e.text().get(), at)) in.actualStart = at;
+         if (r.datePointIn(e.child_value(), "ActualStart", in.label, at)) in.actualStart = at;
        }},
       {"ActualFinish",
        [](Reader& r, pugi::xml_node e, const ChildIndex& task, Incoming& in) {
          double at = 0;
-         if (!r.pointOf(e.text().get(), at)) return;
+         if (!r.datePointIn(e.child_value(), "ActualFinish", in.label, at)) return;
          if (intOf(task, Field::percentComplete) < 100) {
            r.tally("actual finishes below 100 percent complete left out", in.label);
            return;
@@ -865,8 +928,12 @@ const std::vector<TaskElementReader>& taskElementReaders() {
          const int type = e.text().as_int();
          if (type == constrainttype::asSoonAsPossible) return;
          double at = 0;
-         const bool dated = r.pointOf(textView(task, Field::constraintDate), at);
-         if ((type == constrainttype::startNoEarlierThan || type == 2) && dated) {
+         const bool dated = r.datePointIn(textView(task, Field::constraintDate), "ConstraintDate", in.label, at);
+         if (type == constrainttype::startNoEarlierThan || type == 2) {
+           if (!dated) {
+             r.tally("start constraints without a date left out", in.label);
+             return;
+           }
            in.constraintAt = at;
            if (type == 2) r.tally("'must start on' taken as 'start no earlier than'", in.label);
            return;
@@ -903,7 +970,7 @@ const std::vector<TaskElementReader>& taskElementReaders() {
          link.predecessorUid = intOfText(text[1], -1);
          link.type = intOfText(text[2], linktype::finishStart);
          const int format = intOfText(text[3], r.scaleFormat);
-         const double lag = numberOfText(text[4], 0);
+         const double lag = r.numberIn(text[4], "LinkLag", 0, in.label);
          if (format == durationformat::percent || format == durationformat::elapsedPercent) {
            link.percentLag = true;
            link.lagPercent = lag / 10;  // tenths of a percent of the predecessor's duration
@@ -1008,7 +1075,7 @@ void readTaskElements(Reader& r, const ChildIndex& t, Incoming& in, bool summary
           r.tally("own task calendars left out (the tasks follow the project's calendar)", in.label);
         break;
       case kManual:
-        if (e.text().as_int() == 1) r.tally("manually scheduled tasks scheduled by their links", in.label);
+        if (intOfText(e.child_value(), 0) == 1) r.tally("manually scheduled tasks scheduled by their links", in.label);
         break;
       case kCustom: r.tally("custom field values (ExtendedAttribute) left out", in.label); break;
       case kBaseline: break;  // read with the plan's baselines once the tasks are numbered
@@ -1073,7 +1140,7 @@ std::vector<Incoming> readTasks(Reader& r, const std::vector<ChildIndex>& taskIn
 // Periods of a link as a finish-to-start offset: the nearest the package can hold.
 double finishToStartLag(Reader& r, const Incoming& successor, const Incoming& predecessor, const Link& l) {
   double lag = l.percentLag ? l.lagPercent / 100 * predecessor.task.duration : l.lagPeriods;
-  if (l.percentLag && l.lagPercent != 0)
+  if (l.percentLag && l.lagPercent != 0 && r.roomForLinkLine())
     r.report(successor.label + ": a lag of " + decimalText(l.lagPercent) + " percent converted to " +
              decimalText(static_cast<float>(lag)) + " periods");
   static const char* names[] = {"finish-to-finish", "finish-to-start", "start-to-finish", "start-to-start"};
@@ -1084,48 +1151,72 @@ double finishToStartLag(Reader& r, const Incoming& successor, const Incoming& pr
     case linktype::startFinish: lag -= predecessor.task.duration + successor.task.duration; break;
     default: break;
   }
-  r.report(successor.label + ": a " + std::string(l.type >= 0 && l.type <= 3 ? names[l.type] : "unknown") +
+  if (r.roomForLinkLine())
+    r.report(successor.label + ": a " + std::string(l.type >= 0 && l.type <= 3 ? names[l.type] : "unknown") +
            " link from task " + std::to_string(predecessor.id) + " became finish-to-start with an offset of " +
            decimalText(static_cast<float>(lag)));
   return lag;
 }
 
+// The room linksOf works in, made once for all the tasks.
+struct LinkScratch {
+  std::vector<Link> gathered;                       // the task's links and its summaries', one of each kind
+  std::vector<bool> own;                            // for each of them: one of the task's own links
+  std::unordered_map<long long, std::size_t> kept;  // (predecessor UID, kind) -> its place in gathered
+};
+
 // Every link of a task as (predecessor index, link): its own and those of the summaries it
-// stands in, a link to a summary going to each task inside it; the first link to a predecessor
-// counts. Work: the links looked at plus, for each summary reached, its members once.
-// `seen`: a mark for each task and summary, the same for every call (a task is marked with its
-// own index + 1, so that no mark needs clearing). `out`: emptied, then filled (one vector for
-// every task, so that its room is made once).
+// stands in, a link to a summary going to each task inside it. Of the links to one task or
+// summary of one kind (its type, and whether its lag is a percent), the one with the largest lag
+// counts: the other tool starts the task after the latest of them. A predecessor can still come
+// twice, by links of different kinds (the caller keeps the larger offset). Work: the links looked
+// at plus, for each summary reached, its members once for each kind of link to it (ten at most).
+// `out`: emptied, then filled (one vector for every task, so that its room is made once).
 void linksOf(Reader& r, std::size_t i, const std::vector<Incoming>& tasks, const std::vector<Summary>& summaries,
              const std::pmr::unordered_map<int, std::size_t>& taskOfUid,
-             const std::pmr::unordered_map<int, std::size_t>& summaryOfUid, std::vector<std::size_t>& seen,
+             const std::pmr::unordered_map<int, std::size_t>& summaryOfUid, LinkScratch& scratch,
              std::vector<std::pair<std::size_t, Link>>& out) {
   out.clear();
-  seen.resize(tasks.size() + summaries.size(), 0);
-  const std::size_t mark = i + 1;
+  scratch.gathered.clear();
+  scratch.own.clear();
+  scratch.kept.clear();
   const Incoming& in = tasks[i];
-  auto take = [&](const Link& l) {
-    if (auto t = taskOfUid.find(l.predecessorUid); t != taskOfUid.end()) {
-      if (t->second == i) {
-        r.tally("links of a task to itself left out", in.label);
-        return;
-      }
-      if (seen[t->second] != mark) seen[t->second] = mark, out.push_back({t->second, l});
+  auto gather = [&](const Link& l, bool own) {
+    // Types outside 0-3 are taken as finish-to-start (see finishToStartLag): one kind.
+    const int kind = (l.type >= 0 && l.type <= 3 ? l.type : 4) * 2 + (l.percentLag ? 1 : 0);
+    const long long key = static_cast<long long>(l.predecessorUid) * 16 + kind;
+    const auto [at, fresh] = scratch.kept.try_emplace(key, scratch.gathered.size());
+    if (fresh) {
+      scratch.gathered.push_back(l);
+      scratch.own.push_back(own);
       return;
+    }
+    if (own) scratch.own[at->second] = true;
+    Link& kept = scratch.gathered[at->second];
+    if ((l.percentLag ? l.lagPercent : l.lagPeriods) > (kept.percentLag ? kept.lagPercent : kept.lagPeriods)) kept = l;
+  };
+  for (const Link& l : in.links) gather(l, true);
+  for (std::size_t s : in.summaries)
+    for (const Link& l : summaries[s].links) gather(l, false);
+  for (std::size_t g = 0; g < scratch.gathered.size(); ++g) {
+    const Link& l = scratch.gathered[g];
+    if (auto t = taskOfUid.find(l.predecessorUid); t != taskOfUid.end()) {
+      if (t->second == i)
+        r.tally("links of a task to itself left out", in.label);
+      else
+        out.push_back({t->second, l});
+      continue;
     }
     auto s = summaryOfUid.find(l.predecessorUid);
     if (s == summaryOfUid.end()) {
-      r.tally("links to tasks not in the plan left out", in.label + " to UID " + std::to_string(l.predecessorUid));
-      return;
+      // A summary's link to no task is named once, with the summary (see importChecked).
+      if (scratch.own[g])
+        r.tally("links to tasks not in the plan left out", in.label + " to UID " + std::to_string(l.predecessorUid));
+      continue;
     }
-    if (std::size_t& done = seen[tasks.size() + s->second]; done == mark) return;
-    else done = mark;
     for (std::size_t m : summaries[s->second].members)
-      if (m != i && seen[m] != mark) seen[m] = mark, out.push_back({m, l});
-  };
-  for (const Link& l : in.links) take(l);
-  for (std::size_t s : in.summaries)
-    for (const Link& l : summaries[s].links) take(l);
+      if (m != i) out.push_back({m, l});
+  }
 }
 
 // `buffer`: the file's bytes, which the parser may use as its own (they are changed).
@@ -1285,6 +1376,11 @@ ImportResult importChecked(std::span<char> buffer, const ImportRequest& request,
     }
     r.tally("summary tasks flattened (their tasks stand on their own and take their links)", summaries[k].label);
   }
+  // A summary's links to no task of the plan, once each (not once for each task inside it).
+  for (const Summary& summary : summaries)
+    for (const Link& l : summary.links)
+      if (!taskOfUid.count(l.predecessorUid) && !summaryOfUid.count(l.predecessorUid))
+        r.tally("links to tasks not in the plan left out", summary.label + " to UID " + std::to_string(l.predecessorUid));
 
   // Assignments, by UID.
   ChildIndex assignmentElements;
@@ -1305,7 +1401,7 @@ ImportResult importChecked(std::span<char> buffer, const ImportRequest& request,
       return;
     }
     Incoming& in = tasks[task->second];
-    double units = numberOf(a, Field::units, 1);
+    double units = r.numberIn(a[Field::units], 1, in.label);
     units = heldWithin(r, units, 0, kMaxQuantity, in.label, ": an assignment's units");
     in.assignments.push_back(
         {resource->second, singleOf(units), r.materialEntries.count(resource->second) ? units : -1.0});
@@ -1340,14 +1436,26 @@ ImportResult importChecked(std::span<char> buffer, const ImportRequest& request,
   // package's "the later of the predecessors and the fixed start, plus the offset" lands where
   // the other tool put the task (the later of each predecessor plus its lag, and the date).
   std::vector<std::vector<std::size_t>> predecessors(tasks.size());
-  std::vector<std::size_t> seen;
+  LinkScratch linkScratch;
   std::vector<std::pair<std::size_t, Link>> taskLinks;
   std::vector<std::pair<std::size_t, double>> links;  // emptied for each task
+  // For each predecessor, the task it was last placed for (+ 1) and its place in `links`: a
+  // predecessor reached by several links counts once, with the largest offset.
+  std::vector<std::size_t> placedFor(tasks.size(), 0), placedAt(tasks.size(), 0);
   for (std::size_t i = 0; i < tasks.size(); ++i) {
     Incoming& in = tasks[i];
     links.clear();
-    linksOf(r, i, tasks, summaries, taskOfUid, summaryOfUid, seen, taskLinks);
-    for (auto& [q, l] : taskLinks) links.push_back({q, finishToStartLag(r, in, tasks[q], l)});
+    linksOf(r, i, tasks, summaries, taskOfUid, summaryOfUid, linkScratch, taskLinks);
+    for (auto& [q, l] : taskLinks) {
+      const double lag = finishToStartLag(r, in, tasks[q], l);
+      if (placedFor[q] == i + 1) {
+        double& kept = links[placedAt[q]].second;
+        kept = std::max(kept, lag);
+        continue;
+      }
+      placedFor[q] = i + 1, placedAt[q] = links.size();
+      links.push_back({q, lag});
+    }
     if (links.size() > kDependencySlots) {
       // The ten that finish last decide the start; the others are left out.
       std::stable_sort(links.begin(), links.end(), [&](auto& a, auto& b) {
@@ -1404,6 +1512,8 @@ ImportResult importChecked(std::span<char> buffer, const ImportRequest& request,
     for (std::size_t k = in.assignments.size() + 1; k <= kResourceSlots; ++k)
       in.task.resourceCodes[k] = std::string(kResourceCodeWidth, ' ');
   }
+
+  r.reportLinksPast();
 
   // Order: the file's, with every task moved after its predecessors (Kahn's method, the
   // smallest file position first, so the file's order wins wherever it can).

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "exchange/exchange_text.h"
 #include "exchange/plan_time.h"
@@ -74,6 +75,61 @@ TEST(IsoDateTime, FourDigitYearsAndTwoDigitFields) {
   for (const Case& c : cases) {
     EXPECT_EQ(isoDate(c.t), c.date) << c.date;
     EXPECT_EQ(isoDateTime(c.t), c.dateTime) << c.dateTime;
+  }
+}
+
+// What the reader takes from the texts other tools write: every form of the schema's types
+// (white space around a value, a sign, an exponent, a zone, a time without seconds, zero years
+// and months), and nothing else (a comma, hexadecimal, words), which the reader reports.
+TEST(XmlValues, TheSchemasFormsAreReadAndNoOtherText) {
+  const struct {
+    const char* text;
+    bool read;
+    double value;
+  } numbers[] = {
+      {"40", true, 40},    {" 40\n", true, 40}, {"+5", true, 5},     {"-.5", true, -0.5}, {"5.", true, 5},
+      {"1E2", true, 100},  {"1.5e-1", true, 0.15}, {"1,5", false, 0}, {"0x10", false, 0}, {"12abc", false, 0},
+      {"1 2", false, 0},   {"NaN", false, 0},  {"INF", false, 0},   {"", false, 0},      {".", false, 0},
+      {"1E", false, 0},    {"--1", false, 0},
+  };
+  for (const auto& c : numbers) {
+    double value = 0;
+    EXPECT_EQ(readXmlNumber(c.text, value), c.read) << c.text;
+    EXPECT_DOUBLE_EQ(value, c.value) << c.text;
+  }
+  const struct {
+    const char* text;
+    double seconds;  // -1: not read
+  } durations[] = {
+      {"PT8H0M0S", 28800},  {" PT8H0M0S\n", 28800}, {"P0Y0M0DT8H0M0S", 28800}, {"PT1.5H", 5400},
+      {"P1D", 86400},       {"-PT1H", -3600},       {"P1M", -1},              {"P1Y", -1},
+      {"PT.H", -1},         {"PT1.2.3H", -1},       {"PT", -1},               {"PT8,5H", -1},
+  };
+  for (const auto& c : durations) {
+    double seconds = -1;
+    EXPECT_EQ(parseDuration(c.text, seconds), c.seconds != -1) << c.text;
+    EXPECT_EQ(seconds, c.seconds) << c.text;
+  }
+  const struct {
+    const char* text;
+    bool read;
+    int hour, minute;
+  } dates[] = {
+      {"2024-03-11T08:30:00", true, 8, 30},     {"2024-03-11T08:30", true, 8, 30},
+      {"2024-03-11T08:30Z", true, 8, 30},       {"2024-03-11T08:30:00+02:00", true, 8, 30},
+      {"2024-03-11T08:30-05:00", true, 8, 30},  {"2024-03-11T08:30:00.000Z", true, 8, 30},
+      {" 2024-03-11T08:30:00\n", true, 8, 30}, {"2024-03-11", true, 0, 0},
+      {"2024-03-11Z", true, 0, 0},              {"11/03/2024", false, 0, 0},
+      {"2024-03-11T8:30", false, 0, 0},         {"2024-02-30", false, 0, 0},
+  };
+  for (const auto& c : dates) {
+    DateTime t{};
+    EXPECT_EQ(parseIsoDateTime(c.text, t), c.read) << c.text;
+    if (c.read) {
+      EXPECT_EQ(std::vector<int>({t.year, t.month, t.day, t.hour, t.minute}),
+                std::vector<int>({2024, 3, 11, c.hour, c.minute}))
+          << c.text;
+    }
   }
 }
 

@@ -392,6 +392,60 @@ TEST(ImportCorpus, EveryFileGivesItsLinesAndStoresItsValues) {
          EXPECT_EQ(numbered(m, 3).offset, -99);
          EXPECT_EQ(numbered(m, 3).resourceQuantities[1], 999999);
        }},
+      {"values_in_other_forms.xml", 0,
+       // The schema's forms are read; a text that is no number or date is left out with a line.
+       {kMoved2024,
+        "numbers that could not be read, left out: 5 (resource 1 'Crew' StandardRate '4,5', task 3 'Comma' "
+        "FixedCost '1,5', task 3 'Comma' PercentComplete '0x10', ...)",
+        "dates that could not be read, left out: 1 (task 6 'Bad date' ConstraintDate '11/03/2024')",
+        "start constraints without a date left out: 1 (task 6 'Bad date')", "blank (null) tasks left out: 1",
+        "summary tasks flattened (their tasks stand on their own and take their links): 1 (task 7 'Words')"},
+       [](const ProjectModel& m) {
+         EXPECT_EQ(numbered(m, 1).duration, 2);  // white space around the duration
+         EXPECT_EQ(numbered(m, 1).cost, 40);
+         EXPECT_EQ(numbered(m, 2).duration, 1);  // "P0Y0M0DT8H0M0S"
+         EXPECT_EQ(numbered(m, 2).cost, 150);    // "1.5E2"
+         EXPECT_EQ(numbered(m, 2).percentDone, 25);
+         EXPECT_EQ(numbered(m, 2).resourceQuantities[1], 1);  // "1,5": the default, not 1 read from it
+         EXPECT_EQ(m.session.resourceCosts[1], "");
+         EXPECT_EQ(numbered(m, 3).cost, 0);  // "1,5" is not 1
+         EXPECT_EQ(numbered(m, 3).percentDone, 0);
+         EXPECT_EQ(numbered(m, 4).startPeriod, 6);  // "2024-03-11T08:00Z": Monday of the second week
+         EXPECT_EQ(numbered(m, 5).finishPeriod, 3);  // "2024-03-05T17:00+01:00"
+         EXPECT_EQ(numbered(m, 6).startPeriod, 0);
+         EXPECT_EQ(numbered(m, 6).offset, 0);  // "1 day" is no lag
+         // The booleans as words: a summary ("true") flattened, its task active, a blank task left out.
+         EXPECT_EQ(m.tasks->taskCount, 7);
+         EXPECT_EQ(numbered(m, 8).dependencies[1], 1);
+         EXPECT_EQ(numbered(m, 8).earlyStart, 3);
+       }},
+      {"links_reached_twice.xml", 0,
+       {kMoved2024,
+        "summary tasks flattened (their tasks stand on their own and take their links): 2 (task 10 'Phase', task 11 "
+        "'Part')"},
+       [](const ProjectModel& m) {
+         // Two links from one predecessor, and a link of each of two summaries to it: the task
+         // starts after the latest, where the file puts it.
+         EXPECT_EQ(numbered(m, 2).offset, 2);
+         EXPECT_EQ(numbered(m, 2).earlyStart, 5);
+         EXPECT_EQ(numbered(m, 12).dependencies[1], 1);
+         EXPECT_EQ(numbered(m, 12).offset, 1);
+         EXPECT_EQ(numbered(m, 12).earlyStart, 4);
+       }},
+      {"derived_calendar.xml", 0,
+       {"the plan's dates were moved by -2087 weeks into the package's years, so every weekday stays "
+        "(2024-03-05 is now 1984-03-06)",
+        "calendar: 1 work weeks for part of the year are not held and were left out (the calendar's own work week "
+        "is kept)"},
+       [](const ProjectModel& m) {
+         // The plan's calendar has its base's six-day week and holiday, and its own Monday off.
+         EXPECT_EQ(m.calendar.workDayFlags[1], "N");
+         EXPECT_EQ(m.calendar.workDayFlags[6], "W");
+         EXPECT_EQ(m.calendar.workDayFlags[7], "N");
+         EXPECT_EQ(m.calendar.holidays[1], "030984");  // Friday 2024-03-08, moved with the plan
+         EXPECT_EQ(numbered(m, 2).earlyStart, 4);      // Saturday, as in the file
+         EXPECT_EQ(periodDateText(m.session, 4), " 31084");
+       }},
       {"huge_duration.xml", 3,
        // 99999999999 hours of 8 a period: the figure the file gave, not a single float's nearest.
        {"task 1 'Forever': a duration of 12499999999.875 periods is more than the package holds (999999)"}, nullptr},
@@ -489,6 +543,79 @@ TEST(ImportCorpus, HostileShapesAreRefusedFromTheirCounts) {
     EXPECT_EQ(r.status, 3) << c.shape;
     EXPECT_NE(r.message.find(c.said), std::string::npos) << c.shape << ": " << r.message;
     EXPECT_TRUE(r.files.empty()) << c.shape;
+  }
+}
+
+// A link of a summary is converted for each task inside it: a file of a few links to a few tasks
+// can ask for a conversion of each to each. Past the first 200 their lines are one count, and
+// the plan still comes in, its links in full. A summary's link to no task of the plan is one
+// link left out, named with the summary, not one for each of its tasks.
+TEST(ImportCorpus, TheLinksOfASummaryGiveFewLinesForAllItsTasks) {
+  std::string tasks;
+  for (int k = 1; k <= 40; ++k)
+    tasks += "<Task><UID>" + std::to_string(k) + "</UID><ID>" + std::to_string(k) + "</ID><Name>P" + std::to_string(k) +
+             "</Name><Duration>PT8H0M0S</Duration></Task>";
+  tasks += "<Task><UID>100</UID><ID>100</ID><Name>Phase</Name><Summary>1</Summary><OutlineLevel>1</OutlineLevel>";
+  for (int k = 1; k <= 40; ++k)
+    tasks += "<PredecessorLink><PredecessorUID>" + std::to_string(k) + "</PredecessorUID><Type>3</Type></PredecessorLink>";
+  for (int k = 901; k <= 903; ++k)
+    tasks += "<PredecessorLink><PredecessorUID>" + std::to_string(k) + "</PredecessorUID></PredecessorLink>";
+  tasks += "</Task>";
+  for (int k = 41; k <= 240; ++k)
+    tasks += "<Task><UID>" + std::to_string(k) + "</UID><ID>" + std::to_string(k) + "</ID><Name>M" + std::to_string(k) +
+             "</Name><OutlineLevel>2</OutlineLevel><Duration>PT8H0M0S</Duration></Task>";
+  const std::string plan = "<Project xmlns=\"http://schemas.microsoft.com/project\"><StartDate>2024-03-04T08:00:00"
+                           "</StartDate><Tasks>" + tasks + "</Tasks></Project>";
+  const ImportResult r = importProjectXml(plan, {"B:PHASE.KVP", "", ""}, SessionState{});
+  ASSERT_EQ(r.status, 0) << r.message;
+  // 40 start-to-start links for each of 200 tasks: 8000 conversions, 200 lines.
+  const auto said = [&](std::string_view start) {
+    return std::count_if(r.reports.begin(), r.reports.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+  };
+  EXPECT_EQ(said("task 41 'M41': a start-to-start link from task 1 became finish-to-start with an offset of -1"), 1);
+  EXPECT_EQ(said("7800 more conversions of links (to finish-to-start, or of a percent lag) were made as the 200 lines "
+                 "above say, without a line each"),
+            1)
+      << ::testing::PrintToString(r.reports);
+  EXPECT_EQ(std::count_if(r.reports.begin(), r.reports.end(),
+                          [](const std::string& l) { return l.find("became finish-to-start") != std::string::npos; }),
+            200);
+  EXPECT_EQ(said("links to tasks not in the plan left out: 3 (task 100 'Phase' to UID 901, task 100 'Phase' to UID "
+                 "902, task 100 'Phase' to UID 903)"),
+            1)
+      << ::testing::PrintToString(r.reports);
+  const TaskRecord member = decodeTaskRecord(std::string_view(r.files[0].second).substr(239 * 122, 122), false);
+  EXPECT_EQ(member.description, "M240");
+  EXPECT_EQ(member.offset, -1);  // the start-to-start links: the start of the predecessors, less their day
+  EXPECT_EQ(member.dependencies[1], 1);  // ten of the forty, all finishing together: the first ten
+  EXPECT_EQ(member.dependencies[10], 10);
+}
+
+// What the file's durations are in: MinutesPerDay as the schema writes it, and a value no day can
+// have (or no number) taken as the usual 480 with a line, not as a day of one minute.
+TEST(ImportBytes, MinutesPerDayOutsideADayIsTheUsualDayWithALine) {
+  const struct {
+    const char* minutesPerDay;
+    float duration;  // of PT8H0M0S
+    const char* said;  // "" for no line
+  } cases[] = {
+      {" 240 ", 2, ""},
+      {"0", 1, "the project's MinutesPerDay of 0 is outside 1 to 1440: 480 was taken"},
+      {"2000", 1, "the project's MinutesPerDay of 2000 is outside 1 to 1440: 480 was taken"},
+      {"8h", 1, "numbers that could not be read, left out: 1 (the project MinutesPerDay '8h')"},
+  };
+  for (const auto& c : cases) {
+    const std::string plan = std::string("<Project xmlns=\"http://schemas.microsoft.com/project\"><StartDate>1986-01-06T08:00:00"
+                                         "</StartDate><MinutesPerDay>") +
+                             c.minutesPerDay +
+                             "</MinutesPerDay><Tasks><Task><UID>1</UID><ID>1</ID><Name>A</Name><Duration>PT8H0M0S</Duration>"
+                             "</Task></Tasks></Project>";
+    const ImportResult r = importProjectXml(plan, {"B:DAY.KVP", "", ""}, SessionState{});
+    ASSERT_EQ(r.status, 0) << c.minutesPerDay << ": " << r.message;
+    EXPECT_EQ(decodeTaskRecord(std::string_view(r.files[0].second).substr(0, 122), false).duration, c.duration)
+        << c.minutesPerDay;
+    const bool said = std::find(r.reports.begin(), r.reports.end(), c.said) != r.reports.end();
+    EXPECT_EQ(said, *c.said != 0) << c.minutesPerDay << ": " << ::testing::PrintToString(r.reports);
   }
 }
 
