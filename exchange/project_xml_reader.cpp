@@ -1367,9 +1367,17 @@ ImportResult importChecked(std::span<char> buffer, const ImportRequest& request,
     return refuse(std::to_string(tasks.size()) + " tasks: the package holds at most " + std::to_string(kMaxTasks) +
                   " in a project");
   std::pmr::unordered_map<int, std::size_t> taskOfUid(&arena), summaryOfUid(&arena);
-  for (std::size_t i = 0; i < tasks.size(); ++i) taskOfUid.emplace(tasks[i].uid, i);
+  // A UID is one task's: the links and assignments that name it reach the first task that has
+  // it, and each later one is named (it stands alone, as the file cannot say which it meant).
+  constexpr const char* kRepeatedUid =
+      "tasks with the UID of a task before them: links and assignments to it reach the first";
+  for (std::size_t i = 0; i < tasks.size(); ++i)
+    if (!taskOfUid.emplace(tasks[i].uid, i).second && tasks[i].uid >= 0)
+      r.tally(kRepeatedUid, tasks[i].label + " (UID " + std::to_string(tasks[i].uid) + ")");
   for (std::size_t k = 0; k < summaries.size(); ++k) {
-    summaryOfUid.emplace(summaries[k].uid, k);
+    if ((!summaryOfUid.emplace(summaries[k].uid, k).second || taskOfUid.count(summaries[k].uid) > 0) &&
+        summaries[k].uid >= 0)
+      r.tally(kRepeatedUid, summaries[k].label + " (UID " + std::to_string(summaries[k].uid) + ")");
     if (summaries[k].uid == 0 && summaries[k].links.empty()) {
       r.report("the project's summary task (task 0) was left out");
       continue;

@@ -619,6 +619,31 @@ TEST(ImportBytes, MinutesPerDayOutsideADayIsTheUsualDayWithALine) {
   }
 }
 
+// Two tasks with one UID: the link to that UID reaches the first, and the second is named, once
+// for each UID it repeats; a task without a UID (none can name it) is not.
+TEST(ImportBytes, ATaskWithTheUidOfATaskBeforeItIsNamed) {
+  const std::string plan =
+      "<Project xmlns=\"http://schemas.microsoft.com/project\"><StartDate>1986-01-06T08:00:00</StartDate><Tasks>"
+      "<Task><UID>1</UID><ID>1</ID><Name>First</Name><Duration>PT16H0M0S</Duration></Task>"
+      "<Task><UID>1</UID><ID>2</ID><Name>Second</Name><Duration>PT8H0M0S</Duration></Task>"
+      "<Task><ID>3</ID><Name>No UID</Name><Duration>PT8H0M0S</Duration></Task>"
+      "<Task><ID>4</ID><Name>No UID either</Name><Duration>PT8H0M0S</Duration></Task>"
+      "<Task><UID>5</UID><ID>5</ID><Name>After</Name><Duration>PT8H0M0S</Duration>"
+      "<PredecessorLink><PredecessorUID>1</PredecessorUID></PredecessorLink></Task>"
+      "</Tasks></Project>";
+  const ImportResult r = importProjectXml(plan, {"B:TWICE.KVP", "", ""}, SessionState{});
+  ASSERT_EQ(r.status, 0) << r.message;
+  const std::string line =
+      "tasks with the UID of a task before them: links and assignments to it reach the first: 1 "
+      "(task 2 'Second' (UID 1))";
+  EXPECT_NE(std::find(r.reports.begin(), r.reports.end(), line), r.reports.end())
+      << ::testing::PrintToString(r.reports);
+  const std::string_view tasks = r.files[0].second;
+  const TaskRecord after = decodeTaskRecord(tasks.substr(4 * 122, 122), false);
+  EXPECT_EQ(after.description, "After");
+  EXPECT_EQ(after.dependencies[1], 1) << "the link reaches the first task of the UID";
+}
+
 // How the bytes are taken: parsed in place or from a copy, they give the same files and lines; the
 // tags are counted exactly (the bound's line gives the count); the declaration is found after a
 // byte order mark and blank lines.
