@@ -247,23 +247,11 @@ long keyOfDateText(std::string_view mmddyy) {
   return dateKey(number(4) - 80, number(0), number(2));
 }
 
-}  // namespace
-
-// The first period that begins on the date or after it, in date order: a date after the last
-// period of its year goes to the first period of the next year (matching the year digit alone
-// would find none there and give 1).
-int periodOfDateCode(const SessionState& session, int code) {
-  const long target = keyOfDateCode(code);
-  const int period = walkPeriods(session, [&](int, long key) { return key >= target; });
-  return period > 0 ? period : 1;
-}
-
-namespace {
-
-// The first period that begins on the date MMDDYY or after it, with the key of the day it
-// begins; {0, 0} when none does.
-std::pair<int, long> periodFrom(const SessionState& session, std::string_view mmddyy) {
-  const long target = keyOfDateText(mmddyy);
+// The first period that begins on the day `target` (a key) or after it, the entries in date
+// order, with the key of the day it begins; {0, 0} when none does. A date after the last period
+// of its year finds the first period of the next year (matching the year digit alone would find
+// none there).
+std::pair<int, long> periodFrom(const SessionState& session, long target) {
   long begins = 0;
   const int period = walkPeriods(session, [&](int, long key) {
     begins = key;
@@ -273,6 +261,11 @@ std::pair<int, long> periodFrom(const SessionState& session, std::string_view mm
 }
 
 }  // namespace
+
+int periodOfDateCode(const SessionState& session, int code) {
+  const int period = periodFrom(session, keyOfDateCode(code)).first;
+  return period > 0 ? period : 1;
+}
 
 int periodOfDate(const SessionState& session, std::string_view mmddyy) {
   return periodOfDateCode(session, dateCodeOfText(mmddyy));
@@ -297,13 +290,14 @@ int todayPeriod(const SessionState& session, const DateTime& today) {
   if (yymmdd(session.startDate) > yymmdd(now)) return 0;
   // Past the day the last period begins, today is in the last period (no period begins on it
   // or after it, where Date to period gives period 1).
-  auto [period, begins] = periodFrom(session, now);
+  const long day = keyOfDateText(now);
+  auto [period, begins] = periodFrom(session, day);
   if (period == 0) return lastPeriodOf(session).first;
   // The look-up finds the period that begins on today or after it. A month or a week holds
   // the days up to the next one's beginning: today is in the one before, unless a week begins
   // today (a month's first day gives the month before, as the month scale always has).
   if (session.timeScale == "M") period -= 1;
-  else if (session.timeScale == "W" && period > 1 && begins > keyOfDateText(now)) period -= 1;
+  else if (session.timeScale == "W" && period > 1 && begins > day) period -= 1;
   return period;
 }
 
