@@ -206,6 +206,17 @@ std::string_view xmlTrimmed(std::string_view text) {
 }
 
 bool readXmlNumber(std::string_view text, double& value) {
+  // Up to 15 digits alone (nearly every number of a file): exact in a double, the value the
+  // full reading below gives.
+  if (!text.empty() && text.size() <= 15) {
+    long long whole = 0;
+    std::size_t i = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) whole = whole * 10 + (text[i] - '0');
+    if (i == text.size()) {
+      value = static_cast<double>(whole);
+      return true;
+    }
+  }
   text = xmlTrimmed(text);
   auto digit = [&](std::size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
   std::size_t i = 0;

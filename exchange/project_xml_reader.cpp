@@ -834,11 +834,17 @@ void readResources(Reader& r, pugi::xml_node p) {
 constexpr std::array<Field, 5> kLinkFields = {Field::crossProject, Field::predecessorUid, Field::type,
                                               Field::lagFormat, Field::linkLag};
 int linkFieldOf(const char* name) {
-  for (std::size_t k = 0; k < kLinkFields.size(); ++k) {
-    const std::string_view field = kFieldNames[static_cast<std::size_t>(kLinkFields[k])];
-    if (name[0] == field[0] && std::strcmp(name, field.data()) == 0) return static_cast<int>(k);
+  // The first letter, and for the two that begin with L the second, leave one name to compare.
+  std::size_t k = 0;
+  switch (name[0]) {
+    case 'C': k = 0; break;
+    case 'P': k = 1; break;
+    case 'T': k = 2; break;
+    case 'L': k = name[1] == 'a' ? 3 : 4; break;
+    default: return -1;
   }
-  return -1;
+  const std::string_view field = kFieldNames[static_cast<std::size_t>(kLinkFields[k])];
+  return std::strcmp(name, field.data()) == 0 ? static_cast<int>(k) : -1;
 }
 
 struct TaskElementReader {
@@ -990,27 +996,24 @@ const std::vector<TaskElementReader>& taskElementReaders() {
 
 // Task elements the package has no field for but that carry nothing of the user's own: values
 // the other tool computes (the package computes its own), identities and display settings.
-const std::set<std::string, std::less<>>& passedOverTaskElements() {
-  static const std::set<std::string, std::less<>> names = {
-      "UID", "ID", "IsNull", "Summary", "OutlineLevel", "Active", "Manual", "Notes", "CalendarUID",
-      "ExtendedAttribute", "Baseline", "DurationFormat", "ConstraintDate", "Start", "Finish",
-      "Type", "CreateDate", "GUID", "WBSLevel", "OutlineNumber", "Work", "Stop", "Resume",
-      "ResumeValid", "EffortDriven", "Recurring", "OverAllocated", "Estimated", "Critical",
-      "IsSubproject", "IsSubprojectReadOnly", "ExternalTask", "EarlyStart", "EarlyFinish",
-      "LateStart", "LateFinish", "StartVariance", "FinishVariance", "WorkVariance", "FreeSlack",
-      "TotalSlack", "StartSlack", "FinishSlack", "FixedCostAccrual", "PercentWorkComplete", "Cost",
-      "OvertimeCost", "OvertimeWork", "ActualDuration", "ActualCost", "ActualOvertimeCost",
-      "ActualWork", "ActualOvertimeWork", "RegularWork", "RemainingDuration", "RemainingCost",
-      "RemainingWork", "RemainingOvertimeCost", "RemainingOvertimeWork", "ACWP", "CV", "BCWS",
-      "BCWP", "SV", "VAC", "LevelAssignments", "LevelingCanSplit", "IgnoreResourceCalendar",
-      "HideBar", "Rollup", "EarnedValueMethod", "IsPublished", "CommitmentType", "ManualStart",
-      "ManualFinish", "ManualDuration", "TimephasedData", "DurationText", "StartText",
-      "FinishText", "IsMarked", "IgnoreWarnings", "SplitParts", "FreeformDurationFormat",
-      "PhysicalPercentComplete", "LevelingDelayFormat", "StartOnNewDay", "FinishOnNewDay",
-      "CalculateFromPredecessors",
-  };
-  return names;
-}
+constexpr std::string_view kPassedOverTaskElements[] = {
+    "UID", "ID", "IsNull", "Summary", "OutlineLevel", "Active", "Manual", "Notes", "CalendarUID",
+    "ExtendedAttribute", "Baseline", "DurationFormat", "ConstraintDate", "Start", "Finish",
+    "Type", "CreateDate", "GUID", "WBSLevel", "OutlineNumber", "Work", "Stop", "Resume",
+    "ResumeValid", "EffortDriven", "Recurring", "OverAllocated", "Estimated", "Critical",
+    "IsSubproject", "IsSubprojectReadOnly", "ExternalTask", "EarlyStart", "EarlyFinish",
+    "LateStart", "LateFinish", "StartVariance", "FinishVariance", "WorkVariance", "FreeSlack",
+    "TotalSlack", "StartSlack", "FinishSlack", "FixedCostAccrual", "PercentWorkComplete", "Cost",
+    "OvertimeCost", "OvertimeWork", "ActualDuration", "ActualCost", "ActualOvertimeCost",
+    "ActualWork", "ActualOvertimeWork", "RegularWork", "RemainingDuration", "RemainingCost",
+    "RemainingWork", "RemainingOvertimeCost", "RemainingOvertimeWork", "ACWP", "CV", "BCWS",
+    "BCWP", "SV", "VAC", "LevelAssignments", "LevelingCanSplit", "IgnoreResourceCalendar",
+    "HideBar", "Rollup", "EarnedValueMethod", "IsPublished", "CommitmentType", "ManualStart",
+    "ManualFinish", "ManualDuration", "TimephasedData", "DurationText", "StartText",
+    "FinishText", "IsMarked", "IgnoreWarnings", "SplitParts", "FreeformDurationFormat",
+    "PhysicalPercentComplete", "LevelingDelayFormat", "StartOnNewDay", "FinishOnNewDay",
+    "CalculateFromPredecessors",
+};
 
 // Values a tool writes when the user set nothing.
 bool defaultValue(std::string_view element, std::string_view text) {
@@ -1031,7 +1034,7 @@ const ElementNames& elementNames() {
     // First the names asked for by name, so that they are found through the indexes' array.
     std::vector<std::string_view> all(kFieldNames.begin(), kFieldNames.end());
     for (const TaskElementReader& reader : taskElementReaders()) all.push_back(reader.element);
-    for (const std::string& n : passedOverTaskElements()) all.push_back(n);
+    for (std::string_view n : kPassedOverTaskElements) all.push_back(n);
     // Read in links, assignments and tasks besides the task table's.
     all.push_back("Task");
     return ElementNames(all);
@@ -1043,7 +1046,7 @@ const std::vector<int>& taskElementKinds() {
   static const std::vector<int> kinds = [] {
     std::vector<int> k(ElementNames::kCapacity, kOther);
     auto set = [&](std::string_view name, int kind) { k[static_cast<std::size_t>(elementNames().id(name))] = kind; };
-    for (const std::string& n : passedOverTaskElements()) set(n, kPassedOver);
+    for (std::string_view n : kPassedOverTaskElements) set(n, kPassedOver);
     for (std::size_t i = 0; i < taskElementReaders().size(); ++i) set(taskElementReaders()[i].element, static_cast<int>(i));
     set("Task", kNested), set("Notes", kNotes), set("CalendarUID", kCalendar), set("Manual", kManual);
     set("ExtendedAttribute", kCustom), set("Baseline", kBaseline);
@@ -1233,7 +1236,9 @@ ImportResult importChecked(std::span<char> buffer, const ImportRequest& request,
   if (original.size() > kMaxProjectXmlBytes)
     return refuse("too large for a plan (" + std::to_string(original.size()) + " bytes; at most " +
                   std::to_string(kMaxProjectXmlBytes / (1024 * 1024)) + " MB are read)");
-  const std::size_t marks = countOf(original, '<');
+  // Each tag takes at least one byte, so a text no longer than the bound cannot pass it and is
+  // not counted.
+  const std::size_t marks = original.size() <= kMaxTags ? 0 : countOf(original, '<');
   if (marks > kMaxTags)
     return refuse(std::to_string(marks) + " tags: at most " + std::to_string(kMaxTags) +
                   " are read, far more than any plan of 250 tasks has");
