@@ -264,8 +264,11 @@ class ChildIndex {
     local_ = local || prefixesDeclared;
     const ElementNames& names = elementNames();
     for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
-      if (c.type() != pugi::node_element) continue;
-      const int id = names.localId(c.name(), local_);
+      // Inside an element only elements have a name (the text, comment and CDATA nodes have
+      // none, and the parser refuses declarations and document types there).
+      const char* name = c.name();
+      if (*name == 0) continue;
+      const int id = names.localId(name, local_);
       out.push_back({id, c});
       if (id >= 0 && id < kDirect && first_[static_cast<std::size_t>(id)] == 0)
         first_[static_cast<std::size_t>(id)] = static_cast<std::uint32_t>(out.size());
@@ -959,10 +962,10 @@ const std::vector<TaskElementReader>& taskElementReaders() {
          text.fill("");
          std::array<bool, kLinkFields.size()> found{};
          for (pugi::xml_node c = element.first_child(); c; c = c.next_sibling()) {
-           if (c.type() != pugi::node_element) continue;
            // The name as it is, then (in a file that declares prefixes) without its prefix;
-           // no link field's name has one.
+           // no link field's name has one. Only elements have names here (see ChildIndex).
            const char* full = c.name();
+           if (*full == 0) continue;
            int slot = linkFieldOf(full);
            if (slot < 0 && prefixesDeclared)
              if (const char* colon = std::strchr(full, ':')) slot = linkFieldOf(colon + 1);
