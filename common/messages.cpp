@@ -41,6 +41,8 @@ constexpr AddedMessage kAdded[] = {
     {65, 'W', "WARNING-065  UNSAVED EDITS OF ENDED SESSIONS KEPT AS @ AND # MORE"},
     {66, 'E', "ERROR-066  NO COPY OF THE DAMAGED TASK FILE COULD BE KEPT:"},
     {67, 'E', "ERROR-067  A DESCRIPTION MAY NOT BEGIN WITH KV6-EOF: THAT MARKS THE FILE END."},
+    {68, 'W', "WARNING-068  SAVED. OTHER BASELINES UNDER THE NAME REMOVED:"},
+    {69, 'W', "WARNING-069  SAVED. OTHER BASELINES UNDER THE NAME REPLACED:"},
 };
 static_assert(kOriginalMessageCount + static_cast<int>(std::size(kAdded)) == kMessageCount,
               "every message past the original set has its record in the table above");
@@ -340,6 +342,8 @@ constexpr MessageUse kUses[] = {
     {65, "as 63 for several recovery pairs: the first (name at @) and how many more"},
     {66, "a task file that did not check out could not be kept as found (name follows)"},
     {67, "a task description beginning KV6-EOF, the task file's end mark, is refused"},
+    {68, "a save under another name removed a baseline file there not the project's (name)"},
+    {69, "a save under another name replaced a baseline file there by the project's (name)"},
 };
 
 }  // namespace

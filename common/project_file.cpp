@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
+#include "common/baseline_file.h"
 #include "common/calendar.h"
 #include "common/numbers.h"
 
@@ -142,16 +145,25 @@ int writeProjectFile(Disk& disk, SessionState& session, const TaskTable& table,
 }
 
 int saveProject(Disk& disk, SessionState& session, const TaskTable& table,
-                std::string_view definitionPath, const FileOpRunner& run) {
+                std::string_view definitionPath, const FileOpRunner& run,
+                const BaselinesAtTarget& baselines) {
   const std::string length = projectLengthText(table);
   const std::string percent = percentCompleteText(table);
   const std::string definition = definitionBytes(session, length, percent);
   const std::string tasks = taskFileBytes(table, session);
   const std::string definitionTarget(definitionPath);
   const std::string taskTarget = taskFileName(definitionPath);
-  // Both files complete in temporaries first, then moved into place: task file, definition.
+  const std::string baselineTarget = baselineFileName(definitionPath);
+  // Every file complete in a temporary first, then moved into place: task file, baselines,
+  // definition, so that a definition never stands beside baselines not its own.
+  std::vector<std::pair<std::string, std::string>> files{{taskTarget, tasks}};
+  std::vector<std::string> removed;
+  using Action = BaselinesAtTarget::Action;
+  if (baselines.action == Action::write) files.emplace_back(baselineTarget, baselines.bytes);
+  if (baselines.action == Action::remove) removed.push_back(baselineTarget);
+  files.emplace_back(definitionTarget, definition);
   const int e = runFileOp(run, fileplace::saveProject, [&] {
-    return disk.replaceFiles({{taskTarget, tasks}, {definitionTarget, definition}});
+    return removed.empty() ? disk.replaceFiles(files) : disk.replaceAndRemoveFiles(files, removed);
   });
   if (e) return e;
   session.projectLength = length;

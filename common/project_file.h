@@ -99,15 +99,27 @@ void computeProjectTotals(const TaskTable& table, SessionState& session);
 int writeProjectFile(Disk& disk, SessionState& session, const TaskTable& table,
                      std::string_view path, const FileOpRunner& run = {});
 
+// What a save does with the baseline file under the name it saves to ("B:NAME.KVB"): leaves
+// it as it is (a save of the project over its own files), writes the project's baselines
+// there (a save under another name of a project that has some), or deletes it (the project
+// has none: a baseline file there belongs to another project).
+struct BaselinesAtTarget {
+  enum class Action { leave, write, remove };
+  Action action = Action::leave;
+  std::string bytes;  // write: the baseline file's bytes
+};
+
 // Saves a whole project: the definition at `definitionPath` ("B:NAME.KVP") and its task file
-// (same drive and name, ".KVT"). Both are written completely to temporary files first and
-// then moved into place, task file first; a failure at any step leaves both old files exactly
-// as they were and the session unchanged, and returns the error.
+// (same drive and name, ".KVT"), and its baseline file as `baselines` says. All are written
+// completely to temporary files first and then moved into place in one unit, task file first
+// and definition last; a failure at any step leaves every old file exactly as it was and the
+// session unchanged, and returns the error.
 // On success: projectLength and percentComplete computed, projectVersion := "2.0",
 // definitionChanged := 0. Records after the end record of an older, longer task file are not
 // kept (the task file is replaced as a whole).
 int saveProject(Disk& disk, SessionState& session, const TaskTable& table,
-                std::string_view definitionPath, const FileOpRunner& run = {});
+                std::string_view definitionPath, const FileOpRunner& run = {},
+                const BaselinesAtTarget& baselines = {});
 
 // What the scheduler reads from another project's definition for a link task.
 struct ProjectSummary {

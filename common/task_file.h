@@ -200,6 +200,7 @@ inline constexpr int writeTasks = 2105;
 inline constexpr int readDefinition = 2106;
 inline constexpr int keepAsFound = 2107;     // the copy of a task file that did not check out
 inline constexpr int keepUnsaved = 2108;     // the recovery pair at an ending by a signal
+inline constexpr int readBaselines = 2109;   // the project's baselines, for a save under another name
 }  // namespace fileplace
 
 // True when a record holds only values the task and finish forms can store: a fixed start

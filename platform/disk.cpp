@@ -35,5 +35,17 @@ int Disk::removeFiles(const std::vector<std::string>& paths) {
   return removed > 0 ? err::ok : err::fileNotFound;
 }
 
+// A disk whose saves cannot be interrupted: one step after the other.
+int Disk::replaceAndRemoveFiles(const std::vector<std::pair<std::string, std::string>>& files,
+                                const std::vector<std::string>& removed) {
+  if (!files.empty())
+    if (int e = replaceFiles(files)) return e;
+  for (const std::string& path : removed) {
+    if (exists(path) != err::ok) continue;
+    if (int e = remove(path)) return e;
+  }
+  return err::ok;
+}
+
 
 }  // namespace kv6

@@ -97,6 +97,12 @@ class Disk {
   virtual int renameFiles(const std::vector<std::pair<std::string, std::string>>& moves);
   // Deletes several files as one; files that are not there are passed over (53 when none is).
   virtual int removeFiles(const std::vector<std::string>& paths);
+  // Replaces some files and deletes others as one unit: `files` are written as replaceFiles
+  // writes them and the files of `removed` that are there are deleted, all or none (a project
+  // saved under a name whose baseline file is not the project's). Files of `removed` that are
+  // not there are passed over.
+  virtual int replaceAndRemoveFiles(const std::vector<std::pair<std::string, std::string>>& files,
+                                    const std::vector<std::string>& removed);
   // Finishes or undoes whatever an interrupted save of this disk left behind (see
   // RecoveryReport). A disk whose saves cannot be interrupted has nothing to do.
   virtual RecoveryReport recoverUnfinished() { return {}; }

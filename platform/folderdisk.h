@@ -40,6 +40,8 @@ class FolderDisk : public Disk {
   int replaceFiles(const std::vector<std::pair<std::string, std::string>>& files) override;
   int renameFiles(const std::vector<std::pair<std::string, std::string>>& moves) override;
   int removeFiles(const std::vector<std::string>& paths) override;
+  int replaceAndRemoveFiles(const std::vector<std::pair<std::string, std::string>>& files,
+                            const std::vector<std::string>& removed) override;
   RecoveryReport recoverUnfinished() override;
   std::string hostFileName(std::string_view path) override;
   // Locks on the folder's lock file (platform/file_lock.h): the file's own byte, held alone.

@@ -24,6 +24,10 @@ class ReadOnlyDisk : public Disk {
   int replaceFiles(const std::vector<std::pair<std::string, std::string>>&) override {
     return refuse();
   }
+  int replaceAndRemoveFiles(const std::vector<std::pair<std::string, std::string>>&,
+                            const std::vector<std::string>&) override {
+    return refuse();
+  }
   EditClaim lockForEditing(std::string_view path) override { return disk_.lockForEditing(path); }
   LockHandle holdSaves() override { return disk_.holdSaves(); }
   FileStamp stampOf(std::string_view path) override { return disk_.stampOf(path); }

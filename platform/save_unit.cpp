@@ -451,6 +451,34 @@ int FolderDisk::removeFiles(const std::vector<std::string>& paths) {
   return commitChanges(changes);
 }
 
+int FolderDisk::replaceAndRemoveFiles(const std::vector<std::pair<std::string, std::string>>& files,
+                                      const std::vector<std::string>& removed) {
+  for (const auto& [path, bytes] : files)
+    if (!parseFileName(path)) return err::badFileName;
+  std::vector<Change> changes;
+  for (const auto& [path, bytes] : files) {
+    auto host = hostPath(path, true);
+    if (!host) return err::badFileName;
+    Change c;
+    c.kind = Change::Kind::write;
+    c.target = *host;
+    c.bytes = bytes;
+    changes.push_back(std::move(c));
+  }
+  std::error_code ec;
+  for (const std::string& path : removed) {
+    auto host = hostPath(path, false);
+    if (!host) return err::badFileName;
+    if (!fs::is_regular_file(*host, ec)) continue;
+    Change c;
+    c.kind = Change::Kind::remove;
+    c.target = *host;
+    changes.push_back(std::move(c));
+  }
+  if (changes.empty()) return err::ok;
+  return commitChanges(changes);
+}
+
 
 // ---- Recovery ----
 

@@ -1,10 +1,17 @@
 #include "scheduler/save_and_leave.h"
 
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/baseline_file.h"
 #include "common/demo_playback.h"
 #include "common/edited_file.h"
 #include "common/file_chooser.h"
 #include "common/forms.h"
 #include "common/frame.h"
+#include "common/kept_files.h"
 #include "common/keyboard.h"
 #include "common/messages.h"
 #include "common/project_file.h"
@@ -45,6 +52,66 @@ void restoreProjectFileState(SessionState& session, const ProjectFileState& stat
   session.percentComplete = state.percentComplete;
   session.projectVersion = state.projectVersion;
   session.definitionChanged = state.definitionChanged;
+}
+
+// A pair the package kept beside a project (the recovery pair "B:HOUSE$", the copy as found
+// "B:HOUSE!") is that project's own plan: `pair` is one of the names kept from `project`.
+bool keptFrom(const std::string& pair, const std::string& project) {
+  const std::optional<FileName> p = parseFileName(pair), q = parseFileName(project);
+  if (!p || !q || p->drive != q->drive) return false;
+  for (char mark : {kRecoveryMark, kKeptMark}) {
+    const std::vector<std::string> names = markedNames(q->name, mark);
+    if (std::find(names.begin(), names.end(), p->name) != names.end()) return true;
+  }
+  return false;
+}
+
+// What a save at `path` does with the baseline file under that name, and the line that says
+// what became of one there that was not the project's.
+struct BaselinesOfTheSave {
+  BaselinesAtTarget atTarget;
+  ScreenLine notice;  // number 0: nothing to say
+  int error = 0;      // the project's own baseline file could not be read: nothing is saved
+};
+
+// Over its own files a project's baselines stay as they are. Under another name it is the same
+// project: its baselines (its own name's baseline file, read as it is) go with it into the
+// same unit, and without baselines of its own a baseline file found there, another project's,
+// is removed so that the copy is never measured against another plan. A new project not yet
+// saved has none: a baseline file under its own name is another project's too. A pair kept
+// beside a project and saved back under the project's name takes the changes over: the
+// project's baselines stay, unless the pair has baselines of its own.
+BaselinesOfTheSave baselinesOfTheSave(Scheduler& s, const std::string& path) {
+  BaselinesOfTheSave out;
+  const bool ownName = path == s.session.projectFile;
+  if (ownName && !s.newProjectUnsaved) return out;
+  Disk& disk = s.rt.machine().disk;
+  std::string own;
+  bool hasOwn = false;
+  if (!s.newProjectUnsaved) {
+    const std::string source = baselineFileName(s.session.projectFile);
+    if (disk.exists(source) == err::ok) {
+      out.error = runFileOp(s.runner, fileplace::readBaselines, [&] {
+        own.clear();
+        return disk.readFile(source, own);
+      });
+      if (out.error != 0) return out;
+      hasOwn = true;
+    }
+  }
+  if (!hasOwn && keptFrom(s.session.projectFile, path)) return out;
+  const std::string target = baselineFileName(path);
+  std::string found;
+  const bool there = disk.readFile(target, found) != err::fileNotFound;
+  using Action = BaselinesAtTarget::Action;
+  if (hasOwn) {
+    out.atTarget = {Action::write, own};
+    if (there && found != own) out.notice = {msg::baselinesReplaced, {}, target};
+  } else {
+    out.atTarget = {Action::remove, ""};
+    if (there) out.notice = {msg::baselinesRemoved, {}, target};
+  }
+  return out;
 }
 
 constexpr FormSpec kSaveForm[] = {
@@ -141,14 +208,19 @@ void saveCommand(Scheduler& s) {
       continue;
     }
     const ProjectFileState own = projectFileState(s.session);
-    const int error = saveProject(s.rt.machine().disk, s.session, *s.table, path, s.runner);
+    const BaselinesOfTheSave baselines = baselinesOfTheSave(s, path);
+    const int error = baselines.error != 0 ? baselines.error
+                                           : saveProject(s.rt.machine().disk, s.session, *s.table,
+                                                         path, s.runner, baselines.atTarget);
     failed = error != 0 || s.rt.saveFailed;
     if (!failed) {
       if (path != s.session.projectFile) {
         restoreProjectFileState(s.session, own);
-      } else if (s.session.openProject) {
-        s.session.openProject->saved(s.rt.machine().disk);
+      } else {
+        s.newProjectUnsaved = false;
+        if (s.session.openProject) s.session.openProject->saved(s.rt.machine().disk);
       }
+      if (baselines.notice.number != 0) s.loadLines.push_back(baselines.notice);
       break;
     }
     // The trap shows 35 or 38 for disk errors; any other failure (a name the disk refuses)

@@ -85,6 +85,7 @@ void startUp(Scheduler& s) {
     session.openProject->claimAgain(s.rt.machine().disk);
     session.openProject->restamp(s.rt.machine().disk, taskFileName(session.projectFile));
   }
+  s.newProjectUnsaved = session.newProject == "Y";  // loadTasks clears the flag
   LoadReport report = loadTasks(s.rt.machine().disk, session, *s.table, s.runner);
   if (report.error != 0) handOverMissingFile(s.rt, session.missingFile);
   s.linkMessageDue = report.linkFileMissing;

@@ -58,12 +58,16 @@ struct Scheduler {
   bool linkMessageDue = false;  // a link task's project file was missing at load: message 48
   // A task file that did not check out at load: the lines that say what was found and where
   // the file as found was kept (53 for task records left out, then 59, 60, 61 or 64), one a
-  // frame from the first, before any command can save the table without them.
+  // frame from the first, before any command can save the table without them. A save says
+  // here what became of a baseline file under its name that was not the project's (68, 69).
   std::vector<ScreenLine> loadLines;
   // This frame's message line says what the load found (53 or the notice above): message 9
   // waits for the next frame rather than hide it.
   bool loadNoticeShown = false;
   bool notSavedDue = false;     // the save form was left with ESC after a failed save: 35
+  // The project's definition file was not there when it was opened, and the project has not
+  // been saved under its own name since: a baseline file under its name is not its own.
+  bool newProjectUnsaved = false;
   bool readOnlyDue = false;     // the project is open in another copy: message 54 at the start
   int shownAvailable = 250;     // `available` as last drawn on the status bar
 

@@ -9,7 +9,9 @@
 // rename, copy and delete, and of the undo of a save that failed past its commit point (with a
 // second kill at every step of that undo's recovery); KV6_CRASH_FULL=1 adds a second kill at
 // every step of every recovery (scripts/crash-test.sh runs it). The rename, copy and delete run
-// again for a project that has a baseline file, which goes with the pair in the same unit.
+// again for a project that has a baseline file, which goes with the pair in the same unit, and
+// so does a save under another name; a save under another name of a project without baselines
+// removes a baseline file left under that name in the same unit.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -300,6 +302,42 @@ TEST_F(CrashStepsWithBaselines, CopyKilledAtEveryStepCopiesTheBaselinesWithThePa
 
 TEST_F(CrashStepsWithBaselines, DeleteKilledAtEveryStepDeletesTheBaselinesWithThePairOrNothing) {
   everyStep("delete", full());
+}
+
+TEST_F(CrashStepsWithBaselines, SaveUnderAnotherNameKilledAtEveryStepWritesTheBaselinesWithThePairOrNothing) {
+  const fs::path whole = freshCopy("whole");
+  ASSERT_FALSE(runHelper(whole, "saveas", 0).killed);
+  ASSERT_TRUE(fs::exists(whole / "B" / "COPY.KVP"));
+  const Tree saved = treeOf(whole / "B");
+  EXPECT_EQ(saved.at("COPY.KVB"), saved.at("HOUSE.KVB"));
+  everyStep("saveas", full());
+}
+
+// The sample project without baselines, and a baseline file another project left under COPY.
+class CrashStepsWithAStrayBaselineFile : public CrashSteps {
+ protected:
+  void SetUp() override {
+    CrashSteps::SetUp();
+    if (IsSkipped()) return;
+    BaselineSet set;
+    Baseline b;
+    b.name = "OTHER-PLAN";
+    b.statusDate = "010186";
+    b.projectStart = "010186";
+    set.baselines.push_back(b);
+    SessionState s;
+    s.formatVersion = "2.0";
+    s.installationText = "KV6 STANDARD INSTALLATION";
+    std::ofstream(prepared_ / "B" / "COPY.KVB", std::ios::binary) << baselineFileText(set, s);
+  }
+};
+
+TEST_F(CrashStepsWithAStrayBaselineFile, SaveUnderAnotherNameKilledAtEveryStepRemovesItWithThePairWrittenOrNothing) {
+  const fs::path whole = freshCopy("whole");
+  ASSERT_FALSE(runHelper(whole, "saveas", 0).killed);
+  ASSERT_TRUE(fs::exists(whole / "B" / "COPY.KVP"));
+  EXPECT_FALSE(fs::exists(whole / "B" / "COPY.KVB"));
+  everyStep("saveas", full());
 }
 
 

@@ -133,21 +133,28 @@ TEST(FileUtilityBaselines, AStrayBaselineFileUnderTheNewNameIsRefusedWith45) {
   // A baseline file without its project holds the new name: renamed or copied onto it, the
   // project would take baselines that are not its own (or replace them). Refused like a stray
   // task file; nothing is changed.
-  for (const char* function : {"R", "C"}) {
+  struct Case {
+    const char* function;
+    const char* newName;  // as typed
+    const char* drive;    // where the new name is
+  };
+  for (const Case& c : {Case{"R", "VILLA", "B:"}, Case{"C", "VILLA", "B:"}, Case{"C", "A:VILLA", "A:"}}) {
     for (bool withBaselines : {true, false}) {
-      SCOPED_TRACE(std::string(function) + (withBaselines ? ", with baselines" : ", without"));
+      SCOPED_TRACE(std::string(c.function) + " " + c.newName +
+                   (withBaselines ? ", with baselines" : ", without"));
       AtUtilities h;
+      const std::string villa = std::string(c.drive) + "VILLA";
       if (withBaselines) h.putFile("B:HOUSE.KVB", baselineBytes());
-      h.putFile("B:VILLA.KVB", "stray");
-      h.keys.type(std::string("3") + function + "\rHOUSE\tVILLA\r");
+      h.putFile(villa + ".KVB", "stray");
+      h.keys.type(std::string("3") + c.function + "\rHOUSE\t" + c.newName + "\r");
       h.run("KV6C", utilitiesOnly());  // the keys run out on the refused form
       EXPECT_EQ(h.row(24).substr(1, 9), "ERROR-045");
       EXPECT_TRUE(h.hasFile("B:HOUSE.KVP"));
       EXPECT_TRUE(h.hasFile("B:HOUSE.KVT"));
       EXPECT_EQ(h.hasFile("B:HOUSE.KVB"), withBaselines);
-      EXPECT_FALSE(h.hasFile("B:VILLA.KVP"));
-      EXPECT_FALSE(h.hasFile("B:VILLA.KVT"));
-      EXPECT_EQ(h.readFile("B:VILLA.KVB"), "stray");
+      EXPECT_FALSE(h.hasFile(villa + ".KVP"));
+      EXPECT_FALSE(h.hasFile(villa + ".KVT"));
+      EXPECT_EQ(h.readFile(villa + ".KVB"), "stray");
     }
   }
 }

@@ -4,7 +4,8 @@
 //   steps N        the system steps of saves taken (see FolderDisk::savingSteps)
 //   row24 TEXT     row 24 of the screen when the keys ran out
 // Operations: start (the main menu only), save (the project HOUSE saved from the scheduler with
-// one task added), copy (project HOUSE copied to COPY), rename (HOUSE renamed to VILLA),
+// one task added), saveas (the same saved under the name COPY), copy (project HOUSE copied to
+// COPY), rename (HOUSE renamed to VILLA),
 // delete (HOUSE deleted), keep (HOUSE opened, a task "Kept by PID" added, then the package
 // ended by SIGHUP as a closed terminal ends it: the unsaved edits are kept as a recovery pair).
 // With KV6_CRASH_AT_STEP=N in the environment the process kills
@@ -48,13 +49,14 @@ int main(int argc, char** argv) {
   const std::map<std::string, std::string> keys = {
       {"start", "x"},  // "x" passes the title screen
       {"save", "x4\rHOUSE\r\rA\rNew task\rS\r\r"},
+      {"saveas", "x4\rHOUSE\r\rA\rNew task\rS\rCOPY \r"},
       {"copy", "x6\r3C\rHOUSE\tCOPY\r"},
       {"rename", "x6\r3R\rHOUSE\tVILLA\r"},
       {"delete", "x6\r3D\rHOUSE\r"},
       {"keep", "x4\rHOUSE\r\rA\rKept by " + std::to_string(::getpid()) + "\r"},
   };
   if (argc != 3 || !keys.count(argv[2])) {
-    std::fprintf(stderr, "usage: kv6_save_step FOLDER start|save|copy|rename|delete|keep\n");
+    std::fprintf(stderr, "usage: kv6_save_step FOLDER start|save|saveas|copy|rename|delete|keep\n");
     return 2;
   }
   kv6::test::Harness h{std::filesystem::path(argv[1])};
