@@ -47,7 +47,9 @@ ImportedBaselines readImportedBaselines(const std::vector<ImportedTask>& tasks, 
     const std::string what = imported.label + " Baseline";
     for (pugi::xml_node e = imported.element.first_child(); e; e = e.next_sibling()) {
       if (!elementNamed(e, "Baseline")) continue;
-      const double k = read.number(childElement(e, "Number"), -1, what);
+      // No number is the first baseline; a text that is no number is none of them.
+      const pugi::xml_node numbered = childElement(e, "Number");
+      const double k = xmlTrimmed(numbered.child_value()).empty() ? 0 : read.number(numbered, -1, what);
       BaselineTask bt;
       double seconds = 0;
       const bool whole = k >= 0 && k < kMaxBaselines && k == std::floor(k);

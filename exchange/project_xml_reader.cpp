@@ -164,13 +164,16 @@ class ElementNames {
   static constexpr std::size_t kCapacity = 192;
   // One bit for each name's number: the set of names an element has among its children.
   using Set = std::array<std::uint64_t, kCapacity / 64>;
+  // The number an index gives the second and later elements of one name (a name it may repeat
+  // aside) in place of their name's: no name has it, and a task's reader passes them over.
+  static constexpr int kRepeated = static_cast<int>(kCapacity) - 1;
   // `repeatable`: the names an element may have more than once (its links, custom values ...).
   ElementNames(const std::vector<std::string_view>& names, const std::vector<std::string_view>& repeatable) {
     slots_.fill(-1);
     for (std::string_view n : names) {
       if (n.empty() || id(n) >= 0) continue;
       if (n.find(':') != std::string_view::npos) throw std::logic_error("an element name of the reader's table has a prefix");
-      if (count_ == kCapacity) throw std::logic_error("too many element names for the reader's table");
+      if (count_ == kRepeated) throw std::logic_error("too many element names for the reader's table");
       std::size_t slot = hash(n) & kMask;
       while (slots_[slot] >= 0) slot = (slot + 1) & kMask;
       slots_[slot] = static_cast<std::int16_t>(count_);
@@ -261,8 +264,8 @@ class ChildIndex {
   const std::pmr::vector<Entry>& all() const { return entries_; }
   pugi::xml_node parent() const { return parent_; }
   // Whether an element of a name the reader knows comes more than once (a name it may repeat
-  // aside), and whether this entry is the second or a later of its name: only the first of each
-  // is read.
+  // aside), and the names that do: the entries of the second and later of each have the number
+  // ElementNames::kRepeated, so that only the first of each is read.
   bool anyRepeated() const { return anyRepeated_; }
   bool repeatedName(int id) const {
     return id >= 0 && (repeated_[static_cast<std::size_t>(id) / 64] >> (id % 64) & 1) != 0;
@@ -292,25 +295,27 @@ class ChildIndex {
     local_ = local || prefixesDeclared;
     const ElementNames& names = elementNames();
     // The names met so far, one bit each: a fixed set on the stack, nothing made per element.
-    ElementNames::Set seen{}, again{};
+    ElementNames::Set seen{};
+    repeated_ = {};
+    anyRepeated_ = false;
     for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
       if (c.type() != pugi::node_element) continue;
       const int id = names.localId(c.name(), local_);
       out.push_back({id, c});
       if (id < 0) continue;
-      const std::size_t word = static_cast<std::size_t>(id) / 64;
-      const std::uint64_t bit = std::uint64_t{1} << (id % 64);
-      if (seen[word] & bit) {
-        again[word] |= bit;
+      const auto at = static_cast<unsigned>(id);
+      std::uint64_t& word = seen[at / 64];
+      const std::uint64_t bit = std::uint64_t{1} << (at % 64);
+      if (word & bit) [[unlikely]] {
+        if ((names.repeatable()[at / 64] & bit) == 0) {
+          repeated_[at / 64] |= bit;
+          anyRepeated_ = true;
+          out.back().id = ElementNames::kRepeated;
+        }
         continue;
       }
-      seen[word] |= bit;
-      if (id < kDirect) first_[static_cast<std::size_t>(id)] = static_cast<std::uint32_t>(out.size());
-    }
-    anyRepeated_ = false;
-    for (std::size_t w = 0; w < again.size(); ++w) {
-      repeated_[w] = again[w] & ~names.repeatable()[w];
-      anyRepeated_ = anyRepeated_ || repeated_[w] != 0;
+      word |= bit;
+      if (at < kDirect) first_[at] = static_cast<std::uint32_t>(out.size());
     }
   }
 };
@@ -409,6 +414,12 @@ std::string excerpt(std::string_view text) {
   constexpr std::size_t kShown = 24;
   return "'" + visibleText(text.substr(0, kShown)) + (text.size() > kShown ? "...'" : "'");
 }
+
+struct Reader;
+// The lines for the elements an index has more than once (`what`: the task, with "PredecessorLink"
+// or "Assignment" after it for theirs). Apart from the readers, which call them seldom.
+[[gnu::cold, gnu::noinline]] void tallyRepeated(Reader& r, const ChildIndex& index, const std::string& what);
+[[gnu::cold, gnu::noinline]] void tallyRepeated(Reader& r, const std::string& what, std::string_view element);
 
 struct Reader {
   ImportResult& result;
@@ -547,6 +558,15 @@ struct Reader {
     return minutes / filePeriodMinutes();
   }
 };
+
+[[gnu::cold, gnu::noinline]] void tallyDatePart(Reader& r, const std::string& what) { r.tally(r.datePartKind(), what); }
+
+void tallyRepeated(Reader& r, const std::string& what, std::string_view element) {
+  r.tally(kRepeatedElements, what + " " + std::string(element));
+}
+void tallyRepeated(Reader& r, const ChildIndex& index, const std::string& what) {
+  index.forRepeatedNames([&](std::string_view name) { tallyRepeated(r, what, name); });
+}
 
 std::string quoted(const std::string& utf8) { return "'" + visibleText(utf8) + "'"; }
 
@@ -730,18 +750,28 @@ void addHoliday(Reader& r, const DateTime& day, int& count, bool& full) {
 }
 
 // The working times of a WeekDay as spans of minutes from midnight ("00:00:00" as a ToTime is
-// the day's end), none for the usual 08:00-12:00 and 13:00-17:00 or when it gives none.
-std::vector<std::pair<int, int>> workingTimesOf(pugi::xml_node weekDay) {
+// the day's end), none for the usual 08:00-12:00 and 13:00-17:00 or when it gives none. A time
+// that cannot be read leaves its span out, with a line.
+std::vector<std::pair<int, int>> workingTimesOf(Reader& r, pugi::xml_node weekDay) {
   std::vector<std::pair<int, int>> spans;
   auto minuteOf = [](const std::string& text, int& minute) {
     DateTime t;
-    if (!parseIsoDateTime("2000-01-01T" + std::string(xmlTrimmed(text)), t)) return false;
+    const std::string_view time = xmlTrimmed(text);
+    if (time.starts_with("24:00")) {
+      minute = 24 * 60;
+      return true;
+    }
+    if (!parseIsoDateTime("2000-01-01T" + std::string(time), t)) return false;
     minute = t.hour * 60 + t.minute;
     return true;
   };
   forChildren(child(weekDay, "WorkingTimes"), "WorkingTime", [&](pugi::xml_node w) {
     int from = 0, to = 0;
-    if (!minuteOf(textOf(w, "FromTime"), from) || !minuteOf(textOf(w, "ToTime"), to)) return;
+    const std::string fromText = textOf(w, "FromTime"), toText = textOf(w, "ToTime");
+    if (!minuteOf(fromText, from) || !minuteOf(toText, to)) {
+      r.tally("calendar working times that could not be read, left out", excerpt(fromText) + "-" + excerpt(toText));
+      return;
+    }
     if (to == 0) to = 24 * 60;
     if (to > from) spans.emplace_back(from, to);
   });
@@ -859,7 +889,7 @@ void readCalendar(Reader& r, pugi::xml_node p, const PlanSpan& span) {
       if (type >= 1 && type <= 7) {
         const int weekday = type == 1 ? 7 : type - 1;
         r.calendar.workDayFlags[weekday] = working ? "W" : "N";
-        hours[static_cast<std::size_t>(weekday)] = working ? workingTimesOf(d) : std::vector<std::pair<int, int>>();
+        hours[static_cast<std::size_t>(weekday)] = working ? workingTimesOf(r, d) : std::vector<std::pair<int, int>>();
       } else if (type == 0) {
         if (working)
           workingExceptions = true;
@@ -1024,7 +1054,7 @@ const std::vector<TaskElementReader>& taskElementReaders() {
            r.tally("unreadable durations stored as 0", in.label + " " + excerpt(e.text().get()));
            return;
          }
-         if (dated) r.tally(r.datePartKind(), in.label + " " + excerpt(e.text().get()));
+         if (dated) tallyDatePart(r, in.label + " " + excerpt(e.text().get()));
          if (seconds < 0) {
            r.tally("negative durations stored as 0", in.label);
            return;
@@ -1112,8 +1142,7 @@ const std::vector<TaskElementReader>& taskElementReaders() {
              if (const char* colon = std::strchr(full, ':')) slot = linkFieldOf(colon + 1);
            if (slot < 0) continue;
            if (found[slot]) {
-             r.tally(kRepeatedElements, in.label + " PredecessorLink " +
-                                            std::string(kFieldNames[static_cast<std::size_t>(kLinkFields[slot])]));
+             tallyRepeated(r, in.label + " PredecessorLink", kFieldNames[static_cast<std::size_t>(kLinkFields[slot])]);
              continue;
            }
            text[slot] = c.child_value(), found[slot] = true;
@@ -1178,7 +1207,7 @@ bool defaultValue(std::string_view element, std::string_view text) {
 // What a task element is to the reader: one of the table's (its index), one the package has no
 // place for (each kind named in its own line), one passed over, or another.
 enum : int { kNested = -1, kNotes = -2, kCalendar = -3, kManual = -4, kCustom = -5, kBaseline = -6,
-             kPassedOver = -7, kOther = -8 };
+             kPassedOver = -7, kOther = -8, kRepeat = -9 };
 // The kind of each name of elementNames(), by its number.
 const std::vector<int>& taskElementKinds();
 
@@ -1205,6 +1234,7 @@ const std::vector<int>& taskElementKinds() {
     for (std::size_t i = 0; i < taskElementReaders().size(); ++i) set(taskElementReaders()[i].element, static_cast<int>(i));
     set("Task", kNested), set("Notes", kNotes), set("CalendarUID", kCalendar), set("Manual", kManual);
     set("ExtendedAttribute", kCustom), set("Baseline", kBaseline);
+    k[static_cast<std::size_t>(ElementNames::kRepeated)] = kRepeat;  // named in a line of their own
     return k;
   }();
   return kinds;
@@ -1214,20 +1244,13 @@ void readTaskElements(Reader& r, const ChildIndex& t, Incoming& in, bool summary
   const std::vector<int>& kinds = taskElementKinds();
   const std::vector<TaskElementReader>& readers = taskElementReaders();
   static const int link = elementNames().id("PredecessorLink");
-  // Of an element the task has more than once only the first is read, as the index gives the
-  // first of each name to every other question about the task.
-  const bool anyRepeated = t.anyRepeated();
-  ElementNames::Set seen{};
-  if (anyRepeated) t.forRepeatedNames([&](std::string_view name) { r.tally(kRepeatedElements, in.label + " " + std::string(name)); });
+  // Of an element the task has more than once only the first is read (the others are entries
+  // of the number kRepeated), as the index gives the first of each name to every other question
+  // about the task.
+  if (t.anyRepeated()) tallyRepeated(r, t, in.label);
   for (const ChildIndex::Entry& entry : t.all()) {
     const int id = entry.id;
     const pugi::xml_node e = entry.node;
-    if (anyRepeated && t.repeatedName(id)) {
-      const std::size_t word = static_cast<std::size_t>(id) / 64;
-      const std::uint64_t bit = std::uint64_t{1} << (id % 64);
-      if (seen[word] & bit) continue;
-      seen[word] |= bit;
-    }
     const int kind = id < 0 ? kOther : kinds[static_cast<std::size_t>(id)];
     if (kind >= 0) {
       if (!summary || id == link) readers[static_cast<std::size_t>(kind)].apply(r, e, t, in);
@@ -1248,6 +1271,7 @@ void readTaskElements(Reader& r, const ChildIndex& t, Incoming& in, bool summary
         break;
       case kCustom: r.tally("custom field values (ExtendedAttribute) left out", in.label); break;
       case kBaseline: break;  // read with the plan's baselines once the tasks are numbered
+      case kRepeat: break;    // named in a line of their own (see tallyRepeated)
       case kOther:
         if (const std::string_view name = t.nameOf(entry); !defaultValue(name, e.text().get()))
           ++r.otherElements[visibleText(name)];
@@ -1387,6 +1411,34 @@ void linksOf(Reader& r, std::size_t i, const std::vector<Incoming>& tasks, const
     for (std::size_t m : summaries[s->second].members)
       if (m != i) out.push_back({m, l});
   }
+}
+
+// A second assignment of a resource to a task: its units go to the slot of the first.
+[[gnu::cold, gnu::noinline]] void addUnits(Reader& r, const Incoming& in, Incoming::Assignment& held, double units) {
+  r.tally("resources assigned to one task more than once: one slot with their units added up",
+          in.label + " " + quoted(utf8OfPackageText(r.session.resourceCodes[held.entry])));
+  held.units = heldWithin(r, held.units + units, 0, kMaxQuantity, in.label, ": a resource's units added up");
+  held.quantity = singleOf(held.units);
+  if (held.materialUnits >= 0) held.materialUnits = held.units;
+}
+
+// The baselines of the plan's tasks, read as strictly as the rest of the plan (the lines for
+// what cannot be read are the reader's own). `numberOf`: each task's number in the plan.
+[[gnu::noinline]] ImportedBaselines readBaselines(Reader& r, const std::vector<Incoming>& tasks,
+                                                  const std::vector<int>& numberOf, const TaskTable& table) {
+  std::vector<ImportedTask> imported;
+  imported.reserve(tasks.size());
+  for (std::size_t i = 0; i < tasks.size(); ++i) imported.push_back({tasks[i].element, numberOf[i], tasks[i].label});
+  BaselineValueReaders read;
+  read.number = [&](pugi::xml_node e, double fallback, const std::string& what) { return r.numberIn(e, fallback, what); };
+  read.point = [&](std::string_view text, double& point) { return r.pointOf(text, point, false); };
+  read.duration = [&](std::string_view text, int format, const std::string& what, double& seconds) {
+    bool dated = false;
+    if (!parseDuration(text, seconds, r.durationUnits(format), &dated)) return false;
+    if (dated) r.tally(r.datePartKind(), what + " Duration " + excerpt(text));
+    return true;
+  };
+  return readImportedBaselines(imported, table, r.filePeriodMinutes(), r.session, read);
 }
 
 // `buffer`: the file's bytes, which the parser may use as its own (they are changed).
@@ -1579,23 +1631,17 @@ ImportResult importChecked(std::span<char> buffer, const ImportRequest& request,
       return;
     }
     Incoming& in = tasks[task->second];
-    if (a.anyRepeated())
-      a.forRepeatedNames([&](std::string_view name) { r.tally(kRepeatedElements, in.label + " Assignment " + std::string(name)); });
+    if (a.anyRepeated()) tallyRepeated(r, a, in.label + " Assignment");
     double units = r.numberIn(a[Field::units], 1, in.label);
     units = heldWithin(r, units, 0, kMaxQuantity, in.label, ": an assignment's units");
     const bool material = r.materialEntries.count(resource->second) > 0;
     // A resource assigned to the task again: one slot, holding what both assignments use.
     const auto again = std::find_if(in.assignments.begin(), in.assignments.end(),
                                     [&](const Incoming::Assignment& held) { return held.entry == resource->second; });
-    if (again != in.assignments.end()) {
-      r.tally("resources assigned to one task more than once: one slot with their units added up",
-              in.label + " " + quoted(utf8OfPackageText(s.resourceCodes[resource->second])));
-      again->units = heldWithin(r, again->units + units, 0, kMaxQuantity, in.label, ": a resource's units added up");
-      again->quantity = singleOf(again->units);
-      if (material) again->materialUnits = again->units;
-    } else {
+    if (again != in.assignments.end())
+      addUnits(r, in, *again, units);
+    else
       in.assignments.push_back({resource->second, singleOf(units), material ? units : -1.0, units});
-    }
     static const int custom = elementNames().id("ExtendedAttribute"), baseline = elementNames().id("Baseline");
     for (const ChildIndex::Entry& e : a.all())
       if (e.id == custom) r.tally("custom field values (ExtendedAttribute) left out", in.label);
@@ -1791,21 +1837,7 @@ ImportResult importChecked(std::span<char> buffer, const ImportRequest& request,
   // is spared.
   ImportedBaselines baselines;
   const bool baselinesRead = encoding != pugi::encoding_utf8 || baselinesNamed;
-  if (baselinesRead) {
-    std::vector<ImportedTask> imported;
-    imported.reserve(tasks.size());
-    for (std::size_t i = 0; i < tasks.size(); ++i) imported.push_back({tasks[i].element, numberOf[i], tasks[i].label});
-    BaselineValueReaders read;
-    read.number = [&](pugi::xml_node e, double fallback, const std::string& what) { return r.numberIn(e, fallback, what); };
-    read.point = [&](std::string_view text, double& point) { return r.pointOf(text, point, false); };
-    read.duration = [&](std::string_view text, int format, const std::string& what, double& seconds) {
-      bool dated = false;
-      if (!parseDuration(text, seconds, r.durationUnits(format), &dated)) return false;
-      if (dated) r.tally(r.datePartKind(), what + " Duration " + excerpt(text));
-      return true;
-    };
-    baselines = readImportedBaselines(imported, *table, r.filePeriodMinutes(), s, read);
-  }
+  if (baselinesRead) baselines = readBaselines(r, tasks, numberOf, *table);
 
   if (!r.otherElements.empty()) {
     std::string line = "other task elements left out:";

@@ -512,6 +512,7 @@ TEST(ImportCorpus, EveryFileGivesItsLinesAndStoresItsValues) {
        {kMoved2024,
         "calendar: working hours other than 08:00-12:00 and 13:00-17:00 (Mon, Tue, Wed, Thu, Fri 07:00-15:00): each "
         "working day counts as one day, a time of day as its share of that day's hours",
+        "calendar working times that could not be read, left out: 1 ('7am'-'9am')",
         "tasks the package starts elsewhere than the file: 1 (task 2 'Half a day in' at 1984-03-07T08:00:00)"},
        [](const ProjectModel& m) {
          EXPECT_EQ(numbered(m, 1).earlyStart, 1);
