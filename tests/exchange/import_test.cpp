@@ -703,6 +703,45 @@ TEST(ImportBytes, MinutesPerDayOutsideADayIsTheUsualDayWithALine) {
   }
 }
 
+// Elements that come many to a task or an assignment (links, custom values, baselines,
+// timephased data) are no repeats; an element the format has once is one whatever its prefix.
+TEST(ImportBytes, OnlyElementsTheFormatHasOnceAreNamedWhenRepeated) {
+  const std::string many =
+      "<ExtendedAttribute><FieldID>1</FieldID></ExtendedAttribute><ExtendedAttribute><FieldID>2</FieldID></ExtendedAttribute>"
+      "<Baseline><Number>0</Number><Start>1986-01-06T08:00:00</Start><Duration>PT8H0M0S</Duration></Baseline>"
+      "<Baseline><Number>1</Number><Start>1986-01-06T08:00:00</Start><Duration>PT8H0M0S</Duration></Baseline>"
+      "<TimephasedData><Type>1</Type></TimephasedData><TimephasedData><Type>1</Type></TimephasedData>";
+  const struct {
+    const char* what;
+    std::string plan;
+    const char* said;  // the repeats' line, "" for none
+  } cases[] = {
+      {"many to a task and an assignment",
+       "<Project xmlns=\"http://schemas.microsoft.com/project\"><StartDate>1986-01-06T08:00:00</StartDate><Tasks>"
+       "<Task><UID>1</UID><ID>1</ID><Name>A</Name><Duration>PT8H0M0S</Duration></Task>"
+       "<Task><UID>2</UID><ID>2</ID><Name>B</Name><Duration>PT8H0M0S</Duration>"
+       "<PredecessorLink><PredecessorUID>1</PredecessorUID></PredecessorLink>"
+       "<PredecessorLink><PredecessorUID>1</PredecessorUID><Type>3</Type></PredecessorLink>" + many +
+           "</Task></Tasks><Resources><Resource><UID>1</UID><Name>Crew</Name></Resource></Resources><Assignments>"
+           "<Assignment><TaskUID>2</TaskUID><ResourceUID>1</ResourceUID>" + many + "</Assignment></Assignments></Project>",
+       ""},
+      {"prefixed",
+       "<p:Project xmlns:p=\"http://schemas.microsoft.com/project\"><p:StartDate>1986-01-06T08:00:00</p:StartDate><p:Tasks>"
+       "<p:Task><p:UID>1</p:UID><p:ID>1</p:ID><p:Name>A</p:Name><Name>B</Name><p:Duration>PT8H0M0S</p:Duration></p:Task>"
+       "</p:Tasks></p:Project>",
+       "elements given more than once: the first of each was read, the others left out: 1 (task 1 'A' Name)"},
+  };
+  for (const auto& c : cases) {
+    const ImportResult r = importProjectXml(c.plan, {"B:MANY.KVP", "", ""}, SessionState{});
+    ASSERT_EQ(r.status, 0) << c.what << ": " << r.message;
+    const auto line = std::find_if(r.reports.begin(), r.reports.end(), [](const std::string& l) {
+      return l.rfind("elements given more than once", 0) == 0;
+    });
+    EXPECT_EQ(line == r.reports.end() ? std::string() : *line, c.said) << c.what << ": " << ::testing::PrintToString(r.reports);
+    EXPECT_EQ(decodeTaskRecord(std::string_view(r.files[0].second).substr(0, 122), false).description, "A") << c.what;
+  }
+}
+
 // Two tasks with one UID: the link to that UID reaches the first, and the second is named, once
 // for each UID it repeats; a task without a UID (none can name it) is not.
 TEST(ImportBytes, ATaskWithTheUidOfATaskBeforeItIsNamed) {
