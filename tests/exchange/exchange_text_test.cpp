@@ -126,7 +126,9 @@ TEST(XmlValues, TheSchemasFormsAreReadAndNoOtherText) {
     bool datePart = !c.datePart;
     EXPECT_EQ(parseDuration(c.text, seconds, working, &datePart), c.seconds != -1) << c.text;
     EXPECT_EQ(seconds, c.seconds) << c.text;
-    if (c.seconds != -1) EXPECT_EQ(datePart, c.datePart) << c.text;
+    if (c.seconds != -1) {
+      EXPECT_EQ(datePart, c.datePart) << c.text;
+    }
   }
   const struct {
     const char* text;
