@@ -39,9 +39,15 @@ std::string durationText(double seconds);
 inline constexpr std::size_t kDurationTextRoom = 512;
 char* durationChars(char* first, double seconds);
 // Seconds of an xsd:duration ("PT16H30M0S", "P2DT4H", "PT1.5H"); false when it is not one.
-// White space around it is passed over; days count 24 hours; years and months are refused
-// but for a count of 0 ("P0Y0M1DT0H0M0S").
-bool parseDuration(std::string_view text, double& seconds);
+// White space around it is passed over. The tools write hours ("PT16H0M0S"); a day or a month
+// of the date part has no length of its own, so `units` gives it (by default a day of 24 hours,
+// and months refused but for a count of 0); years are refused but for a count of 0
+// ("P0Y0M1DT0H0M0S"). `datePart`: set to whether the text counts days or months.
+struct DurationUnits {
+  double secondsPerDay = 86400;
+  double secondsPerMonth = 0;  // 0: months are not read
+};
+bool parseDuration(std::string_view text, double& seconds, const DurationUnits& units = {}, bool* datePart = nullptr);
 
 // What a project element may be at most: a file larger than this is refused before parsing.
 inline constexpr std::size_t kMaxProjectXmlBytes = 16u * 1024 * 1024;

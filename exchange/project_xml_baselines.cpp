@@ -11,19 +11,6 @@
 
 namespace kv6::exchange {
 
-namespace {
-
-// A point of the schedule of a date and time of the file, folded into the package's decade.
-// A date of the file as a point of the schedule, moved with the whole plan.
-bool pointOfText(const PlanTime& time, long long moveDays, const std::string& text, double& point) {
-  DateTime t;
-  if (!parseIsoDateTime(text, t)) return false;
-  point = time.pointOf(movedByDays(t, moveDays));
-  return true;
-}
-
-}  // namespace
-
 std::vector<BaselineMatch> baselineMatchesOf(const ProjectModel& m) {
   std::vector<BaselineMatch> out;
   for (int k = 0; k < kMaxBaselines; ++k)  // in the order of their numbers
@@ -52,52 +39,59 @@ std::vector<TaskBaselineElement> taskBaselines(const ProjectModel& m, const std:
   return out;
 }
 
-void addImportedBaselines(pugi::xml_node project, const std::map<int, int>& numberOfUid,
-                          const TaskTable& table, const PlanTime& time, double minutesPerPeriod,
-                          long long moveDays, const SessionState& session,
-                          const std::string& projectPath, ImportResult& result) {
-  std::map<int, Baseline> byNumber;
-  int unread = 0, repeated = 0, outOfRange = 0;
-  pugi::xml_node tasks = childElement(project, "Tasks");
-  for (pugi::xml_node t = tasks.first_child(); t; t = t.next_sibling()) {
-    if (!elementNamed(t, "Task")) continue;
-    const auto number = numberOfUid.find(static_cast<int>(std::lround(numericValue(childText(t, "UID")))));
-    if (number == numberOfUid.end()) continue;  // a summary or a task the import left out
-    for (pugi::xml_node e = t.first_child(); e; e = e.next_sibling()) {
+ImportedBaselines readImportedBaselines(const std::vector<ImportedTask>& tasks, const TaskTable& table,
+                                        double minutesPerPeriod, const SessionState& session,
+                                        const BaselineValueReaders& read) {
+  ImportedBaselines found;
+  for (const ImportedTask& imported : tasks) {
+    const std::string what = imported.label + " Baseline";
+    for (pugi::xml_node e = imported.element.first_child(); e; e = e.next_sibling()) {
       if (!elementNamed(e, "Baseline")) continue;
-      const double k = numericValue(childText(e, "Number"));
+      // No number is the first baseline; a text that is no number is none of them.
+      const pugi::xml_node numbered = childElement(e, "Number");
+      const double k = xmlTrimmed(numbered.child_value()).empty() ? 0 : read.number(numbered, -1, what);
       BaselineTask bt;
       double seconds = 0;
       const bool whole = k >= 0 && k < kMaxBaselines && k == std::floor(k);
-      if (!whole || !pointOfText(time, moveDays, childText(e, "Start"), bt.earlyStart) ||
-          !parseDuration(childText(e, "Duration"), seconds)) {
-        ++unread;
+      const int format = static_cast<int>(read.number(childElement(e, "DurationFormat"),
+                                                      durationFormatOfScale(session.timeScale), what));
+      if (!whole || !read.point(childText(e, "Start"), bt.earlyStart) ||
+          !read.duration(childText(e, "Duration"), format, what, seconds)) {
+        ++found.unread;
         continue;
       }
       // A duration or a cost past what the package holds (what its baseline file then could not
       // be read back with) leaves the entry out.
       const double periods = std::max(0.0, seconds / 60 / minutesPerPeriod);
-      const double cost = numericValue(childText(e, "Cost"));
+      const double cost = read.number(childElement(e, "Cost"), 0, what);
       if (periods > kMaxDurationPeriods || std::fabs(cost) > kBaselineCostLimit / kMaxTasks) {
-        ++outOfRange;
+        ++found.outOfRange;
         continue;
       }
-      const Task& task = table.task(number->second);
-      bt.number = number->second;
+      const Task& task = table.task(imported.number);
+      bt.number = imported.number;
       bt.reference = task.reference;
       bt.description = task.description;
       bt.duration = periods;
       bt.earlyFinish = bt.earlyStart + bt.duration;
       bt.directCost = singleOf(cost);
       setBaselineDates(bt, session);
-      Baseline& b = byNumber[static_cast<int>(k)];
+      Baseline& b = found.byNumber[static_cast<int>(k)];
       if (b.task(bt.number)) {
-        ++repeated;  // a second entry of one number for one task: the first one is kept
+        ++found.repeated;  // a second entry of one number for one task: the first one is kept
         continue;
       }
       b.tasks.push_back(bt);
     }
   }
+  return found;
+}
+
+void addImportedBaselines(ImportedBaselines&& found, pugi::xml_node project, const TaskTable& table,
+                          long long moveDays, const SessionState& session, const std::string& projectPath,
+                          ImportResult& result) {
+  const int unread = found.unread, repeated = found.repeated, outOfRange = found.outOfRange;
+  std::map<int, Baseline>& byNumber = found.byNumber;
   if (unread > 0)
     result.reports.push_back("baseline entries without a number 0-10, a start or a duration left out: " +
                              std::to_string(unread));

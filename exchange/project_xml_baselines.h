@@ -5,7 +5,9 @@
 // no project-level element: an imported baseline is named by its number (BASELINE,
 // BASELINE1 ...), takes the file's status date, and its project finish and total cost are
 // those of its tasks; its cost is one amount (the direct cost, none of it resource cost).
+#include <functional>
 #include <map>
+#include <string>
 #include <vector>
 #include <pugixml.hpp>
 
@@ -43,15 +45,40 @@ std::vector<BaselineMatch> baselineMatchesOf(const ProjectModel& model);
 std::vector<TaskBaselineElement> taskBaselines(const ProjectModel& model, const std::vector<BaselineMatch>& matches,
                                                const PlanTime& time, int number);
 
-// What an import found of the baselines of the plan `project` (its <Project> element).
-// `numberOfUid` maps a task's UID to its task number; `table` is the imported task table,
-// scheduled; `minutesPerPeriod` is the file's working time in one period; `moveDays` is the
-// one move of every date of the file into the package's years. Adds the baseline
-// file to `result.files` (before the definition) when any task has a baseline, and a report
-// line for whatever it left out.
-void addImportedBaselines(pugi::xml_node project, const std::map<int, int>& numberOfUid,
-                          const TaskTable& table, const PlanTime& time, double minutesPerPeriod,
-                          long long moveDays, const SessionState& session,
-                          const std::string& projectPath, ImportResult& result);
+// A task of an import as its baselines are read: its element, its number in the plan, and its
+// label for the lines ("task 12 'Frame walls'").
+struct ImportedTask {
+  pugi::xml_node element;
+  int number = 0;
+  std::string label;
+};
+// How an entry's values are read: by the import's own readers, so that a baseline's number,
+// date and duration are read as strictly as the task's own, with the same lines.
+struct BaselineValueReaders {
+  // The element's number (`fallback` for none, and for a text that is no number, with a line).
+  std::function<double(pugi::xml_node element, double fallback, const std::string& what)> number;
+  // A date of the file as a point of the schedule; false for no date.
+  std::function<bool(std::string_view text, double& point)> point;
+  // A duration in seconds of work (`format`: its DurationFormat); false when it is not one.
+  std::function<bool(std::string_view text, int format, const std::string& what, double& seconds)> duration;
+};
+// The baselines an import found, before the files are made.
+struct ImportedBaselines {
+  std::map<int, Baseline> byNumber;
+  int unread = 0, repeated = 0, outOfRange = 0;
+};
+
+// The baselines of the import's tasks (`tasks`, the summaries and the tasks left out not among
+// them). `table` is the imported task table, scheduled; `minutesPerPeriod` is the file's working
+// time in one period.
+ImportedBaselines readImportedBaselines(const std::vector<ImportedTask>& tasks, const TaskTable& table,
+                                        double minutesPerPeriod, const SessionState& session,
+                                        const BaselineValueReaders& read);
+// Adds the baseline file of `found` to `result.files` (before the definition) when any task has
+// a baseline, and a report line for whatever was left out. `project` is the <Project> element;
+// `moveDays` the one move of every date of the file into the package's years.
+void addImportedBaselines(ImportedBaselines&& found, pugi::xml_node project, const TaskTable& table,
+                          long long moveDays, const SessionState& session, const std::string& projectPath,
+                          ImportResult& result);
 
 }  // namespace kv6::exchange

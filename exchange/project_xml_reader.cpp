@@ -41,14 +41,14 @@
 
 namespace kv6::exchange {
 
-bool parseDuration(std::string_view text, double& seconds) {
+bool parseDuration(std::string_view text, double& seconds, const DurationUnits& units, bool* datePart) {
   text = xmlTrimmed(text);
   std::size_t i = 0;
   bool negative = false;
   if (i < text.size() && text[i] == '-') negative = true, ++i;
   if (i >= text.size() || text[i] != 'P') return false;
   ++i;
-  bool inTime = false, any = false;
+  bool inTime = false, any = false, dated = false;
   double total = 0;
   while (i < text.size()) {
     if (text[i] == 'T') {
@@ -62,16 +62,19 @@ bool parseDuration(std::string_view text, double& seconds) {
     double value = 0;
     if (i >= text.size() || !readXmlNumber(text.substr(start, i - start), value)) return false;
     const char unit = text[i++];
-    if (!inTime && unit == 'D') total += value * 86400;
-    else if (inTime && unit == 'H') total += value * 3600;
+    if (inTime && unit == 'H') total += value * 3600;
     else if (inTime && unit == 'M') total += value * 60;
     else if (inTime && unit == 'S') total += value;
-    // Years and months have no fixed length: only none of them ("P0Y0M1DT0H0M0S") is read.
-    else if (inTime || (unit != 'Y' && unit != 'M') || value != 0) return false;
+    else if (!inTime && unit == 'D') total += value * units.secondsPerDay, dated = dated || value != 0;
+    else if (!inTime && unit == 'M' && (value == 0 || units.secondsPerMonth > 0))
+      total += value * units.secondsPerMonth, dated = dated || value != 0;
+    // Years have no length in the file's units: only none of them ("P0Y0M1DT0H0M0S") is read.
+    else if (inTime || unit != 'Y' || value != 0) return false;
     any = true;
   }
   if (!any || !std::isfinite(total)) return false;
   seconds = negative ? -total : total;
+  if (datePart) *datePart = dated;
   return true;
 }
 
@@ -159,18 +162,28 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(Field::count)> k
 class ElementNames {
  public:
   static constexpr std::size_t kCapacity = 192;
-  explicit ElementNames(const std::vector<std::string_view>& names) {
+  // One bit for each name's number: the set of names an element has among its children.
+  using Set = std::array<std::uint64_t, kCapacity / 64>;
+  // The number an index gives the second and later elements of one name (a name it may repeat
+  // aside) in place of their name's: no name has it, and a task's reader passes them over.
+  static constexpr int kRepeated = static_cast<int>(kCapacity) - 1;
+  // `repeatable`: the names an element may have more than once (its links, custom values ...).
+  ElementNames(const std::vector<std::string_view>& names, const std::vector<std::string_view>& repeatable) {
     slots_.fill(-1);
     for (std::string_view n : names) {
       if (n.empty() || id(n) >= 0) continue;
       if (n.find(':') != std::string_view::npos) throw std::logic_error("an element name of the reader's table has a prefix");
-      if (count_ == kCapacity) throw std::logic_error("too many element names for the reader's table");
+      if (count_ == kRepeated) throw std::logic_error("too many element names for the reader's table");
       std::size_t slot = hash(n) & kMask;
       while (slots_[slot] >= 0) slot = (slot + 1) & kMask;
       slots_[slot] = static_cast<std::int16_t>(count_);
       names_[count_++] = n;
     }
+    for (std::string_view n : repeatable)
+      if (const int at = id(n); at >= 0) repeatable_[static_cast<std::size_t>(at) / 64] |= std::uint64_t{1} << (at % 64);
   }
+  std::string_view name(int id) const { return names_[static_cast<std::size_t>(id)]; }
+  const Set& repeatable() const { return repeatable_; }
   // The name's number, or -1 for a name the reader never looks for.
   int id(std::string_view name) const {
     if (name.empty()) return -1;
@@ -205,6 +218,7 @@ class ElementNames {
   std::array<std::int16_t, kSlots> slots_;
   std::array<std::string_view, kCapacity> names_{};
   std::size_t count_ = 0;
+  Set repeatable_{};
 };
 const ElementNames& elementNames();  // the names of the task table and the few others read
 
@@ -248,12 +262,28 @@ class ChildIndex {
   // The name of an element of the index, as it is compared.
   std::string_view nameOf(const Entry& e) const { return exchange::nameOf(e.node, local_); }
   const std::pmr::vector<Entry>& all() const { return entries_; }
+  pugi::xml_node parent() const { return parent_; }
+  // Whether an element of a name the reader knows comes more than once (a name it may repeat
+  // aside), and the names that do: the entries of the second and later of each have the number
+  // ElementNames::kRepeated, so that only the first of each is read.
+  bool anyRepeated() const { return anyRepeated_; }
+  bool repeatedName(int id) const {
+    return id >= 0 && (repeated_[static_cast<std::size_t>(id) / 64] >> (id % 64) & 1) != 0;
+  }
+  template <typename F>
+  void forRepeatedNames(F f) const {
+    for (std::size_t id = 0; id < ElementNames::kCapacity; ++id)
+      if (repeatedName(static_cast<int>(id))) f(elementNames().name(static_cast<int>(id)));
+  }
 
  private:
   // The names with the first numbers, those asked for by name (see elementNames()).
   static constexpr int kDirect = static_cast<int>(Field::count);
   std::pmr::vector<Entry> entries_;
   std::array<std::uint32_t, kDirect> first_{};  // position + 1 of the first of each such name
+  pugi::xml_node parent_;
+  ElementNames::Set repeated_{};                 // the names that came more than once
+  bool anyRepeated_ = false;
   bool local_ = true;
 
   // The elements of `parent` into `out`, and the first of each name asked for by name.
@@ -261,8 +291,13 @@ class ChildIndex {
   void gather(pugi::xml_node parent, bool local, List& out) {
     first_.fill(0);
     out.clear();
+    parent_ = parent;
     local_ = local || prefixesDeclared;
     const ElementNames& names = elementNames();
+    // The names met so far, one bit each: a fixed set on the stack, nothing made per element.
+    ElementNames::Set seen{};
+    repeated_ = {};
+    anyRepeated_ = false;
     for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
       // Inside an element only elements have a name (the text, comment and CDATA nodes have
       // none, and the parser refuses declarations and document types there).
@@ -270,8 +305,20 @@ class ChildIndex {
       if (*name == 0) continue;
       const int id = names.localId(name, local_);
       out.push_back({id, c});
-      if (id >= 0 && id < kDirect && first_[static_cast<std::size_t>(id)] == 0)
-        first_[static_cast<std::size_t>(id)] = static_cast<std::uint32_t>(out.size());
+      if (id < 0) continue;
+      const auto at = static_cast<unsigned>(id);
+      std::uint64_t& word = seen[at / 64];
+      const std::uint64_t bit = std::uint64_t{1} << (at % 64);
+      if (word & bit) [[unlikely]] {
+        if ((names.repeatable()[at / 64] & bit) == 0) {
+          repeated_[at / 64] |= bit;
+          anyRepeated_ = true;
+          out.back().id = ElementNames::kRepeated;
+        }
+        continue;
+      }
+      word |= bit;
+      if (at < kDirect) first_[at] = static_cast<std::uint32_t>(out.size());
     }
   }
 };
@@ -327,6 +374,7 @@ struct Incoming {
   int uid = 0;
   int id = 0;
   int outlineLevel = 1;
+  pugi::xml_node element;  // the task's element in the file
   std::string label;  // "task 12 'Frame walls'" for the report lines
   Task task;
   std::vector<Link> links;
@@ -339,6 +387,7 @@ struct Incoming {
     int entry;             // the resource's entry
     float quantity;
     double materialUnits;  // the units of a material, or -1
+    double units;          // as the file gives them
   };
   std::vector<Assignment> assignments;
 };
@@ -359,11 +408,21 @@ struct Tally {
   std::vector<std::string> examples;
 };
 
+// An element given twice or more where the format has one (two names of a task, two types of a
+// link): the first of each counts.
+constexpr const char* kRepeatedElements = "elements given more than once: the first of each was read, the others left out";
+
 // A value of the file as a line shows it, quoted: its first 24 bytes, "..." for the rest.
 std::string excerpt(std::string_view text) {
   constexpr std::size_t kShown = 24;
   return "'" + visibleText(text.substr(0, kShown)) + (text.size() > kShown ? "...'" : "'");
 }
+
+struct Reader;
+// The lines for the elements an index has more than once (`what`: the task, with "PredecessorLink"
+// or "Assignment" after it for theirs). Apart from the readers, which call them seldom.
+[[gnu::cold, gnu::noinline]] void tallyRepeated(Reader& r, const ChildIndex& index, const std::string& what);
+[[gnu::cold, gnu::noinline]] void tallyRepeated(Reader& r, const std::string& what, std::string_view element);
 
 struct Reader {
   ImportResult& result;
@@ -436,11 +495,29 @@ struct Reader {
     if (session.timeScale == "M") return fileDaysPerMonth * fileMinutesPerDay;
     return fileMinutesPerDay;
   }
-  // A date of the file, moved with the whole plan.
+  // The working time of each weekday (1 = Monday .. 7 = Sunday) where the calendar gives other
+  // hours than the usual 08:00-12:00 and 13:00-17:00: spans of minutes from midnight (none: the
+  // usual hours, or a day off).
+  std::array<std::vector<std::pair<int, int>>, 8> ownHours;
+  bool anyOwnHours = false;
+  // A date of the file, moved with the whole plan; on a day of the calendar's own hours, its
+  // time of day is taken as its share of that day's working time (the package's day is one
+  // period, whatever its hours).
   bool dateOf(std::string_view text, DateTime& out) const {
     if (!parseIsoDateTime(text, out)) return false;
     out = movedByDays(out, moveDays);
+    if (anyOwnHours) toUsualHours(out);
     return true;
+  }
+  void toUsualHours(DateTime& t) const {
+    const std::vector<std::pair<int, int>>& spans = ownHours[static_cast<std::size_t>(weekdayOfDate(t))];
+    const double at = t.hour * 60 + t.minute + t.second / 60.0;
+    double worked = 0, day = 0;
+    for (const auto& [from, to] : spans) {
+      day += to - from;
+      worked += std::clamp(at, static_cast<double>(from), static_cast<double>(to)) - from;
+    }
+    if (day > 0) timeAfterWork(worked / day * kMinutesPerDay, t);
   }
   // A date of the plan (the text of `element`, of the task `what`) as a point of the schedule,
   // as pointOf; false when the element has no text, and when its text is not a date (one line for
@@ -452,14 +529,27 @@ struct Reader {
   }
   // A date of the file as a point of the schedule; dates the calendar does not reach are
   // counted (they are taken as its first or last period).
-  bool pointOf(std::string_view text, double& out) {
+  // `counted`: false for the dates of baselines, which the lines about the plan's own dates do
+  // not count.
+  bool pointOf(std::string_view text, double& out, bool counted = true) {
     DateTime t;
     if (!dateOf(text, t)) return false;
     const long long day = civilDayNumber(t);
-    if (day < firstDayNumber) ++datesBefore;
-    if (day > lastDayNumber) ++datesAfter;
+    if (counted && day < firstDayNumber) ++datesBefore;
+    if (counted && day > lastDayNumber) ++datesAfter;
     out = time->pointOf(t);
     return true;
+  }
+  // What a day and a month of a duration's date part ("P2D") are: the tools write hours, so a
+  // day there is the file's working day (MinutesPerDay) and a month DaysPerMonth of them; in an
+  // elapsed format, 24 hours and 30 days.
+  DurationUnits durationUnits(int format) const {
+    if (elapsedFormat(format)) return {86400, 30 * 86400};
+    return {fileMinutesPerDay * 60, fileDaysPerMonth * fileMinutesPerDay * 60};
+  }
+  std::string datePartKind() const {
+    return "durations counting days or months (as P2D) read in working days of " + decimalText(fileMinutesPerDay) +
+           " minutes and months of " + decimalText(fileDaysPerMonth) + " days (elapsed: 24 hours and 30 days)";
   }
   // Work minutes (or elapsed minutes, for an elapsed format) in periods.
   double periodsOfMinutes(double minutes, int format, bool& converted) const {
@@ -471,6 +561,15 @@ struct Reader {
     return minutes / filePeriodMinutes();
   }
 };
+
+[[gnu::cold, gnu::noinline]] void tallyDatePart(Reader& r, const std::string& what) { r.tally(r.datePartKind(), what); }
+
+void tallyRepeated(Reader& r, const std::string& what, std::string_view element) {
+  r.tally(kRepeatedElements, what + " " + std::string(element));
+}
+void tallyRepeated(Reader& r, const ChildIndex& index, const std::string& what) {
+  index.forRepeatedNames([&](std::string_view name) { tallyRepeated(r, what, name); });
+}
 
 std::string quoted(const std::string& utf8) { return "'" + visibleText(utf8) + "'"; }
 
@@ -653,6 +752,82 @@ void addHoliday(Reader& r, const DateTime& day, int& count, bool& full) {
   r.calendar.holidays[++count] = text;
 }
 
+// The working times of a WeekDay as spans of minutes from midnight ("00:00:00" as a ToTime is
+// the day's end), none for the usual 08:00-12:00 and 13:00-17:00 or when it gives none. A time
+// that cannot be read leaves its span out, with a line.
+std::vector<std::pair<int, int>> workingTimesOf(Reader& r, pugi::xml_node weekDay) {
+  std::vector<std::pair<int, int>> spans;
+  auto minuteOf = [](const std::string& text, int& minute) {
+    DateTime t;
+    const std::string_view time = xmlTrimmed(text);
+    if (time.starts_with("24:00")) {
+      minute = 24 * 60;
+      return true;
+    }
+    if (!parseIsoDateTime("2000-01-01T" + std::string(time), t)) return false;
+    minute = t.hour * 60 + t.minute;
+    return true;
+  };
+  forChildren(child(weekDay, "WorkingTimes"), "WorkingTime", [&](pugi::xml_node w) {
+    int from = 0, to = 0;
+    const std::string fromText = textOf(w, "FromTime"), toText = textOf(w, "ToTime");
+    if (!minuteOf(fromText, from) || !minuteOf(toText, to)) {
+      r.tally("calendar working times that could not be read, left out", excerpt(fromText) + "-" + excerpt(toText));
+      return;
+    }
+    if (to == 0) to = 24 * 60;
+    if (to > from) spans.emplace_back(from, to);
+  });
+  std::sort(spans.begin(), spans.end());
+  const std::vector<std::pair<int, int>> usual = {{kDayStartMinute, kLunchMinute}, {kLunchMinute + 60, kDayEndMinute}};
+  if (spans == usual) spans.clear();
+  return spans;
+}
+
+// One line for the work days whose hours are not the usual ones: which they are, that each still
+// counts as one day, and how durations were converted where a day's hours are not the file's
+// MinutesPerDay.
+void reportOwnHours(Reader& r, const std::array<std::vector<std::pair<int, int>>, 8>& hours) {
+  static const char* const dayNames[] = {"", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+  auto clock = [](int minute) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d:%02d", minute / 60 % 100, minute % 60);
+    return std::string(text);
+  };
+  std::vector<std::pair<std::string, std::string>> groups;  // (hours, the days that have them)
+  std::vector<std::pair<int, std::string>> lengths;        // (minutes, the days of that length)
+  for (int day = 1; day <= 7; ++day) {
+    const auto& spans = hours[static_cast<std::size_t>(day)];
+    if (r.calendar.workDayFlags[day] != "W" || spans.empty()) continue;
+    r.ownHours[static_cast<std::size_t>(day)] = spans;
+    r.anyOwnHours = true;
+    std::string text;
+    int minutes = 0;
+    for (std::size_t k = 0; k < spans.size(); ++k) {
+      text += (k == 0 ? "" : k + 1 == spans.size() ? " and " : ", ") + clock(spans[k].first) + "-" + clock(spans[k].second);
+      minutes += spans[k].second - spans[k].first;
+    }
+    auto add = [&](auto& list, const auto& key) {
+      auto at = std::find_if(list.begin(), list.end(), [&](const auto& g) { return g.first == key; });
+      if (at == list.end()) at = list.insert(list.end(), {key, ""});
+      at->second += (at->second.empty() ? "" : ", ") + std::string(dayNames[day]);
+    };
+    add(groups, text);
+    if (minutes != r.fileMinutesPerDay) add(lengths, minutes);
+  }
+  if (groups.empty()) return;
+  std::string line = "calendar: working hours other than 08:00-12:00 and 13:00-17:00 (";
+  for (std::size_t g = 0; g < groups.size(); ++g) line += (g ? "; " : "") + groups[g].second + " " + groups[g].first;
+  line += "): each working day counts as one day, a time of day as its share of that day's hours";
+  if (!lengths.empty()) {
+    line += "; days of other than the file's MinutesPerDay (";
+    for (std::size_t g = 0; g < lengths.size(); ++g)
+      line += (g ? "; " : "") + lengths[g].second + " " + decimalText(lengths[g].first / 60.0) + " hours";
+    line += "): durations were converted at " + decimalText(r.fileMinutesPerDay) + " minutes to a day";
+  }
+  r.report(line);
+}
+
 void readCalendar(Reader& r, pugi::xml_node p, const PlanSpan& span) {
   r.calendar = defaultCalendar();
   pugi::xml_node calendars = child(p, "Calendars");
@@ -709,6 +884,7 @@ void readCalendar(Reader& r, pugi::xml_node p, const PlanSpan& span) {
   // The work week and exceptions a calendar gives itself (work weeks for part of the year are
   // only counted: the package has one work week).
   int workWeeks = 0;
+  std::array<std::vector<std::pair<int, int>>, 8> hours;  // of each weekday; none: the usual
   auto readOwnDays = [&](pugi::xml_node cal) {
     forChildren(child(cal, "WeekDays"), "WeekDay", [&](pugi::xml_node d) {
       const int type = intOf(d, "DayType", -1);
@@ -716,6 +892,7 @@ void readCalendar(Reader& r, pugi::xml_node p, const PlanSpan& span) {
       if (type >= 1 && type <= 7) {
         const int weekday = type == 1 ? 7 : type - 1;
         r.calendar.workDayFlags[weekday] = working ? "W" : "N";
+        hours[static_cast<std::size_t>(weekday)] = working ? workingTimesOf(r, d) : std::vector<std::pair<int, int>>();
       } else if (type == 0) {
         if (working)
           workingExceptions = true;
@@ -746,6 +923,7 @@ void readCalendar(Reader& r, pugi::xml_node p, const PlanSpan& span) {
     chain.push_back(found);
   }
   for (auto c = chain.rbegin(); c != chain.rend(); ++c) readOwnDays(*c);
+  reportOwnHours(r, hours);
   if (full) r.report("calendar: more than 28 holidays in the years of the plan; the first 28 are kept");
   if (workingExceptions)
     r.report("calendar: extra working days (exceptions that work) are not held and were left out");
@@ -879,15 +1057,17 @@ const std::vector<TaskElementReader>& taskElementReaders() {
       {"Duration",
        [](Reader& r, pugi::xml_node e, const ChildIndex& task, Incoming& in) {
          double seconds = 0;
-         if (!parseDuration(e.text().get(), seconds)) {
+         const int format = intOf(task, Field::durationFormat, r.scaleFormat);
+         bool dated = false;
+         if (!parseDuration(e.text().get(), seconds, r.durationUnits(format), &dated)) {
            r.tally("unreadable durations stored as 0", in.label + " " + excerpt(e.text().get()));
            return;
          }
+         if (dated) tallyDatePart(r, in.label + " " + excerpt(e.text().get()));
          if (seconds < 0) {
            r.tally("negative durations stored as 0", in.label);
            return;
          }
-         const int format = intOf(task, Field::durationFormat, r.scaleFormat);
          bool converted = false;
          const double periods = r.periodsOfMinutes(seconds / 60, format, converted);
          if (periods > kMaxDuration) {
@@ -969,7 +1149,12 @@ const std::vector<TaskElementReader>& taskElementReaders() {
            int slot = linkFieldOf(full);
            if (slot < 0 && prefixesDeclared)
              if (const char* colon = std::strchr(full, ':')) slot = linkFieldOf(colon + 1);
-           if (slot >= 0 && !found[slot]) text[slot] = c.child_value(), found[slot] = true;
+           if (slot < 0) continue;
+           if (found[slot]) {
+             tallyRepeated(r, in.label + " PredecessorLink", kFieldNames[static_cast<std::size_t>(kLinkFields[slot])]);
+             continue;
+           }
+           text[slot] = c.child_value(), found[slot] = true;
          }
          if (intOfText(text[0], 0) == 1) {
            r.tally("links to other project files left out", in.label);
@@ -1028,7 +1213,7 @@ bool defaultValue(std::string_view element, std::string_view text) {
 // What a task element is to the reader: one of the table's (its index), one the package has no
 // place for (each kind named in its own line), one passed over, or another.
 enum : int { kNested = -1, kNotes = -2, kCalendar = -3, kManual = -4, kCustom = -5, kBaseline = -6,
-             kPassedOver = -7, kOther = -8 };
+             kPassedOver = -7, kOther = -8, kRepeat = -9 };
 // The kind of each name of elementNames(), by its number.
 const std::vector<int>& taskElementKinds();
 
@@ -1040,7 +1225,9 @@ const ElementNames& elementNames() {
     for (std::string_view n : kPassedOverTaskElements) all.push_back(n);
     // Read in links, assignments and tasks besides the task table's.
     all.push_back("Task");
-    return ElementNames(all);
+    // A task's links, custom values, baselines, nested tasks and timephased data come many to
+    // a task (and an assignment's custom values, baselines and timephased data).
+    return ElementNames(all, {"PredecessorLink", "ExtendedAttribute", "Baseline", "TimephasedData", "Task"});
   }();
   return names;
 }
@@ -1053,6 +1240,7 @@ const std::vector<int>& taskElementKinds() {
     for (std::size_t i = 0; i < taskElementReaders().size(); ++i) set(taskElementReaders()[i].element, static_cast<int>(i));
     set("Task", kNested), set("Notes", kNotes), set("CalendarUID", kCalendar), set("Manual", kManual);
     set("ExtendedAttribute", kCustom), set("Baseline", kBaseline);
+    k[static_cast<std::size_t>(ElementNames::kRepeated)] = kRepeat;  // named in a line of their own
     return k;
   }();
   return kinds;
@@ -1062,6 +1250,10 @@ void readTaskElements(Reader& r, const ChildIndex& t, Incoming& in, bool summary
   const std::vector<int>& kinds = taskElementKinds();
   const std::vector<TaskElementReader>& readers = taskElementReaders();
   static const int link = elementNames().id("PredecessorLink");
+  // Of an element the task has more than once only the first is read (the others are entries
+  // of the number kRepeated), as the index gives the first of each name to every other question
+  // about the task.
+  if (t.anyRepeated()) tallyRepeated(r, t, in.label);
   for (const ChildIndex::Entry& entry : t.all()) {
     const int id = entry.id;
     const pugi::xml_node e = entry.node;
@@ -1085,6 +1277,7 @@ void readTaskElements(Reader& r, const ChildIndex& t, Incoming& in, bool summary
         break;
       case kCustom: r.tally("custom field values (ExtendedAttribute) left out", in.label); break;
       case kBaseline: break;  // read with the plan's baselines once the tasks are numbered
+      case kRepeat: break;    // named in a line of their own (see tallyRepeated)
       case kOther:
         if (const std::string_view name = t.nameOf(entry); !defaultValue(name, e.text().get()))
           ++r.otherElements[visibleText(name)];
@@ -1109,6 +1302,7 @@ std::vector<Incoming> readTasks(Reader& r, const std::vector<ChildIndex>& taskIn
     Incoming in;
     in.links.reserve(static_cast<std::size_t>(
         std::count_if(t.all().begin(), t.all().end(), [](const ChildIndex::Entry& e) { return e.id == link; })));
+    in.element = t.parent();
     in.uid = intOf(t, Field::uid, -1);
     in.id = intOf(t, Field::id, -1);
     in.outlineLevel = intOf(t, Field::outlineLevel, 1);
@@ -1223,6 +1417,34 @@ void linksOf(Reader& r, std::size_t i, const std::vector<Incoming>& tasks, const
     for (std::size_t m : summaries[s->second].members)
       if (m != i) out.push_back({m, l});
   }
+}
+
+// A second assignment of a resource to a task: its units go to the slot of the first.
+[[gnu::cold, gnu::noinline]] void addUnits(Reader& r, const Incoming& in, Incoming::Assignment& held, double units) {
+  r.tally("resources assigned to one task more than once: one slot with their units added up",
+          in.label + " " + quoted(utf8OfPackageText(r.session.resourceCodes[held.entry])));
+  held.units = heldWithin(r, held.units + units, 0, kMaxQuantity, in.label, ": a resource's units added up");
+  held.quantity = singleOf(held.units);
+  if (held.materialUnits >= 0) held.materialUnits = held.units;
+}
+
+// The baselines of the plan's tasks, read as strictly as the rest of the plan (the lines for
+// what cannot be read are the reader's own). `numberOf`: each task's number in the plan.
+[[gnu::noinline]] ImportedBaselines readBaselines(Reader& r, const std::vector<Incoming>& tasks,
+                                                  const std::vector<int>& numberOf, const TaskTable& table) {
+  std::vector<ImportedTask> imported;
+  imported.reserve(tasks.size());
+  for (std::size_t i = 0; i < tasks.size(); ++i) imported.push_back({tasks[i].element, numberOf[i], tasks[i].label});
+  BaselineValueReaders read;
+  read.number = [&](pugi::xml_node e, double fallback, const std::string& what) { return r.numberIn(e, fallback, what); };
+  read.point = [&](std::string_view text, double& point) { return r.pointOf(text, point, false); };
+  read.duration = [&](std::string_view text, int format, const std::string& what, double& seconds) {
+    bool dated = false;
+    if (!parseDuration(text, seconds, r.durationUnits(format), &dated)) return false;
+    if (dated) r.tally(r.datePartKind(), what + " Duration " + excerpt(text));
+    return true;
+  };
+  return readImportedBaselines(imported, table, r.filePeriodMinutes(), r.session, read);
 }
 
 // `buffer`: the file's bytes, which the parser may use as its own (they are changed).
@@ -1417,10 +1639,17 @@ ImportResult importChecked(std::span<char> buffer, const ImportRequest& request,
       return;
     }
     Incoming& in = tasks[task->second];
+    if (a.anyRepeated()) tallyRepeated(r, a, in.label + " Assignment");
     double units = r.numberIn(a[Field::units], 1, in.label);
     units = heldWithin(r, units, 0, kMaxQuantity, in.label, ": an assignment's units");
-    in.assignments.push_back(
-        {resource->second, singleOf(units), r.materialEntries.count(resource->second) ? units : -1.0});
+    const bool material = r.materialEntries.count(resource->second) > 0;
+    // A resource assigned to the task again: one slot, holding what both assignments use.
+    const auto again = std::find_if(in.assignments.begin(), in.assignments.end(),
+                                    [&](const Incoming::Assignment& held) { return held.entry == resource->second; });
+    if (again != in.assignments.end())
+      addUnits(r, in, *again, units);
+    else
+      in.assignments.push_back({resource->second, singleOf(units), material ? units : -1.0, units});
     static const int custom = elementNames().id("ExtendedAttribute"), baseline = elementNames().id("Baseline");
     for (const ChildIndex::Entry& e : a.all())
       if (e.id == custom) r.tally("custom field values (ExtendedAttribute) left out", in.label);
@@ -1611,6 +1840,13 @@ ImportResult importChecked(std::span<char> buffer, const ImportRequest& request,
                                                                     isoDateTime(r.time->instantOf(t.earlyStart, false)));
   }
 
+  // A task's baselines, read as strictly as the rest of the plan. A UTF-8 file whose text
+  // never names a Baseline has none to read: the look through every task's elements for them
+  // is spared.
+  ImportedBaselines baselines;
+  const bool baselinesRead = encoding != pugi::encoding_utf8 || baselinesNamed;
+  if (baselinesRead) baselines = readBaselines(r, tasks, numberOf, *table);
+
   if (!r.otherElements.empty()) {
     std::string line = "other task elements left out:";
     bool first = true;
@@ -1640,14 +1876,7 @@ ImportResult importChecked(std::span<char> buffer, const ImportRequest& request,
   if (!request.resourceName.empty())
     result.files.push_back({resourcePath(request.resourceName, s), resourceFileText(s)});
   result.files.push_back({taskFileName(request.projectPath), taskFileBytes(*table, s)});
-  // A UTF-8 file whose text never names a Baseline has none to read: the look through every
-  // task's elements for them is spared.
-  if (encoding != pugi::encoding_utf8 || baselinesNamed) {
-    std::map<int, int> numberOfUid;
-    for (std::size_t i = 0; i < tasks.size(); ++i) numberOfUid[tasks[i].uid] = numberOf[i];
-    addImportedBaselines(p, numberOfUid, *table, *r.time, r.filePeriodMinutes(), r.moveDays, s,
-                         request.projectPath, result);
-  }
+  if (baselinesRead) addImportedBaselines(std::move(baselines), p, *table, r.moveDays, s, request.projectPath, result);
   result.files.push_back({request.projectPath, projectFileBytes(s)});
   return result;
 }

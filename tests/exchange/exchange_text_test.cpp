@@ -110,6 +110,26 @@ TEST(XmlValues, TheSchemasFormsAreReadAndNoOtherText) {
     EXPECT_EQ(parseDuration(c.text, seconds), c.seconds != -1) << c.text;
     EXPECT_EQ(seconds, c.seconds) << c.text;
   }
+  // Days and months of the date part in the file's own units (a working day of 8 hours, a month
+  // of 20 of them), and whether the text counts any.
+  const DurationUnits working{8 * 3600, 20 * 8 * 3600};
+  const struct {
+    const char* text;
+    double seconds;  // -1: not read
+    bool datePart;
+  } inUnits[] = {
+      {"P1D", 28800, true},          {"P1DT4H", 43200, true}, {"P1M", 576000, true},  {"P0Y0M0DT8H0M0S", 28800, false},
+      {"PT16H0M0S", 57600, false},   {"P1Y", -1, false},      {"PT1D", -1, false},    {"-P2D", -57600, true},
+  };
+  for (const auto& c : inUnits) {
+    double seconds = -1;
+    bool datePart = !c.datePart;
+    EXPECT_EQ(parseDuration(c.text, seconds, working, &datePart), c.seconds != -1) << c.text;
+    EXPECT_EQ(seconds, c.seconds) << c.text;
+    if (c.seconds != -1) {
+      EXPECT_EQ(datePart, c.datePart) << c.text;
+    }
+  }
   const struct {
     const char* text;
     bool read;

@@ -446,6 +446,90 @@ TEST(ImportCorpus, EveryFileGivesItsLinesAndStoresItsValues) {
          EXPECT_EQ(numbered(m, 2).earlyStart, 4);      // Saturday, as in the file
          EXPECT_EQ(periodDateText(m.session, 4), " 31084");
        }},
+      {"repeated_elements.xml", 0,
+       // Of an element given twice in a task, a link or an assignment, the first is read, as
+       // every other question about the task (its label, its start) reads the first.
+       {kMoved2024,
+        "elements given more than once: the first of each was read, the others left out: 4 (task 1 'First name' Name, "
+        "task 1 'First name' Duration, task 2 'Linked' PredecessorLink Type, ...)"},
+       [](const ProjectModel& m) {
+         EXPECT_EQ(numbered(m, 1).description, "First name");
+         EXPECT_EQ(numbered(m, 1).duration, 2);
+         EXPECT_EQ(numbered(m, 2).dependencies[1], 1);
+         EXPECT_EQ(numbered(m, 2).offset, 1);  // a finish-to-start link with its lag, not start-to-start
+         EXPECT_EQ(numbered(m, 2).earlyStart, 4);
+         EXPECT_EQ(numbered(m, 2).resourceQuantities[1], 2);
+       }},
+      {"resource_twice.xml", 0,
+       {kMoved2024,
+        "resources assigned to one task more than once: one slot with their units added up: 2 (task 1 'Wall' 'CR', "
+        "task 1 'Wall' 'BR')",
+        "material assignments costed per unit (quantity = units / duration): 1 (task 1 'Wall')"},
+       [](const ProjectModel& m) {
+         const Task& wall = numbered(m, 1);
+         EXPECT_EQ(wall.resourceCodes[1], "CR  ");
+         EXPECT_EQ(wall.resourceQuantities[1], 1.5);
+         EXPECT_EQ(wall.resourceCodes[2], "BR  ");
+         EXPECT_EQ(wall.resourceQuantities[2] * wall.duration, 16);  // 10 and 6 bricks
+         EXPECT_EQ(wall.resourceCodes[3], "    ");
+       }},
+      {"baseline_numbers.xml", 0,
+       // A baseline's numbers are read as strictly as the task's: "1,5" is no baseline 1, and
+       // "12abc" no cost of 12.
+       {kMoved2024,
+        "numbers that could not be read, left out: 2 (task 1 'Wall' Baseline Cost '12abc', task 1 'Wall' Baseline "
+        "Number '1,5')",
+        "durations counting days or months (as P2D) read in working days of 480 minutes and months of 20 days "
+        "(elapsed: 24 hours and 30 days): 1 (task 1 'Wall' Baseline Duration 'P3D')",
+        "baseline entries without a number 0-10, a start or a duration left out: 1",
+        "baselines BASELINE, BASELINE1 were kept in B:CORPUS.KVB (the format gives them no names: they are named by "
+        "their numbers)"},
+       [](const ProjectModel& m) {
+         ASSERT_EQ(m.baselines().baselines.size(), 2u);
+         const BaselineTask* first = m.baselines().baselines[0].task(1);
+         const BaselineTask* second = m.baselines().baselines[1].task(1);
+         ASSERT_NE(first, nullptr);
+         ASSERT_NE(second, nullptr);
+         EXPECT_EQ(first->cost(), 0);
+         EXPECT_EQ(first->duration, 2);
+         EXPECT_EQ(second->cost(), 250);
+         EXPECT_EQ(second->duration, 3);  // P3D: three working days
+       }},
+      {"date_part_durations.xml", 0,
+       {kMoved2024, "task 3 'Cure': elapsed duration converted to 5 work periods",
+        "durations counting days or months (as P2D) read in working days of 480 minutes and months of 20 days "
+        "(elapsed: 24 hours and 30 days): 4 (task 1 'Dig' 'P2D', task 2 'Pour' 'P1DT4H', task 3 'Cure' 'P7D', ...)"},
+       [](const ProjectModel& m) {
+         EXPECT_EQ(numbered(m, 1).duration, 2);
+         EXPECT_EQ(numbered(m, 2).duration, 1.5);
+         EXPECT_EQ(numbered(m, 3).duration, 5);   // a week of 24-hour days, five of them working days
+         EXPECT_EQ(numbered(m, 4).duration, 20);  // a month of DaysPerMonth
+         EXPECT_EQ(numbered(m, 5).duration, 1);   // zero days: no line
+       }},
+      {"working_hours.xml", 0,
+       // A day of 07:00-15:00 is one period: a task ending at 15:00 ends with its day, one
+       // starting at 11:00 starts half way through it.
+       {kMoved2024,
+        "calendar: working hours other than 08:00-12:00 and 13:00-17:00 (Mon, Tue, Wed, Thu, Fri 07:00-15:00): each "
+        "working day counts as one day, a time of day as its share of that day's hours",
+        "calendar working times that could not be read, left out: 1 ('7am'-'9am')",
+        "tasks the package starts elsewhere than the file: 1 (task 2 'Half a day in' at 1984-03-07T08:00:00)"},
+       [](const ProjectModel& m) {
+         EXPECT_EQ(numbered(m, 1).earlyStart, 1);
+         EXPECT_EQ(numbered(m, 1).duration, 2);
+         EXPECT_EQ(numbered(m, 2).startPeriod, 3);  // 11:00 on Wednesday: period 3 and a half
+         EXPECT_EQ(numbered(m, 3).finishPeriod, 6);  // Friday 15:00: the end of Friday's period
+       }},
+      {"short_days.xml", 0,
+       {kMoved2024,
+        "calendar: working hours other than 08:00-12:00 and 13:00-17:00 (Mon, Tue, Wed, Thu 07:00-15:00; Fri "
+        "09:00-12:00 and 12:30-15:30): each working day counts as one day, a time of day as its share of that day's "
+        "hours; days of other than the file's MinutesPerDay (Fri 6 hours): durations were converted at 480 minutes "
+        "to a day"},
+       [](const ProjectModel& m) {
+         EXPECT_EQ(numbered(m, 1).startPeriod, 5);
+         EXPECT_EQ(numbered(m, 1).duration, 0.75);  // six hours of a day of 480 minutes
+       }},
       {"huge_duration.xml", 3,
        // 99999999999 hours of 8 a period: the figure the file gave, not a single float's nearest.
        {"task 1 'Forever': a duration of 12499999999.875 periods is more than the package holds (999999)"}, nullptr},
@@ -616,6 +700,45 @@ TEST(ImportBytes, MinutesPerDayOutsideADayIsTheUsualDayWithALine) {
         << c.minutesPerDay;
     const bool said = std::find(r.reports.begin(), r.reports.end(), c.said) != r.reports.end();
     EXPECT_EQ(said, *c.said != 0) << c.minutesPerDay << ": " << ::testing::PrintToString(r.reports);
+  }
+}
+
+// Elements that come many to a task or an assignment (links, custom values, baselines,
+// timephased data) are no repeats; an element the format has once is one whatever its prefix.
+TEST(ImportBytes, OnlyElementsTheFormatHasOnceAreNamedWhenRepeated) {
+  const std::string many =
+      "<ExtendedAttribute><FieldID>1</FieldID></ExtendedAttribute><ExtendedAttribute><FieldID>2</FieldID></ExtendedAttribute>"
+      "<Baseline><Number>0</Number><Start>1986-01-06T08:00:00</Start><Duration>PT8H0M0S</Duration></Baseline>"
+      "<Baseline><Number>1</Number><Start>1986-01-06T08:00:00</Start><Duration>PT8H0M0S</Duration></Baseline>"
+      "<TimephasedData><Type>1</Type></TimephasedData><TimephasedData><Type>1</Type></TimephasedData>";
+  const struct {
+    const char* what;
+    std::string plan;
+    const char* said;  // the repeats' line, "" for none
+  } cases[] = {
+      {"many to a task and an assignment",
+       "<Project xmlns=\"http://schemas.microsoft.com/project\"><StartDate>1986-01-06T08:00:00</StartDate><Tasks>"
+       "<Task><UID>1</UID><ID>1</ID><Name>A</Name><Duration>PT8H0M0S</Duration></Task>"
+       "<Task><UID>2</UID><ID>2</ID><Name>B</Name><Duration>PT8H0M0S</Duration>"
+       "<PredecessorLink><PredecessorUID>1</PredecessorUID></PredecessorLink>"
+       "<PredecessorLink><PredecessorUID>1</PredecessorUID><Type>3</Type></PredecessorLink>" + many +
+           "</Task></Tasks><Resources><Resource><UID>1</UID><Name>Crew</Name></Resource></Resources><Assignments>"
+           "<Assignment><TaskUID>2</TaskUID><ResourceUID>1</ResourceUID>" + many + "</Assignment></Assignments></Project>",
+       ""},
+      {"prefixed",
+       "<p:Project xmlns:p=\"http://schemas.microsoft.com/project\"><p:StartDate>1986-01-06T08:00:00</p:StartDate><p:Tasks>"
+       "<p:Task><p:UID>1</p:UID><p:ID>1</p:ID><p:Name>A</p:Name><Name>B</Name><p:Duration>PT8H0M0S</p:Duration></p:Task>"
+       "</p:Tasks></p:Project>",
+       "elements given more than once: the first of each was read, the others left out: 1 (task 1 'A' Name)"},
+  };
+  for (const auto& c : cases) {
+    const ImportResult r = importProjectXml(c.plan, {"B:MANY.KVP", "", ""}, SessionState{});
+    ASSERT_EQ(r.status, 0) << c.what << ": " << r.message;
+    const auto line = std::find_if(r.reports.begin(), r.reports.end(), [](const std::string& l) {
+      return l.rfind("elements given more than once", 0) == 0;
+    });
+    EXPECT_EQ(line == r.reports.end() ? std::string() : *line, c.said) << c.what << ": " << ::testing::PrintToString(r.reports);
+    EXPECT_EQ(decodeTaskRecord(std::string_view(r.files[0].second).substr(0, 122), false).description, "A") << c.what;
   }
 }
 
