@@ -24,7 +24,7 @@ constexpr std::string_view kText46 =
 constexpr AddedMessage kAdded[] = {
     {49, 'W', "WARNING-049  AN INTERRUPTED SAVE WAS FINISHED:"},
     {50, 'W', "WARNING-050  AN INTERRUPTED SAVE WAS UNDONE:"},
-    {51, 'E', "ERROR-051  AN INTERRUPTED SAVE LEFT FILES THAT ARE KEPT AS FOUND:"},
+    {51, 'E', "ERROR-051  AN INTERRUPTED SAVE LEFT FILES KEPT AS FOUND:"},
     {52, 'E', "ERROR-052  FILE WAS NOT SAVED. ENTRIES KEPT: PRESS RETURN TO TRY AGAIN."},
     {53, 'W', "WARNING-053  LEFT OUT: # RECORDS NUMBERED OUTSIDE 1-250, # REPEATED."},
     {54, 'W', "WARNING-054  @ IS OPEN IN ANOTHER COPY: OPENED READ ONLY HERE."},
@@ -41,6 +41,10 @@ constexpr AddedMessage kAdded[] = {
     {65, 'W', "WARNING-065  UNSAVED EDITS OF ENDED SESSIONS KEPT AS @ AND # MORE"},
     {66, 'E', "ERROR-066  NO COPY OF THE DAMAGED TASK FILE COULD BE KEPT:"},
     {67, 'E', "ERROR-067  A DESCRIPTION MAY NOT BEGIN WITH KV6-EOF: THAT MARKS THE FILE END."},
+    {68, 'W', "WARNING-068  RESERVED"},
+    {69, 'W', "WARNING-069  RESERVED"},
+    {70, 'W', "WARNING-070  SAVED AFTER FINISHING AN INTERRUPTED SAVE:"},
+    {71, 'W', "WARNING-071  SAVED AFTER UNDOING AN INTERRUPTED SAVE:"},
 };
 static_assert(kOriginalMessageCount + static_cast<int>(std::size(kAdded)) == kMessageCount,
               "every message past the original set has its record in the table above");
@@ -323,7 +327,7 @@ constexpr MessageUse kUses[] = {
     {48, "linked project file missing"},
     {49, "an interrupted save was finished at the start (the files follow)"},
     {50, "an interrupted save was undone at the start (the files follow)"},
-    {51, "an interrupted save left files that could not be resolved (kept; names follow)"},
+    {51, "an interrupted save left files that could not be resolved (kept; names follow), at a start or a save"},
     {52, "a save given up at the disk-error dialogue: not saved, the form keeps the entries"},
     {53, "task records left out at load: counts numbered outside 1-250 and repeated"},
     {54, "a file opened that another copy has open for editing: read only here (name at @)"},
@@ -340,6 +344,8 @@ constexpr MessageUse kUses[] = {
     {65, "as 63 for several recovery pairs: the first (name at @) and how many more"},
     {66, "a task file that did not check out could not be kept as found (name follows)"},
     {67, "a task description beginning KV6-EOF, the task file's end mark, is refused"},
+    {70, "a save finished another copy's interrupted save in its folder first (files follow)"},
+    {71, "a save undid another copy's interrupted save in its folder first (files follow)"},
 };
 
 }  // namespace

@@ -100,6 +100,12 @@ class Disk {
   // Finishes or undoes whatever an interrupted save of this disk left behind (see
   // RecoveryReport). A disk whose saves cannot be interrupted has nothing to do.
   virtual RecoveryReport recoverUnfinished() { return {}; }
+  // What the saves since the last call met of other saves' leftovers in their folders, for the
+  // screen that made the save to tell (taking it clears it): when the last save was refused
+  // (58) because leftovers there were kept as found, those (kept: the files); else what the
+  // saves finished or undid before they made their own files (completed, undone: the files
+  // of those saves), or nothing.
+  virtual RecoveryReport takeSaveRecovery() { return {}; }
   // Claims a file ("B:HOUSE.KVP") for editing by this copy of the package, until the claim's
   // lock goes. A disk that no other copy can reach grants every claim.
   virtual EditClaim lockForEditing(std::string_view /*path*/) { return {}; }

@@ -41,6 +41,7 @@ class FolderDisk : public Disk {
   int renameFiles(const std::vector<std::pair<std::string, std::string>>& moves) override;
   int removeFiles(const std::vector<std::string>& paths) override;
   RecoveryReport recoverUnfinished() override;
+  RecoveryReport takeSaveRecovery() override;
   std::string hostFileName(std::string_view path) override;
   // Locks on the folder's lock file (platform/file_lock.h): the file's own byte, held alone.
   EditClaim lockForEditing(std::string_view path) override;
@@ -90,6 +91,8 @@ class FolderDisk : public Disk {
   // `lockHeld`: the caller holds the folder's save lock already (a unit in progress); else
   // the folder is left alone while another copy holds it.
   RecoveryReport recoverFolder(const std::filesystem::path& dir, bool lockHeld);
+  std::vector<std::string> twinsOfBackups(const std::filesystem::path& dir,
+                                          const std::vector<std::filesystem::path>& leftovers) const;
   std::shared_ptr<FolderLocks> locksOf(const std::filesystem::path& dir);
   // The save byte of each folder, held alone, waiting for the other copies (sorted order).
   std::vector<LockHandle> holdFoldersForSaving(std::vector<std::filesystem::path> dirs);
@@ -110,6 +113,10 @@ class FolderDisk : public Disk {
   int crashAtStep_ = 0;  // KV6_CRASH_AT_STEP, 0 when not set
   int pauseAtStep_ = 0;
   std::map<std::string, std::shared_ptr<FolderLocks>> locks_;  // by folder
+  // What the units since the last takeSaveRecovery finished or undid of other units' leftovers,
+  // and what the last unit was refused for (the leftovers kept as found; empty when it was not).
+  RecoveryReport resolvedBySaves_;
+  std::vector<std::string> refusedFor_;
 };
 
 }  // namespace kv6

@@ -64,6 +64,9 @@ struct Scheduler {
   // waits for the next frame rather than hide it.
   bool loadNoticeShown = false;
   bool notSavedDue = false;     // the save form was left with ESC after a failed save: 35
+  // A save met another save's leftovers in its folder: the line that says what it did with
+  // them (70, 71 or 51), on the next frame.
+  ScreenLine savedLine;
   bool readOnlyDue = false;     // the project is open in another copy: message 54 at the start
   int shownAvailable = 250;     // `available` as last drawn on the status bar
 

@@ -97,6 +97,8 @@ void drawStatusFrame(Scheduler& s) {
   if (s.notSavedDue) {
     s.notSavedDue = false;
     showBuiltInMessage(s.rt, msg::saveFailed);
+  } else if (s.savedLine.number != 0) {
+    showScreenLine(s.rt, std::exchange(s.savedLine, {}));
   }
 }
 
