@@ -42,6 +42,7 @@ class FolderDisk : public Disk {
   int removeFiles(const std::vector<std::string>& paths) override;
   RecoveryReport recoverUnfinished() override;
   RecoveryReport takeSaveRecovery() override;
+  void resolveBeforeSaving(const std::vector<std::string>& paths) override;
   std::string hostFileName(std::string_view path) override;
   // Locks on the folder's lock file (platform/file_lock.h): the file's own byte, held alone.
   EditClaim lockForEditing(std::string_view path) override;
@@ -113,10 +114,12 @@ class FolderDisk : public Disk {
   int crashAtStep_ = 0;  // KV6_CRASH_AT_STEP, 0 when not set
   int pauseAtStep_ = 0;
   std::map<std::string, std::shared_ptr<FolderLocks>> locks_;  // by folder
-  // What the units since the last takeSaveRecovery finished or undid of other units' leftovers,
-  // and what the last unit was refused for (the leftovers kept as found; empty when it was not).
+  // What the units since the last takeSaveRecovery finished or undid of other units' leftovers
+  // (completed or undone); the leftovers kept as found that the last unit was refused for, or
+  // that it went on beside (empty when there were none).
   RecoveryReport resolvedBySaves_;
   std::vector<std::string> refusedFor_;
+  std::vector<std::string> keptBeside_;
 };
 
 }  // namespace kv6

@@ -279,12 +279,16 @@ int FolderDisk::commitChanges(std::vector<Change>& changes) {
   // kept as found (a backup that is the only name of its file) are beside this unit, not in
   // its way.
   refusedFor_.clear();
-  if (resolved.outcome == RecoveryReport::Outcome::kept &&
-      std::any_of(resolved.files.begin(), resolved.files.end(), namesAJournal)) {
-    refusedFor_ = resolved.files;
-    return err::fileExists;
+  keptBeside_.clear();
+  if (resolved.outcome == RecoveryReport::Outcome::kept) {
+    if (std::any_of(resolved.files.begin(), resolved.files.end(), namesAJournal)) {
+      refusedFor_ = resolved.files;
+      return err::fileExists;
+    }
+    keptBeside_ = resolved.files;
+  } else {
+    merge(resolvedBySaves_, resolved);
   }
-  merge(resolvedBySaves_, resolved);
   auto syncFolders = [&]() {
     for (const fs::path& d : dirs)
       if (int e = stepSyncFolder(d)) return e;
@@ -677,9 +681,31 @@ RecoveryReport FolderDisk::recoverFolder(const fs::path& dir, bool lockHeld) {
   return {O::undone, saveFiles};
 }
 
+void FolderDisk::resolveBeforeSaving(const std::vector<std::string>& paths) {
+  std::vector<fs::path> targets;
+  for (const std::string& path : paths)
+    if (auto host = hostPath(path, false)) targets.push_back(*host);
+  const std::vector<fs::path> dirs = foldersOf(targets);
+  // Without every folder's save lock a unit there may be in progress: left to the save.
+  const std::vector<LockHandle> saving = holdFoldersForSaving(dirs);
+  if (saving.size() != dirs.size()) return;
+  // What it keeps as found the save meets again, and decides on.
+  for (const fs::path& d : dirs) {
+    const RecoveryReport one = recoverFolder(d, true);
+    if (one.outcome != RecoveryReport::Outcome::kept) merge(resolvedBySaves_, one);
+  }
+}
+
 RecoveryReport FolderDisk::takeSaveRecovery() {
-  if (!refusedFor_.empty()) return {RecoveryReport::Outcome::kept, std::exchange(refusedFor_, {})};
-  return std::exchange(resolvedBySaves_, {});
+  using O = RecoveryReport::Outcome;
+  // One line: a refusal first; then files another save changed (or left as they were); then
+  // leftovers beside the last save, which every start names again too.
+  std::vector<std::string> refused = std::exchange(refusedFor_, {});
+  std::vector<std::string> beside = std::exchange(keptBeside_, {});
+  if (!refused.empty()) return {O::kept, refused};
+  if (resolvedBySaves_.outcome != O::nothing) return std::exchange(resolvedBySaves_, {});
+  if (!beside.empty()) return {O::kept, beside};
+  return {};
 }
 
 RecoveryReport FolderDisk::recoverUnfinished() {

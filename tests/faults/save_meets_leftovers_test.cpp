@@ -28,24 +28,34 @@ namespace {
 namespace fs = std::filesystem;
 using test::Harness;
 
-// Gives the first keys, runs the event (once), then gives the rest.
-class KeysAroundAnEvent : public KeySource {
+// Keys in steps: each step's keys, then its event (once), then the next step's keys.
+struct Step {
+  std::string keys;
+  std::function<void()> event;  // may be empty
+};
+
+class KeysInSteps : public KeySource {
  public:
-  KeysAroundAnEvent(std::string_view before, std::function<void()> event, std::string_view after)
-      : event_(std::move(event)) {
-    first_.type(before);
-    second_.type(after);
-  }
+  explicit KeysInSteps(std::vector<Step> steps) : steps_(std::move(steps)) { next(); }
   std::optional<Key> poll() override { return std::nullopt; }
   Key wait() override {
-    if (first_.remaining() > 0) return first_.wait();
-    if (event_) std::exchange(event_, nullptr)();
-    return second_.wait();  // NoMoreKeys once they are used up
+    while (keys_.remaining() == 0 && at_ < steps_.size()) {
+      if (auto event = std::exchange(steps_[at_ - 1].event, nullptr)) event();
+      next();
+    }
+    if (keys_.remaining() == 0 && at_ == steps_.size()) {
+      if (auto event = std::exchange(steps_[at_ - 1].event, nullptr)) event();
+    }
+    return keys_.wait();  // NoMoreKeys once every step is used up
   }
 
  private:
-  ScriptedKeys first_, second_;
-  std::function<void()> event_;
+  void next() {
+    if (at_ < steps_.size()) keys_.type(steps_[at_++].keys);
+  }
+  std::vector<Step> steps_;
+  std::size_t at_ = 0;
+  ScriptedKeys keys_;
 };
 
 using Files = std::vector<std::pair<std::string, std::string>>;
@@ -116,8 +126,12 @@ class SaveMeetsLeftovers : public ::testing::Test {
 
   // Runs the package from a cold start of the main menu: `before`, then `event`, then `after`.
   void run(std::string_view before, std::function<void()> event, std::string_view after) {
-    KeysAroundAnEvent keys(before, std::move(event), after);
+    run({{std::string(before), std::move(event)}, {std::string(after), nullptr}});
+  }
+  void run(std::vector<Step> steps) {
+    KeysInSteps keys(std::move(steps));
     Machine machine(h.display, keys, h.disk, h.clock, h.devices);
+    screen = &machine.screen;
     Context ctx{h.session, machine, h.script};
     try {
       runPrograms(packagePrograms(), "KV6C", ctx);
@@ -125,6 +139,7 @@ class SaveMeetsLeftovers : public ::testing::Test {
     }
     row2 = machine.screen.rowText(2);
     row24 = machine.screen.rowText(24);
+    screen = nullptr;
   }
 
   // Row 24, columns 2-79, without the blanks after the text.
@@ -142,6 +157,7 @@ class SaveMeetsLeftovers : public ::testing::Test {
 
   Harness h;
   std::string row2, row24;  // rows of the screen when the keys ran out
+  const TextScreen* screen = nullptr;  // while a run goes on
 };
 
 // Keys: past the title screen, option 4, the project HOUSE, its definition accepted; a task
@@ -235,6 +251,7 @@ TEST_F(SaveMeetsLeftovers, AJournalKeptAsFoundRefusesEverySaveInItsFolderAndSays
   fs::remove(b / "~KV6TMP7.$$$");
   run(kOpenCalendar, nullptr, holidaySaved());
   EXPECT_NE(h.readFile("B:CALENDAR.KVC").find("\"111186\""), std::string::npos) << row24;
+  EXPECT_EQ(messageLine(), "") << "the refusals are not told again";
 }
 
 // A backup whose file is gone (it is the only name left of what it holds) is kept as found;
@@ -246,6 +263,132 @@ TEST_F(SaveMeetsLeftovers, ABackupKeptAsFoundIsNamedAfterTheSaveThatWentOnBeside
   EXPECT_EQ(messageLine(), "ERROR-051  AN INTERRUPTED SAVE LEFT FILES KEPT AS FOUND: B:~KV6BAK3.$$$");
   EXPECT_NE(h.readFile("B:HOUSE.KVT").find("From this copy"), std::string::npos);
   EXPECT_EQ(hostText(b / "~KV6BAK3.$$$"), "all that is left");
+}
+
+// ---- A save of the same files ----
+//
+// Another copy has HOUSE open when this copy opens it (read only here), saves it and is killed
+// past its commit point, before a file is moved. Its save is what HOUSE holds now, though its
+// files do not show it yet: this copy's save over HOUSE asks first, as it asks when the other
+// copy's save had gone through (56), instead of finishing that save and writing over it unasked.
+
+// The other copy's save: HOUSE as the package saves it with a task of that copy's added (made
+// by the package on a copy of the folder).
+Files otherCopysHouse(const fs::path& folder, const fs::path& scratch) {
+  fs::remove_all(scratch);
+  fs::copy(folder, scratch, fs::copy_options::recursive);
+  Files files;
+  {
+    Harness other{scratch};
+    other.keys.type("x4\rHOUSE\r\rA\rFrom the other copy\rS\r\r");
+    other.run("KV6C");
+    files = {{"B:HOUSE.KVT", other.readFile("B:HOUSE.KVT")},
+             {"B:HOUSE.KVP", other.readFile("B:HOUSE.KVP")}};
+  }
+  fs::remove_all(scratch);
+  return files;
+}
+
+// The step before which a kill leaves the save of `files` past its commit point with no file
+// moved, found on a copy of the folder (the steps are the same for the same files).
+int stepPastCommit(const fs::path& folder, const Files& files, const fs::path& scratch) {
+  struct Cleared {
+    const fs::path& p;
+    ~Cleared() { fs::remove_all(p); }
+  } cleared{scratch};
+  for (int step = 1; step < 60; ++step) {
+    fs::remove_all(scratch);
+    fs::copy(folder, scratch, fs::copy_options::recursive);
+    const std::string before = hostText(scratch / "B" / "HOUSE.KVT");
+    if (!killedSave(scratch, files, step)) return 0;
+    if (present(scratch / "B" / "~KV6JRNL.$$$") && hostText(scratch / "B" / "HOUSE.KVT") == before)
+      return step;
+  }
+  return 0;
+}
+
+// The other copy: holds HOUSE for editing from its start; on the go byte it saves `files` and
+// is killed before step `step`.
+class OtherCopy {
+ public:
+  OtherCopy(const fs::path& folder, const Files& files, int step) {
+    int ready[2], go[2];
+    if (::pipe(ready) != 0 || ::pipe(go) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(ready[0]);
+      ::close(go[1]);
+      FolderDisk disk(folder);
+      const EditClaim claim = disk.lockForEditing("B:HOUSE.KVP");
+      char byte = claim.access == EditClaim::Access::editing ? 'y' : 'n';
+      if (::write(ready[1], &byte, 1) != 1 || ::read(go[0], &byte, 1) != 1) ::_exit(1);
+      disk.crashAtStep(step);
+      disk.replaceFiles(files);
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(go[0]);
+    go_ = go[1];
+    char byte = 0;
+    holding_ = ::read(ready[0], &byte, 1) == 1 && byte == 'y';
+    ::close(ready[0]);
+  }
+  ~OtherCopy() {
+    if (go_ >= 0) ::close(go_);
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+  }
+  bool holding() const { return holding_; }
+  // Saves and is killed in the middle of it; true when the kill came.
+  bool saveAndDie() {
+    const char byte = 'g';
+    if (::write(go_, &byte, 1) != 1) return false;
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int go_ = -1;
+  bool holding_ = false;
+};
+
+TEST_F(SaveMeetsLeftovers, ASaveOverFilesAnotherCopyHadCommittedAsksFirst) {
+  const fs::path scratch = h.folder.path().string() + "-scratch";
+  const Files theirs = otherCopysHouse(h.folder.path(), scratch);
+  ASSERT_NE(theirs[0].second.find("From the other copy"), std::string::npos);
+  const int step = stepPastCommit(h.folder.path(), theirs, scratch);
+  ASSERT_GT(step, 0);
+  const struct {
+    const char* answer;
+    const char* said;  // after the answer
+    bool ours;         // this copy's save is what HOUSE holds afterwards
+  } cases[] = {
+      {"N", "", false},
+      {"Y", "WARNING-070  SAVED AFTER FINISHING AN INTERRUPTED SAVE: B:HOUSE", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    h.session.openProject.reset();  // the last run's project is closed
+    h.installSampleProject();
+    OtherCopy other(h.folder.path(), theirs, step);
+    ASSERT_TRUE(other.holding());
+    bool died = false;
+    std::string asked;
+    run({{"x4\rHOUSE\r\rA\rFrom this copy\r", [&] { died = other.saveAndDie(); }},
+         {kSave, [&] { asked = screen->rowText(24); }},
+         {c.answer, nullptr}});
+    ASSERT_TRUE(died);
+    EXPECT_NE(asked.find("WARNING-056  B:HOUSE.KVT CHANGED ON DISK SINCE READ. SAVE OVER IT (Y/N)?"),
+              std::string::npos)
+        << asked;
+    EXPECT_EQ(messageLine(), c.said);
+    const std::string tasks = h.readFile("B:HOUSE.KVT");
+    EXPECT_EQ(tasks.find("From this copy") != std::string::npos, c.ours);
+    EXPECT_EQ(tasks == theirs[0].second, !c.ours);
+    EXPECT_TRUE(leftoversIn(h.folder.path() / "B").empty());
+  }
 }
 
 }  // namespace
