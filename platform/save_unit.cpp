@@ -357,8 +357,8 @@ int FolderDisk::commitChanges(std::vector<Change>& changes) {
   // 3. The journal: the commit point.
   const fs::path journalDir = dirs.front();
   const fs::path journal = journalDir / std::string(kJournal);
-  // A journal still there was kept as found above (or came from a copy on a folder without
-  // record locks): this unit does not go past it.
+  // A journal there now came from a copy on a folder without record locks (one kept as found
+  // stopped this unit above): this unit does not go past it.
   if (present(journal) || present(journalDir / std::string(kUndoJournal)))
     return removeTemporaries(), err::fileExists;
   std::string text = std::string(kJournalHead) + '\n';
@@ -655,15 +655,15 @@ RecoveryReport FolderDisk::recoverFolder(const fs::path& dir, bool lockHeld) {
     stepSyncFolder(dir);
     return {O::undone, targetsOf(entries)};
   }
-  // Before the commit point: the old files stand. Temporaries go; a backup goes only while it
-  // is a second name of a file still there (a backup that is the only name of its file is
-  // kept: it is all that is left of something).
-  // The files of the save, for the line that says it was undone: its journal begun in full
-  // names them all, else each backup that is a second name of a file names that file.
+  // Before the commit point: the old files stand. The files of the save, for the line that
+  // says it was undone: its journal begun in full names them all, else each backup that is a
+  // second name of a file names that file (temporaries alone name nothing).
   std::vector<std::string> saveFiles;
   std::vector<JournalEntry> begun;
   if (readJournal(dir / std::string(kJournalNew), root_, begun)) saveFiles = targetsOf(begun);
   else saveFiles = twinsOfBackups(dir, leftovers);
+  // Temporaries go; a backup goes only while it is a second name of a file still there (a
+  // backup that is the only name of its file is kept: it is all that is left of something).
   std::vector<fs::path> unresolved;
   bool removed = false;
   for (const fs::path& f : leftovers) {

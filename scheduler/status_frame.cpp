@@ -1,5 +1,7 @@
 #include "scheduler/status_frame.h"
 
+#include <utility>
+
 #include "common/edited_file.h"
 #include "common/frame.h"
 #include "common/messages.h"
