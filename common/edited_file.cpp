@@ -57,6 +57,9 @@ bool EditedFile::maySave(Runtime& rt) {
     showMessage(rt, msg::notSavedOpenElsewhere);
     return false;
   }
+  // Another copy's save of these files cut off past its commit point is what they hold, though
+  // they do not show it yet: it is finished before they are compared (the save says so).
+  disk.resolveBeforeSaving(paths_);
   for (std::size_t i = 0; i < paths_.size() && i < stamps_.size(); ++i) {
     if (disk.stampOf(paths_[i]) == stamps_[i]) continue;
     if (!askYesNo(rt, msg::changedOnDisk, paths_[i])) return false;

@@ -24,7 +24,7 @@ constexpr std::string_view kText46 =
 constexpr AddedMessage kAdded[] = {
     {49, 'W', "WARNING-049  AN INTERRUPTED SAVE WAS FINISHED:"},
     {50, 'W', "WARNING-050  AN INTERRUPTED SAVE WAS UNDONE:"},
-    {51, 'E', "ERROR-051  AN INTERRUPTED SAVE LEFT FILES THAT ARE KEPT AS FOUND:"},
+    {51, 'E', "ERROR-051  AN INTERRUPTED SAVE LEFT FILES KEPT AS FOUND:"},
     {52, 'E', "ERROR-052  FILE WAS NOT SAVED. ENTRIES KEPT: PRESS RETURN TO TRY AGAIN."},
     {53, 'W', "WARNING-053  LEFT OUT: # RECORDS NUMBERED OUTSIDE 1-250, # REPEATED."},
     {54, 'W', "WARNING-054  @ IS OPEN IN ANOTHER COPY: OPENED READ ONLY HERE."},
@@ -43,6 +43,8 @@ constexpr AddedMessage kAdded[] = {
     {67, 'E', "ERROR-067  A DESCRIPTION MAY NOT BEGIN WITH KV6-EOF: THAT MARKS THE FILE END."},
     {68, 'W', "WARNING-068  SAVED. OTHER BASELINES UNDER THE NAME REMOVED:"},
     {69, 'W', "WARNING-069  SAVED. OTHER BASELINES UNDER THE NAME REPLACED:"},
+    {70, 'W', "WARNING-070  SAVED AFTER FINISHING AN INTERRUPTED SAVE:"},
+    {71, 'W', "WARNING-071  SAVED AFTER UNDOING AN INTERRUPTED SAVE:"},
 };
 static_assert(kOriginalMessageCount + static_cast<int>(std::size(kAdded)) == kMessageCount,
               "every message past the original set has its record in the table above");
@@ -325,7 +327,7 @@ constexpr MessageUse kUses[] = {
     {48, "linked project file missing"},
     {49, "an interrupted save was finished at the start (the files follow)"},
     {50, "an interrupted save was undone at the start (the files follow)"},
-    {51, "an interrupted save left files that could not be resolved (kept; names follow)"},
+    {51, "an interrupted save left files that could not be resolved (kept; names follow), at a start or a save"},
     {52, "a save given up at the disk-error dialogue: not saved, the form keeps the entries"},
     {53, "task records left out at load: counts numbered outside 1-250 and repeated"},
     {54, "a file opened that another copy has open for editing: read only here (name at @)"},
@@ -344,6 +346,8 @@ constexpr MessageUse kUses[] = {
     {67, "a task description beginning KV6-EOF, the task file's end mark, is refused"},
     {68, "a save under another name removed a baseline file there not the project's (name)"},
     {69, "a save under another name replaced a baseline file there by the project's (name)"},
+    {70, "a save finished another copy's interrupted save in its folder first (files follow)"},
+    {71, "a save undid another copy's interrupted save in its folder first (files follow)"},
 };
 
 }  // namespace

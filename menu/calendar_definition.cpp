@@ -12,6 +12,7 @@
 #include "common/forms.h"
 #include "common/frame.h"
 #include "common/messages.h"
+#include "common/save_recovery.h"
 #include "menu/file_places.h"
 #include "menu/leave_question.h"
 
@@ -115,10 +116,12 @@ void runCalendarDefinition(Runtime& rt) {
       changed = true;  // said why; the form keeps what was typed
       continue;
     }
-    if (writeCalendar(rt, choice.path, calendarOfForm(form)) == 0) return;
-    // Given up at the disk-error dialogue: said so, and the form keeps what was typed.
+    const int error = writeCalendar(rt, choice.path, calendarOfForm(form));
+    if (error == 0) return leaveSavedLineForMenu(rt);
+    // Given up at the disk-error dialogue (or refused for another save's leftovers): said so,
+    // and the form keeps what was typed.
     changed = true;
-    showMessage(rt, msg::notSavedKept);
+    showNotSaved(rt, error);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "common/frame.h"
 #include "common/messages.h"
 #include "common/numbers.h"
+#include "common/save_recovery.h"
 #include "menu/file_places.h"
 
 namespace kv6::menu {
@@ -143,8 +144,9 @@ void runConfigurationScreen(Runtime& rt) {
     setDataDrive(s, form.value(3));
     if (!changed) return;
     if (!edited.maySave(rt)) continue;
-    if (saveConfiguration(rt, form) == 0) return;
-    showMessage(rt, msg::notSavedKept);
+    const int error = saveConfiguration(rt, form);
+    if (error == 0) return leaveSavedLineForMenu(rt);
+    showNotSaved(rt, error);
   }
 }
 

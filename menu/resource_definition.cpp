@@ -11,6 +11,7 @@
 #include "common/messages.h"
 #include "common/numbers.h"
 #include "common/resource_file.h"
+#include "common/save_recovery.h"
 #include "menu/file_places.h"
 #include "menu/launch.h"
 #include "menu/leave_question.h"
@@ -177,9 +178,14 @@ bool listScreen(ResourceScreen& rs) {
     const std::string code = form.value(1);
     if (code.empty()) {
       if (!rs.edited.maySave(rt)) continue;  // said why; the list keeps every entry
-      if (writeResources(rt, rs.path) == 0) return false;
-      // Given up at the disk-error dialogue: said so; the list keeps every entry.
-      showMessage(rt, msg::notSavedKept);
+      const int error = writeResources(rt, rs.path);
+      if (error == 0) {
+        leaveSavedLineForMenu(rt);
+        return false;
+      }
+      // Given up at the disk-error dialogue (or refused for another save's leftovers): said
+      // so; the list keeps every entry.
+      showNotSaved(rt, error);
       continue;
     }
     bool isNew = false;

@@ -106,6 +106,17 @@ class Disk {
   // Finishes or undoes whatever an interrupted save of this disk left behind (see
   // RecoveryReport). A disk whose saves cannot be interrupted has nothing to do.
   virtual RecoveryReport recoverUnfinished() { return {}; }
+  // What the saves since the last call met of other saves' leftovers in their folders, for the
+  // screen that made the save to tell (taking it clears it): when the last save was refused
+  // (58) because a journal there was kept as found, the files kept (kept); else what the saves
+  // finished or undid before they made their own files (completed, undone: the files of those
+  // saves); else the leftovers kept as found beside the last save (kept); or nothing.
+  virtual RecoveryReport takeSaveRecovery() { return {}; }
+  // Finishes or undoes what interrupted saves left in the folders of these files, as a save of
+  // them does before it makes its own (and told the same way, by takeSaveRecovery): called
+  // before the files are compared with what was read, so that a save another copy had
+  // committed before it ended counts as a change on disk. Waits for a save in progress there.
+  virtual void resolveBeforeSaving(const std::vector<std::string>& /*paths*/) {}
   // Claims a file ("B:HOUSE.KVP") for editing by this copy of the package, until the claim's
   // lock goes. A disk that no other copy can reach grants every claim.
   virtual EditClaim lockForEditing(std::string_view /*path*/) { return {}; }

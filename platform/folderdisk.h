@@ -43,6 +43,8 @@ class FolderDisk : public Disk {
   int replaceAndRemoveFiles(const std::vector<std::pair<std::string, std::string>>& files,
                             const std::vector<std::string>& removed) override;
   RecoveryReport recoverUnfinished() override;
+  RecoveryReport takeSaveRecovery() override;
+  void resolveBeforeSaving(const std::vector<std::string>& paths) override;
   std::string hostFileName(std::string_view path) override;
   // Locks on the folder's lock file (platform/file_lock.h): the file's own byte, held alone.
   EditClaim lockForEditing(std::string_view path) override;
@@ -92,6 +94,8 @@ class FolderDisk : public Disk {
   // `lockHeld`: the caller holds the folder's save lock already (a unit in progress); else
   // the folder is left alone while another copy holds it.
   RecoveryReport recoverFolder(const std::filesystem::path& dir, bool lockHeld);
+  std::vector<std::string> twinsOfBackups(const std::filesystem::path& dir,
+                                          const std::vector<std::filesystem::path>& leftovers) const;
   std::shared_ptr<FolderLocks> locksOf(const std::filesystem::path& dir);
   // The save byte of each folder, held alone, waiting for the other copies (sorted order).
   std::vector<LockHandle> holdFoldersForSaving(std::vector<std::filesystem::path> dirs);
@@ -112,6 +116,12 @@ class FolderDisk : public Disk {
   int crashAtStep_ = 0;  // KV6_CRASH_AT_STEP, 0 when not set
   int pauseAtStep_ = 0;
   std::map<std::string, std::shared_ptr<FolderLocks>> locks_;  // by folder
+  // What the units since the last takeSaveRecovery finished or undid of other units' leftovers
+  // (completed or undone); the leftovers kept as found that the last unit was refused for, or
+  // that it went on beside (empty when there were none).
+  RecoveryReport resolvedBySaves_;
+  std::vector<std::string> refusedFor_;
+  std::vector<std::string> keptBeside_;
 };
 
 }  // namespace kv6

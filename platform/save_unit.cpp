@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <utility>
 
 namespace kv6 {
 
@@ -109,6 +110,26 @@ bool sameFile(const fs::path& a, const fs::path& b) {
   struct stat sa{}, sb{};
   return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
          sa.st_ino == sb.st_ino;
+}
+
+// The reports of several folders as one: the worst outcome, with the files of that outcome.
+void merge(RecoveryReport& into, const RecoveryReport& one) {
+  using O = RecoveryReport::Outcome;
+  auto rank = [](O o) { return o == O::kept ? 3 : o == O::completed ? 2 : o == O::undone ? 1 : 0; };
+  if (one.outcome == O::nothing) return;
+  if (rank(one.outcome) > rank(into.outcome)) {
+    into.outcome = one.outcome;
+    into.files.clear();
+  }
+  if (one.outcome == into.outcome)
+    into.files.insert(into.files.end(), one.files.begin(), one.files.end());
+}
+
+// "B:~KV6JRNL.$$$" and "B:~KV6UNDO.$$$", as a report names them.
+bool namesAJournal(const std::string& packageName) {
+  const std::size_t colon = packageName.find(':');
+  const std::string_view file = std::string_view(packageName).substr(colon + 1);
+  return file == kJournal || file == kUndoJournal;
 }
 
 // A free name ~KV6<stem>n.$$$ in dir, n counted on from `next`.
@@ -247,9 +268,27 @@ int FolderDisk::commitChanges(std::vector<Change>& changes) {
   // this unit replaces them, and be kept as found at the next start. A folder without record
   // locks is only cleared of a journal, which no save in progress leaves for long.
   const bool holdsAll = saving.size() == dirs.size();
+  RecoveryReport resolved;
   for (const fs::path& d : dirs)
     if (holdsAll || present(d / std::string(kJournal)) || present(d / std::string(kUndoJournal)))
-      recoverFolder(d, true);
+      merge(resolved, recoverFolder(d, true));
+  // What it did is for the screen that made this save to tell (takeSaveRecovery). A journal
+  // kept as found stops this unit before it makes a single file: its own journal could not go
+  // past it, and a later finish of that one (once the disk lets it) could move older files
+  // over what this unit wrote, even a single file saved without a journal. Other leftovers
+  // kept as found (a backup that is the only name of its file) are beside this unit, not in
+  // its way.
+  refusedFor_.clear();
+  keptBeside_.clear();
+  if (resolved.outcome == RecoveryReport::Outcome::kept) {
+    if (std::any_of(resolved.files.begin(), resolved.files.end(), namesAJournal)) {
+      refusedFor_ = resolved.files;
+      return err::fileExists;
+    }
+    keptBeside_ = resolved.files;
+  } else {
+    merge(resolvedBySaves_, resolved);
+  }
   auto syncFolders = [&]() {
     for (const fs::path& d : dirs)
       if (int e = stepSyncFolder(d)) return e;
@@ -318,8 +357,8 @@ int FolderDisk::commitChanges(std::vector<Change>& changes) {
   // 3. The journal: the commit point.
   const fs::path journalDir = dirs.front();
   const fs::path journal = journalDir / std::string(kJournal);
-  // A journal still there was kept as found above (or came from a copy on a folder without
-  // record locks): this unit does not go past it.
+  // A journal there now came from a copy on a folder without record locks (one kept as found
+  // stopped this unit above): this unit does not go past it.
   if (present(journal) || present(journalDir / std::string(kUndoJournal)))
     return removeTemporaries(), err::fileExists;
   std::string text = std::string(kJournalHead) + '\n';
@@ -531,19 +570,33 @@ std::vector<fs::path> leftoversIn(const fs::path& dir) {
   return leftovers;
 }
 
-void merge(RecoveryReport& into, const RecoveryReport& one) {
-  using O = RecoveryReport::Outcome;
-  auto rank = [](O o) { return o == O::kept ? 3 : o == O::completed ? 2 : o == O::undone ? 1 : 0; };
-  if (one.outcome == O::nothing) return;
-  if (rank(one.outcome) > rank(into.outcome)) {
-    into.outcome = one.outcome;
-    into.files.clear();
-  }
-  if (one.outcome == into.outcome)
-    into.files.insert(into.files.end(), one.files.begin(), one.files.end());
-}
-
 }  // namespace
+
+// The files of `dir` of which a backup among `leftovers` is a second name, by package name.
+std::vector<std::string> FolderDisk::twinsOfBackups(const fs::path& dir,
+                                                    const std::vector<fs::path>& leftovers) const {
+  std::vector<std::pair<dev_t, ino_t>> backups;
+  for (const fs::path& f : leftovers) {
+    struct stat st{};
+    if (f.filename().string().compare(0, 7, "~KV6BAK") == 0 && ::lstat(f.c_str(), &st) == 0 &&
+        st.st_nlink >= 2)
+      backups.emplace_back(st.st_dev, st.st_ino);
+  }
+  std::vector<std::string> twins;
+  if (backups.empty()) return twins;
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator();
+       it.increment(ec)) {
+    struct stat st{};
+    if (isLeftoverName(it->path().filename().string()) || ::lstat(it->path().c_str(), &st) != 0)
+      continue;
+    if (std::find(backups.begin(), backups.end(), std::make_pair(st.st_dev, st.st_ino)) !=
+        backups.end())
+      twins.push_back(packageName(it->path()));
+  }
+  std::sort(twins.begin(), twins.end());
+  return twins;
+}
 
 RecoveryReport FolderDisk::recoverFolder(const fs::path& dir, bool lockHeld) {
   using O = RecoveryReport::Outcome;
@@ -630,9 +683,15 @@ RecoveryReport FolderDisk::recoverFolder(const fs::path& dir, bool lockHeld) {
     stepSyncFolder(dir);
     return {O::undone, targetsOf(entries)};
   }
-  // Before the commit point: the old files stand. Temporaries go; a backup goes only while it
-  // is a second name of a file still there (a backup that is the only name of its file is
-  // kept: it is all that is left of something).
+  // Before the commit point: the old files stand. The files of the save, for the line that
+  // says it was undone: its journal begun in full names them all, else each backup that is a
+  // second name of a file names that file (temporaries alone name nothing).
+  std::vector<std::string> saveFiles;
+  std::vector<JournalEntry> begun;
+  if (readJournal(dir / std::string(kJournalNew), root_, begun)) saveFiles = targetsOf(begun);
+  else saveFiles = twinsOfBackups(dir, leftovers);
+  // Temporaries go; a backup goes only while it is a second name of a file still there (a
+  // backup that is the only name of its file is kept: it is all that is left of something).
   std::vector<fs::path> unresolved;
   bool removed = false;
   for (const fs::path& f : leftovers) {
@@ -647,7 +706,34 @@ RecoveryReport FolderDisk::recoverFolder(const fs::path& dir, bool lockHeld) {
   }
   if (removed) stepSyncFolder(dir);
   if (!unresolved.empty()) return keep(unresolved);
-  return {O::undone, {}};
+  return {O::undone, saveFiles};
+}
+
+void FolderDisk::resolveBeforeSaving(const std::vector<std::string>& paths) {
+  std::vector<fs::path> targets;
+  for (const std::string& path : paths)
+    if (auto host = hostPath(path, false)) targets.push_back(*host);
+  const std::vector<fs::path> dirs = foldersOf(targets);
+  // Without every folder's save lock a unit there may be in progress: left to the save.
+  const std::vector<LockHandle> saving = holdFoldersForSaving(dirs);
+  if (saving.size() != dirs.size()) return;
+  // What it keeps as found the save meets again, and decides on.
+  for (const fs::path& d : dirs) {
+    const RecoveryReport one = recoverFolder(d, true);
+    if (one.outcome != RecoveryReport::Outcome::kept) merge(resolvedBySaves_, one);
+  }
+}
+
+RecoveryReport FolderDisk::takeSaveRecovery() {
+  using O = RecoveryReport::Outcome;
+  // One line: a refusal first; then files another save changed (or left as they were); then
+  // leftovers beside the last save, which every start names again too.
+  std::vector<std::string> refused = std::exchange(refusedFor_, {});
+  std::vector<std::string> beside = std::exchange(keptBeside_, {});
+  if (!refused.empty()) return {O::kept, refused};
+  if (resolvedBySaves_.outcome != O::nothing) return std::exchange(resolvedBySaves_, {});
+  if (!beside.empty()) return {O::kept, beside};
+  return {};
 }
 
 RecoveryReport FolderDisk::recoverUnfinished() {

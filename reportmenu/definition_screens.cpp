@@ -13,6 +13,7 @@
 #include "common/file_chooser.h"
 #include "common/frame.h"
 #include "common/messages.h"
+#include "common/save_recovery.h"
 
 namespace kv6 {
 
@@ -180,12 +181,12 @@ void maintainReportDefinitions(ReportMenuState& state) {
   // saving.
   for (;;) {
     if (edited.maySave(state.rt)) {
-      if (trapped(state.rt, reportmenu_location::writeDefinition, [&] {
-            return writeReportDefinition(state.disk(), choice.path, kept, s.formatVersion,
-                                         s.installationText);
-          }) == 0)
-        return;
-      showMessage(state.rt, msg::notSavedKept);
+      const int error = trapped(state.rt, reportmenu_location::writeDefinition, [&] {
+        return writeReportDefinition(state.disk(), choice.path, kept, s.formatVersion,
+                                     s.installationText);
+      });
+      if (error == 0) return leaveSavedLineForMenu(state.rt);
+      showNotSaved(state.rt, error);
     }
     Form& form = state.form;
     form.editForm();

@@ -8,6 +8,7 @@
 #include "common/file_chooser.h"
 #include "common/frame.h"
 #include "common/messages.h"
+#include "common/save_recovery.h"
 
 namespace kv6 {
 
@@ -145,12 +146,12 @@ void maintainOutputProfiles(ReportMenuState& state) {
   // what was typed: RETURN saves again, ESC leaves without saving.
   for (;;) {
     if (edited.maySave(state.rt)) {
-      if (trapped(state.rt, reportmenu_location::writeProfile, [&] {
-            return writeOutputProfile(state.disk(), choice.path, profile, s.formatVersion,
-                                      s.installationText);
-          }) == 0)
-        return;
-      showMessage(state.rt, msg::notSavedKept);
+      const int error = trapped(state.rt, reportmenu_location::writeProfile, [&] {
+        return writeOutputProfile(state.disk(), choice.path, profile, s.formatVersion,
+                                  s.installationText);
+      });
+      if (error == 0) return leaveSavedLineForMenu(state.rt);
+      showNotSaved(state.rt, error);
     }
     form.editForm();
     if (form.escapeHit()) return;

@@ -15,6 +15,7 @@
 #include "common/keyboard.h"
 #include "common/messages.h"
 #include "common/project_file.h"
+#include "common/save_recovery.h"
 #include "scheduler/command_line.h"
 
 namespace kv6::sched {
@@ -197,6 +198,7 @@ void saveCommand(Scheduler& s) {
   form.setValue(3, s.projectName);
   showCommandForm(s, form, 3);
   bool failed = false;
+  ScreenLine refused;  // the last attempt's refusal for leftovers kept as found
   while (editUntilAccepted(form)) {
     s.rt.saveFailed = false;
     // Blanks typed into the name are not part of it, as in every file name field.
@@ -220,19 +222,24 @@ void saveCommand(Scheduler& s) {
         s.newProjectUnsaved = false;
         if (s.session.openProject) s.session.openProject->saved(s.rt.machine().disk);
       }
+      s.savedLine = savedLine(s.rt);
       if (baselines.notice.number != 0) s.loadLines.push_back(baselines.notice);
       break;
     }
     // The trap shows 35 or 38 for disk errors; any other failure (a name the disk refuses)
-    // must not pass for a save either.
-    if (!s.rt.saveFailed) showBuiltInMessage(s.rt, msg::saveFailed);
+    // must not pass for a save either. Refused for another save's leftovers kept as found:
+    // 51 names them, here and on the frame after ESC.
+    refused = refusalLine(s.rt, error);
+    if (refused.number != 0) showScreenLine(s.rt, refused);
+    else if (!s.rt.saveFailed) showBuiltInMessage(s.rt, msg::saveFailed);
     s.setRole(Role::normal);
     form.currentField = 3;
   }
   s.rt.saveFailed = false;
   // Given up with ESC after a failure: the redrawn screen still says the project was not
   // saved; the table keeps every edit.
-  s.notSavedDue = failed;
+  s.notSavedDue = failed && refused.number == 0;
+  if (failed && refused.number != 0) s.savedLine = refused;
   s.pendingCommand = form.value(1);
 }
 

@@ -68,6 +68,9 @@ struct Scheduler {
   // The project's definition file was not there when it was opened, and the project has not
   // been saved under its own name since: a baseline file under its name is not its own.
   bool newProjectUnsaved = false;
+  // A save met another save's leftovers in its folder: the line that says what it did with
+  // them (70, 71 or 51), on the next frame.
+  ScreenLine savedLine;
   bool readOnlyDue = false;     // the project is open in another copy: message 54 at the start
   int shownAvailable = 250;     // `available` as last drawn on the status bar
 

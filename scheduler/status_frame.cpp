@@ -1,5 +1,7 @@
 #include "scheduler/status_frame.h"
 
+#include <utility>
+
 #include "common/edited_file.h"
 #include "common/frame.h"
 #include "common/messages.h"
@@ -97,6 +99,8 @@ void drawStatusFrame(Scheduler& s) {
   if (s.notSavedDue) {
     s.notSavedDue = false;
     showBuiltInMessage(s.rt, msg::saveFailed);
+  } else if (s.savedLine.number != 0) {
+    showScreenLine(s.rt, std::exchange(s.savedLine, {}));
   }
 }
 
