@@ -16,6 +16,7 @@
 #include "common/forms.h"
 #include "common/frame.h"
 #include "common/messages.h"
+#include "common/save_recovery.h"
 #include "menu/file_utility_copy.h"
 
 namespace kv6::menu {
@@ -117,6 +118,9 @@ struct ResultLine {
   int column = 0;
   int message = 0;
   bool writeGivenUp = false;
+  // What the disk met of another save's leftovers in the folder (70, 71 or 51 with the files):
+  // shown in place of `message`.
+  ScreenLine said;
 };
 
 struct Choice {
@@ -167,7 +171,10 @@ void drawUtilityMenu(Runtime& rt, const ResultLine& pending) {
   setColour(rt, ColourRole::Prompt);
   s.writeAt(18, 8, " Enter The Option And Function You Wish To Perform And Press RETURN ");
   setColour(rt, ColourRole::Title);
-  if (pending.message != 0) showMessage(rt, pending.message);
+  if (pending.said.number != 0)
+    showScreenLine(rt, pending.said);
+  else if (pending.message != 0)
+    showMessage(rt, pending.message);
 }
 
 std::optional<Function> functionOf(const std::string& value) {
@@ -235,10 +242,14 @@ ResultLine renameFiles(Runtime& rt, const UtilityKind& kind, const std::string& 
   if (isProject(kind) && disk.exists(oldName + ".KVB") == 0)
     moves.emplace_back(oldName + ".KVB", newName + ".KVB");
   const int e = trapped(rt, kRenameLocation, [&] { return disk.renameFiles(moves); });
-  if (e == 0) return {" " + oldName + " File Renamed To " + newName + " ", column};
+  if (e == 0) return {" " + oldName + " File Renamed To " + newName + " ", column, 0, false, savedLine(rt)};
   if (isProject(kind) && e == err::fileNotFound && disk.exists(oldName + ext) == 0)
     return failure(oldName, " Not Renamed: Task File Not Found ", column, kMessageNotFound);
-  return failure(oldName, " File Not Renamed ", column, renameMessage(e));
+  // Leftovers of another save kept as found refuse the rename as a taken name would: they are
+  // named, not the name.
+  ResultLine failed = failure(oldName, " File Not Renamed ", column, renameMessage(e));
+  failed.said = refusalLine(rt, e);
+  return failed;
 }
 
 // A task file that was never there is no failure.
@@ -249,16 +260,19 @@ ResultLine deleteFiles(Runtime& rt, const UtilityKind& kind, const std::string& 
   std::vector<std::string> paths{oldName + ext};
   if (isProject(kind)) paths.push_back(oldName + ".KVT");
   if (isProject(kind)) paths.push_back(oldName + ".KVB");  // its baselines, when it has any
-  if (trapped(rt, kDeleteLocation, [&] { return disk.removeFiles(paths); }))
-    return failure(oldName, " File Not Deleted ", column);
-  return {" " + oldName + " File Deleted ", column};
+  if (const int e = trapped(rt, kDeleteLocation, [&] { return disk.removeFiles(paths); }); e != 0) {
+    ResultLine failed = failure(oldName, " File Not Deleted ", column);
+    failed.said = refusalLine(rt, e);
+    return failed;
+  }
+  return {" " + oldName + " File Deleted ", column, 0, false, savedLine(rt)};
 }
 
 ResultLine copyFiles(Runtime& rt, const UtilityKind& kind, const std::string& oldName,
                      const std::string& newName, int column) {
   switch (copyDataFile(rt, oldName, newName, kind.kind.extension)) {
     case CopyOutcome::copied:
-      return {" " + oldName + " File Copied To " + newName + " ", column};
+      return {" " + oldName + " File Copied To " + newName + " ", column, 0, false, savedLine(rt)};
     case CopyOutcome::sourceMissing:
       return failure(oldName, " File Not Copied ", column, kMessageNotFound);
     case CopyOutcome::taskFileMissing:
@@ -399,7 +413,13 @@ ResultLine runUtility(Runtime& rt, const UtilityKind& kind, Function function) {
       ResultLine result = act(rt, kind, function, target, spec.resultColumn);
       if (!result.writeGivenUp) return result;
       givenUp = result;
-      showMessage(rt, msg::notSavedKept);
+      // Leftovers of another save kept as found refuse every write into their folder: they
+      // are named (51) in place of message 52.
+      givenUp.said = refusalLine(rt, err::fileExists);
+      if (givenUp.said.number != 0)
+        showScreenLine(rt, givenUp.said);
+      else
+        showMessage(rt, msg::notSavedKept);
     }
   }
 }

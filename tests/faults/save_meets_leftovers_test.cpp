@@ -265,6 +265,30 @@ TEST_F(SaveMeetsLeftovers, ABackupKeptAsFoundIsNamedAfterTheSaveThatWentOnBeside
   EXPECT_EQ(hostText(b / "~KV6BAK3.$$$"), "all that is left");
 }
 
+// Keys: option 6, the file utilities; 3R, a project renamed: HOUSE, then TAB and the new name.
+const std::string kToUtilities = "x6\r";
+const std::string kRenameHouse = "3R\rHOUSE\tVILLA\r";
+
+// The file utilities' units tell what they met as the saves do: on the utility menu's message
+// line, after the result line.
+TEST_F(SaveMeetsLeftovers, AFileUtilitySaysWhatItFinishedFirstAndNamesWhatRefusedIt) {
+  run(kToUtilities, deadSave(Cut::pastCommit), kRenameHouse);
+  EXPECT_EQ(messageLine(), "WARNING-070  SAVED AFTER FINISHING AN INTERRUPTED SAVE: B:OFFICE");
+  EXPECT_TRUE(present(h.folder.path() / "B" / "VILLA.KVP"));
+  for (const auto& [path, bytes] : kOfficeSaving) EXPECT_EQ(h.readFile(path), bytes) << path;
+
+  // A journal kept as found refuses the rename: it is named, where before the rename said
+  // "a file of this name already exists" (45) of a name that was free.
+  for (const char* ext : {".KVP", ".KVT", ".KVB"}) fs::remove(h.folder.path() / "B" / (std::string("VILLA") + ext));
+  h.installSampleProject();
+  run(kToUtilities, [this] { putDamagedJournal(h.folder.path()); }, kRenameHouse);
+  EXPECT_EQ(messageLine(),
+            std::string("ERROR-051  AN INTERRUPTED SAVE LEFT FILES KEPT AS FOUND: B:~KV6JRNL.$$$ B:~KV6TMP7.$$$")
+                .substr(0, 78));
+  EXPECT_TRUE(present(h.folder.path() / "B" / "HOUSE.KVP")) << "the refused rename moved a file";
+  EXPECT_FALSE(present(h.folder.path() / "B" / "VILLA.KVP"));
+}
+
 // ---- A save of the same files ----
 //
 // Another copy has HOUSE open when this copy opens it (read only here), saves it and is killed
