@@ -76,7 +76,7 @@ int writeSet(const Invocation& inv, Disk& disk, const exchange::ProjectModel& mo
   else
     error = disk.replaceFiles({{model.baselinePath, baselineFileText(set, model.session)}});
   if (error == 0 || (set.baselines.empty() && error == err::fileNotFound)) return status::ok;
-  complain(inv, model.baselinePath + ": could not be written (" + diskErrorText(error) +
+  complain(inv, model.baselinePath + ": could not be written (" + writeErrorText(disk, error) +
                     "); the baselines are as they were");
   return status::outputFailed;
 }

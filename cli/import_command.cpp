@@ -184,7 +184,7 @@ int runImportCommand(const Invocation& inv) {
   }
   if (int error = disk.replaceFiles(result.files); error != 0) {
     complain(inv, request.projectPath + ": the project could not be written (" +
-                      diskErrorText(error) + "); nothing was changed");
+                      writeErrorText(disk, error) + "); nothing was changed");
     return status::outputFailed;
   }
   if (!baselinesFate.empty()) complain(inv, baselinesFate);

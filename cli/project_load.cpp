@@ -26,6 +26,19 @@ void finishInterruptedSaves(const Invocation& inv, FolderDisk& folder) {
   }
 }
 
+std::string writeErrorText(Disk& disk, int error) {
+  if (error == err::fileExists) {
+    const RecoveryReport report = disk.takeSaveRecovery();
+    if (report.outcome == RecoveryReport::Outcome::kept) {
+      std::string list;
+      for (const std::string& name : report.files) list += (list.empty() ? "" : ", ") + name;
+      return "an interrupted save left files kept as found in the folder: " + list +
+             "; see what they hold, then remove them";
+    }
+  }
+  return diskErrorText(error);
+}
+
 int claimForWriting(const Invocation& inv, Disk& disk, const std::vector<std::string>& paths,
                     std::vector<EditClaim>& held) {
   bool unguardedSaid = false;

@@ -39,6 +39,11 @@ int loadCommandProject(const Invocation& inv, FolderDisk& folder, Disk& reader,
 int claimForWriting(const Invocation& inv, Disk& disk, const std::vector<std::string>& paths,
                     std::vector<EditClaim>& held);
 
+// Why a write of the package's files failed with `error`, for a line on stderr: the disk's
+// reason, or, when leftovers of a save cut off and kept as found in the folder refused it
+// (a journal among them), those files by name.
+std::string writeErrorText(Disk& disk, int error);
+
 // status::ok when the project's baseline file is absent or read whole; else says why on
 // stderr, `after` appended ("; nothing was changed"), and returns status::fileMissing (it
 // cannot be read) or status::badData (it is damaged).

@@ -300,6 +300,36 @@ TEST(TrackingCommands, AFileThatCannotBeWrittenIsNamedWithItsReason) {
   }
 }
 
+// A journal of a save cut off that is kept as found (not one the disk wrote whole) refuses every
+// write into its folder; the line names its files, not "a file of that name is there".
+TEST(TrackingCommands, AWriteRefusedByAJournalKeptAsFoundNamesTheKeptFiles) {
+  Sample s;
+  std::ofstream(s.folder.path() / "plan.xml") << twoTaskPlan("1986-11-03", 16);
+  std::ofstream(s.folder.path() / "B" / "~KV6TMP7.$$$") << "half";
+  std::ofstream(s.folder.path() / "B" / "~KV6JRNL.$$$")
+      << "KV6 UNIT 1\nW\t1\tB/HOUSE.KVT\tB/~KV6TMP7.$$$\tB/~KV6BAK7.$$$\n";  // no end line
+  const std::string why = "(an interrupted save left files kept as found in the folder: B:~KV6JRNL.$$$, "
+                          "B:~KV6TMP7.$$$; see what they hold, then remove them)";
+  const struct {
+    std::vector<std::string> args;
+    std::string said;
+  } cases[] = {
+      {{"baseline", "B:HOUSE"}, "kv6c: B:HOUSE.KVB: could not be written " + why + "; the baselines are as they were\n"},
+      {{"import", "plan.xml", "--as", "B:PLAN"}, "kv6c: B:PLAN.KVP: the project could not be written " + why +
+                                                     "; nothing was changed\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    const test::BinaryRun r = s.kv6c(c.args);
+    EXPECT_EQ(r.status, 4);
+    const std::string last = r.err.substr(r.err.rfind("kv6c: ", r.err.size() - 2));
+    EXPECT_EQ(last, c.said) << r.err;
+  }
+  EXPECT_FALSE(s.has("B/HOUSE.KVB"));
+  EXPECT_FALSE(s.has("B/PLAN.KVP"));
+  EXPECT_EQ(s.file("B/~KV6TMP7.$$$"), "half") << "the kept files are left as they were";
+}
+
 // A project replaced by an import with --force: the baselines it had are named with what
 // became of them, replaced by the file's or kept beside the imported plan.
 TEST(TrackingCommands, AnImportOverAProjectSaysWhatBecameOfItsBaselines) {
