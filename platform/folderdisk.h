@@ -90,6 +90,10 @@ class FolderDisk : public Disk {
   // Carries out changes as one unit: after a failure, or a kill at any step and the recovery
   // that follows, every target holds either its old or its new contents, all of them alike.
   int commitChanges(std::vector<Change>& changes);
+  // The changes of a unit that writes `files` (a name the disk cannot hold: badFileName), and
+  // of one that removes `paths` (those that are not there are passed over).
+  int addWrites(const std::vector<std::pair<std::string, std::string>>& files, std::vector<Change>& changes);
+  int addRemovals(const std::vector<std::string>& paths, std::vector<Change>& changes);
   void undoChanges(std::vector<Change>& changes, const std::filesystem::path& journal);
   // `lockHeld`: the caller holds the folder's save lock already (a unit in progress); else
   // the folder is left alone while another copy holds it.

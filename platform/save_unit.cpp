@@ -432,10 +432,10 @@ void FolderDisk::undoChanges(std::vector<Change>& changes, const fs::path& journ
   stepSyncFolder(journal.parent_path());
 }
 
-int FolderDisk::replaceFiles(const std::vector<std::pair<std::string, std::string>>& files) {
+int FolderDisk::addWrites(const std::vector<std::pair<std::string, std::string>>& files,
+                          std::vector<Change>& changes) {
   for (const auto& [path, bytes] : files)
     if (!parseFileName(path)) return err::badFileName;
-  std::vector<Change> changes;
   for (const auto& [path, bytes] : files) {
     auto host = hostPath(path, true);
     if (!host) return err::badFileName;
@@ -445,6 +445,26 @@ int FolderDisk::replaceFiles(const std::vector<std::pair<std::string, std::strin
     c.bytes = bytes;
     changes.push_back(std::move(c));
   }
+  return err::ok;
+}
+
+int FolderDisk::addRemovals(const std::vector<std::string>& paths, std::vector<Change>& changes) {
+  std::error_code ec;
+  for (const std::string& path : paths) {
+    auto host = hostPath(path, false);
+    if (!host) return err::badFileName;
+    if (!fs::is_regular_file(*host, ec)) continue;
+    Change c;
+    c.kind = Change::Kind::remove;
+    c.target = *host;
+    changes.push_back(std::move(c));
+  }
+  return err::ok;
+}
+
+int FolderDisk::replaceFiles(const std::vector<std::pair<std::string, std::string>>& files) {
+  std::vector<Change> changes;
+  if (int e = addWrites(files, changes)) return e;
   return commitChanges(changes);
 }
 
@@ -476,44 +496,16 @@ int FolderDisk::renameFiles(const std::vector<std::pair<std::string, std::string
 
 int FolderDisk::removeFiles(const std::vector<std::string>& paths) {
   std::vector<Change> changes;
-  std::error_code ec;
-  for (const std::string& path : paths) {
-    auto host = hostPath(path, false);
-    if (!host) return err::badFileName;
-    if (!fs::is_regular_file(*host, ec)) continue;
-    Change c;
-    c.kind = Change::Kind::remove;
-    c.target = *host;
-    changes.push_back(c);
-  }
+  if (int e = addRemovals(paths, changes)) return e;
   if (changes.empty()) return err::fileNotFound;
   return commitChanges(changes);
 }
 
 int FolderDisk::replaceAndRemoveFiles(const std::vector<std::pair<std::string, std::string>>& files,
                                       const std::vector<std::string>& removed) {
-  for (const auto& [path, bytes] : files)
-    if (!parseFileName(path)) return err::badFileName;
   std::vector<Change> changes;
-  for (const auto& [path, bytes] : files) {
-    auto host = hostPath(path, true);
-    if (!host) return err::badFileName;
-    Change c;
-    c.kind = Change::Kind::write;
-    c.target = *host;
-    c.bytes = bytes;
-    changes.push_back(std::move(c));
-  }
-  std::error_code ec;
-  for (const std::string& path : removed) {
-    auto host = hostPath(path, false);
-    if (!host) return err::badFileName;
-    if (!fs::is_regular_file(*host, ec)) continue;
-    Change c;
-    c.kind = Change::Kind::remove;
-    c.target = *host;
-    changes.push_back(std::move(c));
-  }
+  if (int e = addWrites(files, changes)) return e;
+  if (int e = addRemovals(removed, changes)) return e;
   if (changes.empty()) return err::ok;
   return commitChanges(changes);
 }
