@@ -87,6 +87,29 @@ bool takeOption(const std::vector<std::string>& args, std::size_t& i, std::strin
   return true;
 }
 
+std::optional<std::string> repeatedOption(
+    const std::vector<std::string>& args,
+    std::initializer_list<std::initializer_list<std::string_view>> options) {
+  std::vector<int> seen(options.size(), 0);
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--") break;
+    std::size_t group = 0;
+    for (const auto& names : options) {
+      for (const std::string_view name : names) {
+        const bool bare = a == name;
+        const bool joined = a.size() > name.size() && a.compare(0, name.size(), name) == 0 &&
+                            a[name.size()] == '=';
+        if (!bare && !joined) continue;
+        if (++seen[group] > 1) return std::string(*names.begin());
+        if (bare) ++i;  // its value, whatever it looks like
+      }
+      ++group;
+    }
+  }
+  return std::nullopt;
+}
+
 int usageError(const Invocation& inv, std::string_view text) {
   complain(inv, std::string(text) + " (see '" + inv.program + " --help')");
   return status::usage;
@@ -253,15 +276,21 @@ bool takeStatusDate(Invocation& inv, std::vector<std::string>& args,
                     const std::optional<std::string>& env, int& failure) {
   std::optional<std::string> text;
   std::string source;
-  for (std::size_t i = 0; i < args.size();) {
+  // Taken from anywhere before "--": after it every word is an operand.
+  for (std::size_t i = 0; i < args.size() && args[i] != "--";) {
     std::size_t last = i;
     bool missing = false;
+    const bool before = text.has_value();
     if (!takeOption(args, last, "--status-date", text, missing)) {
       ++i;
       continue;
     }
     if (missing) {
       failure = usageError(inv, "option --status-date needs a date (YYYY-MM-DD)");
+      return false;
+    }
+    if (before) {
+      failure = usageError(inv, "option --status-date given twice");
       return false;
     }
     source = "--status-date";
@@ -313,7 +342,8 @@ int runCommandLine(std::string_view program, const std::vector<std::string>& arg
     for (const Command* command : kCommands) {
       if (command->name != first) continue;
       inv.args.assign(args.begin() + 1, args.end());
-      if (std::any_of(inv.args.begin(), inv.args.end(), isHelp)) return printOut(inv, commandHelp(*command));
+      const auto options = std::find(inv.args.begin(), inv.args.end(), "--");  // operands after
+      if (std::any_of(inv.args.begin(), options, isHelp)) return printOut(inv, commandHelp(*command));
       const int result = command->run(inv);
       if (command->worksOnFolder && result == status::fileMissing) sayHowToSetUp(inv);
       return result;

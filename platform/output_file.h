@@ -14,7 +14,8 @@ namespace kv6 {
 // the file closed without error, so the target holds either its old contents or all of the new.
 // What is not a regular file (a device such as /dev/stdout, a named pipe) is written into as
 // the contents come and never replaced; a link stays a link and the file it leads to is the
-// one replaced (made, when the link leads nowhere). While the new file is being written, a
+// one replaced (made, when the link leads nowhere). A file the process may not write to (made
+// read-only) is refused with EACCES, as the shell's > refuses it. While the new file is being written, a
 // SIGINT, SIGQUIT, SIGTERM or SIGHUP that ends the process removes it first.
 class HostFileOutput {
  public:
@@ -45,6 +46,10 @@ class HostFileOutput {
   int error_ = 0;
 };
 
+// True when the host paths `a` and `b` both lead to one file that is there (the same name, a
+// link to it, another hard link).
+bool sameHostFile(const std::string& a, const std::string& b);
+
 // Writes `bytes` to `hostPath` as a HostFileOutput does. Returns 0 or the errno value of the
 // step that failed (nothing is left behind then).
 int writeHostFileWhole(const std::string& hostPath, std::string_view bytes);
@@ -68,9 +73,11 @@ class HostFileBytes {
 };
 
 // Reads the whole of the host file `hostPath` (a path of the system, relative to the current
-// folder) into `bytes`, when it is a regular file of at most `maxBytes` bytes. Returns 0; the
-// errno value of the step that failed (ENOENT, EACCES, EISDIR for a folder, EINVAL for what is
-// not a file); or EFBIG when it is larger, with its size in `size`. With `workPerByte`, room
+// folder; "-" is standard input) into `bytes`, when it holds at most `maxBytes` bytes: a
+// regular file, or a pipe, named pipe or character device read to its end. Returns 0; the
+// errno value of the step that failed (ENOENT, EACCES, EISDIR for a folder, EINVAL for a block
+// device); or EFBIG when it is larger, with its size (or, read as it came, the bytes read up
+// to the bound and one more) in `size`. With `workPerByte`, room
 // for that many bytes of work per byte of the file is first made on the heap in large pages
 // (reserveLargePageHeap), and the file's text is the first thing held there.
 int readHostFile(const std::string& hostPath, std::uintmax_t maxBytes, HostFileBytes& bytes,

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -80,6 +81,16 @@ std::vector<std::string> names(const fs::path& dir) {
   return out;
 }
 
+// The wait status of a child process that runs `body` and exits with what it returns.
+template <typename Body>
+int inChild(Body body) {
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) ::_exit(body());
+  int status = 0;
+  return ::waitpid(child, &status, 0) == child ? status : -1;
+}
+
 // The contents come in parts, as a writer makes them; they are in the file only once it is
 // finished, whole.
 TEST(OutputFile, PartsWrittenAsTheyComeReplaceTheFileOnlyWhenFinished) {
@@ -115,16 +126,6 @@ TEST(OutputFile, ContentsNeverFinishedLeaveTheOldFileAndNoTemporary) {
   EXPECT_EQ(names(dir.path()), std::vector<std::string>{"plan.xml"});
 }
 
-// The wait status of a child process that runs `body` and exits with what it returns.
-template <typename Body>
-int inChild(Body body) {
-  const pid_t child = ::fork();
-  if (child < 0) return -1;
-  if (child == 0) ::_exit(body());
-  int status = 0;
-  return ::waitpid(child, &status, 0) == child ? status : -1;
-}
-
 // A real failure halfway through: the process's file-size limit stops the writes once the
 // new file holds 64 KB (EFBIG), as a disk that fills up does. The limit is set in a child
 // process, so that nothing else of the tests meets it.
@@ -148,6 +149,65 @@ TEST(OutputFile, AWriteThatFailsHalfwayLeavesTheOldFileAndNoTemporary) {
   EXPECT_EQ(WEXITSTATUS(status), EFBIG);
   EXPECT_EQ(contents(out), "old");
   EXPECT_EQ(names(dir.path()), std::vector<std::string>{"plan.xml"});
+}
+
+// A dangling link's file is made as any new file is, whole or not at all: a write that fails
+// halfway leaves nothing where the link leads. A link into a folder that is not there, and
+// links in a circle, are refused with the system's reason.
+TEST(OutputFile, ADanglingLinkGetsItsFileWholeOrNotAtAll) {
+  TempDir dir;
+  const fs::path link = dir.path() / "latest.csv";
+  fs::create_symlink("made.csv", link);
+  const int status = inChild([&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small{};
+    ::getrlimit(RLIMIT_FSIZE, &small);
+    small.rlim_cur = 64 * 1024;
+    if (::setrlimit(RLIMIT_FSIZE, &small) != 0) return 100;
+    HostFileOutput file;
+    if (file.open(link.string()) != 0) return 101;
+    for (int i = 0; i < 10; ++i) file.write(std::string(30000, 'z'));
+    return file.finish();
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), EFBIG);
+  EXPECT_EQ(names(dir.path()), std::vector<std::string>{"latest.csv"}) << "a part of the file stayed";
+
+  const fs::path intoNowhere = dir.path() / "far.csv";
+  fs::create_symlink("no-such-folder/far.csv", intoNowhere);
+  EXPECT_EQ(writeHostFileWhole(intoNowhere.string(), "x"), ENOENT);
+  fs::create_symlink("loop-b", dir.path() / "loop-a");
+  fs::create_symlink("loop-a", dir.path() / "loop-b");
+  EXPECT_EQ(writeHostFileWhole((dir.path() / "loop-a").string(), "x"), ELOOP);
+  EXPECT_EQ(names(dir.path()), (std::vector<std::string>{"far.csv", "latest.csv", "loop-a", "loop-b"}));
+}
+
+// A file made read-only is not replaced, though the folder would let the new file take its
+// place: EACCES, and it keeps what it held. (Run as an ordinary user: the superuser may write
+// any file, as the shell's > lets it.)
+TEST(OutputFile, AReadOnlyFileIsRefusedAndKeepsWhatItHeld) {
+  TempDir dir;
+  const fs::path out = dir.path() / "report.txt";
+  const fs::path writable = dir.path() / "notes.txt";
+  { std::ofstream(out) << "old"; }
+  { std::ofstream(writable) << "old"; }
+  ::chmod(out.c_str(), 0444);
+  const int status = inChild([&] {
+    if (::geteuid() == 0) {
+      constexpr uid_t kNobody = 65534;
+      for (const fs::path& p : {dir.path(), out, writable})
+        if (::chown(p.c_str(), kNobody, kNobody) != 0) return 100;
+      if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) return 101;
+    }
+    const int refused = writeHostFileWhole(out.string(), "new");
+    if (refused != EACCES) return 102;
+    return writeHostFileWhole(writable.string(), "new") == 0 ? 0 : 103;
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(contents(out), "old");
+  EXPECT_EQ(contents(writable), "new");
+  EXPECT_EQ(names(dir.path()), (std::vector<std::string>{"notes.txt", "report.txt"}));
 }
 
 // Ended by a signal while the output is being made (Ctrl+C, Ctrl+\, a closed terminal, kill): the new
