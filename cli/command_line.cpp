@@ -344,6 +344,7 @@ int runCommandLine(std::string_view program, const std::vector<std::string>& arg
       inv.args.assign(args.begin() + 1, args.end());
       const auto options = std::find(inv.args.begin(), inv.args.end(), "--");  // operands after
       if (std::any_of(inv.args.begin(), options, isHelp)) return printOut(inv, commandHelp(*command));
+      if (std::any_of(inv.args.begin(), options, isVersion)) return printOut(inv, versionText(program));
       const int result = command->run(inv);
       if (command->worksOnFolder && result == status::fileMissing) sayHowToSetUp(inv);
       return result;

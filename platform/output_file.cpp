@@ -124,9 +124,20 @@ int HostFileOutput::open(const std::string& hostPath) {
   struct stat link{};
   if (::lstat(target.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
     // A link is kept: the file it leads to is the one replaced, or made (a dangling link), in
-    // the same way as any other file, whole or not at all.
-    const int e = endOfLinks(target);
-    if (e != 0) return e;
+    // the same way as any other file, whole or not at all. A link to what is not a file is
+    // written through (/dev/stdout, whose link may lead to a pipe that has no name).
+    struct stat through{};
+    if (::stat(target.c_str(), &through) != 0) {
+      if (errno != ENOENT) return errno;
+      if (const int e = endOfLinks(target); e != 0) return e;
+    } else if (!S_ISREG(through.st_mode) && !S_ISDIR(through.st_mode)) {
+      return inPlace(hostPath);
+    } else {
+      std::error_code ec;
+      fs::path resolved = fs::canonical(target, ec);
+      if (ec) return ec.value();
+      target = resolved;
+    }
   }
   // A new file gets the usual permissions; a replaced one keeps its own.
   const mode_t mask = ::umask(0);

@@ -63,6 +63,23 @@ TEST(CommandLine, TheCommandsAnswerHelp) {
   }
 }
 
+// And --version, as a script asks each command: the version on stdout, status 0. After "--"
+// neither is an option.
+TEST(CommandLine, TheCommandsAnswerVersion) {
+  const std::string version = versionText("kv6c");
+  for (const char* command : {"print", "export", "import", "baseline", "variance", "--init", "help"}) {
+    for (const char* flag : {"--version", "-V"}) {
+      Outcome o = run("kv6c", {command, "B:HOUSE", flag});
+      EXPECT_EQ(o.status, 0) << command << " " << flag << ": " << o.err;
+      EXPECT_EQ(o.out, version) << command;
+      EXPECT_EQ(o.err, "") << command;
+    }
+  }
+  Outcome o = run("kv6c", {"import", "--", "--help", "--version"});
+  EXPECT_EQ(o.status, status::usage);
+  EXPECT_EQ(o.out, "");
+}
+
 TEST(CommandLine, UsageErrorsAreOneLineOnStandardErrorWithStatus2) {
   struct Case {
     const char* program;

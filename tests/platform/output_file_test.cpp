@@ -74,6 +74,23 @@ TEST(OutputFile, ALinkStaysALinkAndItsFileTakesTheResult) {
   EXPECT_EQ(contents(dir.path() / "made.csv"), "made");
 }
 
+// A link to what has no name of its own (as /dev/stdout leads through /proc/self/fd/1 to a
+// pipe) is written through, not taken for a link that leads nowhere.
+TEST(OutputFile, ALinkToAPipeIsWrittenThrough) {
+  TempDir dir;
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  const fs::path link = dir.path() / "stdout";
+  fs::create_symlink("/proc/self/fd/" + std::to_string(ends[1]), link);
+  EXPECT_EQ(writeHostFileWhole(link.string(), "through"), 0);
+  ::close(ends[1]);
+  char got[16] = {};
+  EXPECT_EQ(::read(ends[0], got, sizeof got), 7);
+  ::close(ends[0]);
+  EXPECT_EQ(std::string(got), "through");
+  EXPECT_TRUE(fs::is_symlink(link));
+}
+
 std::vector<std::string> names(const fs::path& dir) {
   std::vector<std::string> out;
   for (const fs::directory_entry& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
