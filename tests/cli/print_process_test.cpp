@@ -165,6 +165,12 @@ TEST(PrintProcess, OutputThatCannotBeWrittenIsStatusFourAndLeavesNoPartOfAFile) 
     EXPECT_EQ(help.status, 4) << option;
     EXPECT_EQ(help.err, "kv6c: standard output: No space left on device\n") << option;
   }
+  // The listing of --init too (its files are copied all the same).
+  const Finished init = runKv6c(dir, {"--init", "fresh"}, Stdout::devFull);
+  EXPECT_EQ(init.status, 4);
+  EXPECT_EQ(init.err, "kv6c: standard output: No space left on device\n");
+  EXPECT_TRUE(fs::exists(dir / "fresh" / "CONFIG.KV6"));
+  fs::remove_all(dir / "fresh");
 
   const auto before = sample.snapshot();
   const Finished noFolder =
