@@ -270,10 +270,11 @@ namespace {
 bool isHelp(const std::string& a) { return a == "--help" || a == "-h"; }
 bool isVersion(const std::string& a) { return a == "--version" || a == "-V"; }
 
-// Takes --status-date DATE / --status-date=DATE out of the arguments. Returns false (after
-// saying why) when the option or its value is wrong.
+// Takes --status-date DATE / --status-date=DATE out of the arguments (every one of them, even
+// a wrong one). Returns false, with `problem` saying why, when the option or its value (or
+// that of KV6_STATUS_DATE) is wrong.
 bool takeStatusDate(Invocation& inv, std::vector<std::string>& args,
-                    const std::optional<std::string>& env, int& failure) {
+                    const std::optional<std::string>& env, std::string& problem) {
   std::optional<std::string> text;
   std::string source;
   // Taken from anywhere before "--": after it every word is an operand.
@@ -285,17 +286,12 @@ bool takeStatusDate(Invocation& inv, std::vector<std::string>& args,
       ++i;
       continue;
     }
-    if (missing) {
-      failure = usageError(inv, "option --status-date needs a date (YYYY-MM-DD)");
-      return false;
-    }
-    if (before) {
-      failure = usageError(inv, "option --status-date given twice");
-      return false;
-    }
-    source = "--status-date";
     args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(last) + 1);
+    if (problem.empty() && missing) problem = "option --status-date needs a date (YYYY-MM-DD)";
+    if (problem.empty() && before) problem = "option --status-date given twice";
+    source = "--status-date";
   }
+  if (!problem.empty()) return false;
   if (!text && env && !env->empty()) {
     text = *env;
     source = "KV6_STATUS_DATE";
@@ -303,11 +299,20 @@ bool takeStatusDate(Invocation& inv, std::vector<std::string>& args,
   if (!text) return true;
   inv.statusDate = parseStatusDate(*text, &inv.statusTimeGiven);
   if (!inv.statusDate) {
-    failure = usageError(inv, source + ": '" + *text +
-                                  "' is not a date (give YYYY-MM-DD or YYYY-MM-DDTHH:MM)");
+    problem = source + ": '" + *text + "' is not a date (give YYYY-MM-DD or YYYY-MM-DDTHH:MM)";
     return false;
   }
   return true;
+}
+
+// The command line asks for the help or the version (of kv6c, or of a command): before "--",
+// the first word, or any word after a command's name.
+bool asksForHelpOrVersion(std::string_view program, const std::vector<std::string>& args) {
+  if (args.empty()) return false;
+  if (isHelp(args.front()) || isVersion(args.front())) return true;
+  if (program != "kv6c" || !findCommand(args.front())) return false;
+  const auto options = std::find(args.begin(), args.end(), "--");
+  return std::any_of(args.begin(), options, [](const std::string& a) { return isHelp(a) || isVersion(a); });
 }
 
 // After a command failed for a missing file: a folder without its start-up files is not set
@@ -330,8 +335,12 @@ int runCommandLine(std::string_view program, const std::vector<std::string>& arg
   inv.program = std::string(program);
   inv.machineClock = machineClock;
   std::vector<std::string> args = argsIn;
-  int failure = 0;
-  if (!takeStatusDate(inv, args, statusDateEnv, failure)) return failure;
+  // The help and the version are shown whatever the status date: a wrong one in the
+  // environment must not keep a script from asking for them.
+  if (std::string problem; !takeStatusDate(inv, args, statusDateEnv, problem)) {
+    if (!asksForHelpOrVersion(program, args)) return usageError(inv, problem);
+    inv.statusDate.reset();
+  }
 
   if (args.empty()) return runScreens(inv, program == "kv6d" ? "KV6D" : "KV6C");
   const std::string first = args.front();
