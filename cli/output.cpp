@@ -63,28 +63,29 @@ int writeDocument(const Invocation& inv, std::string_view target,
   return status::outputFailed;
 }
 
-int refuseOutputOverInput(const Invocation& inv, std::string_view target, ReadOnlyDisk& disk) {
+int refuseOutputOverInput(const Invocation& inv, std::string_view target, ReadOnlyDisk& disk,
+                          std::string_view shown) {
   if (target == "-") return status::ok;
   const std::string path(target);
-  auto isFile = [&](std::string_view name) {
-    const std::string host = disk.hostFileName(name);
+  const std::string name(shown.empty() ? target : shown);
+  auto isFile = [&](std::string_view file) {
+    const std::string host = disk.hostFileName(file);
     return !host.empty() && sameHostFile(path, host);
   };
   for (const std::string& read : disk.filesRead()) {
     if (!isFile(read)) continue;
-    complain(inv, path + ": is " + read + ", which the output is made from; nothing was written");
+    complain(inv, name + ": is " + read + ", which the output is made from; nothing was written");
     return status::outputFailed;
   }
-  // Nor the files that make the folder the package's, read or not by this command.
   // Nor the files that make the folder the package's, read or not by this command, nor the
   // lock file of a drive it reads from (replacing it would unlock that drive for every copy).
-  std::vector<std::string> own(kStartUpFiles.begin(), kStartUpFiles.end());
-  own.emplace_back(kLockFileName);
+  std::vector<std::string> owned(kStartUpFiles.begin(), kStartUpFiles.end());
+  owned.emplace_back(kLockFileName);
   for (const std::string& read : disk.filesRead())
-    if (read.size() > 2 && read[1] == ':') own.push_back(read.substr(0, 2) + std::string(kLockFileName));
-  for (const std::string& name : own) {
-    if (!isFile(name)) continue;
-    complain(inv, path + ": is the package's own " + name + "; nothing was written");
+    if (read.size() > 2 && read[1] == ':') owned.push_back(read.substr(0, 2) + std::string(kLockFileName));
+  for (const std::string& file : owned) {
+    if (!isFile(file)) continue;
+    complain(inv, name + ": is the package's own " + file + "; nothing was written");
     return status::outputFailed;
   }
   return status::ok;

@@ -27,7 +27,9 @@ int writeDocument(const Invocation& inv, std::string_view target,
 // (an export written over the project's own definition, a report over its task file), whatever
 // the name, link or hard link that leads to it. Nor does it take the place of the folder's
 // CONFIG.KV6, MESSAGES.KV6 or lock file KV6.LCK.
-int refuseOutputOverInput(const Invocation& inv, std::string_view target, ReadOnlyDisk& disk);
+// `shown` names the target in the message when it is not the path itself (a profile's device).
+int refuseOutputOverInput(const Invocation& inv, std::string_view target, ReadOnlyDisk& disk,
+                          std::string_view shown = "");
 
 // A result already made, written as writeDocument writes one.
 int writeResult(const Invocation& inv, std::string_view target, std::string_view bytes);

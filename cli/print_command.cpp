@@ -272,11 +272,16 @@ std::string deviceError(int error) {
 
 // The job's bytes to the device its profile names: the screen is standard output, a printer
 // or serial port its spool file (or KV6_PRINT_COMMAND), a file is replaced as a whole.
-int deliverToDevice(const Invocation& inv, Disk& disk, const PrintOutcome& job) {
+int deliverToDevice(const Invocation& inv, Disk& disk, ReadOnlyDisk& read, const PrintOutcome& job) {
   const DeviceKind kind = deviceKindOf(job.device);
   if (kind == DeviceKind::Screen) return writeResult(inv, "-", job.bytes);
   int e = err::ok;
   if (kind == DeviceKind::File) {
+    // A profile whose device is a file the report is made from (HOUSE.KVT) would replace it.
+    const std::string host = disk.hostFileName(job.device);
+    if (!host.empty())
+      if (int st = refuseOutputOverInput(inv, host, read, "the device " + job.device); st != status::ok)
+        return st;
     e = disk.writeFile(job.device, job.bytes);
   } else {
     SpoolDevices spool(disk);
@@ -344,7 +349,7 @@ int runPrintCommand(const Invocation& inv) {
     if (int st = refuseOutputOverInput(inv, *output, readOnly); st != status::ok) return st;
     return writeResult(inv, *output, job.bytes);
   }
-  return deliverToDevice(inv, disk, job);
+  return deliverToDevice(inv, disk, readOnly, job);
 }
 
 }  // namespace kv6::cli

@@ -67,6 +67,12 @@ TEST(ScriptUse, AnOutputNeverTakesThePlaceOfAFileItIsMadeFrom) {
   Sample s;
   fs::create_symlink("B/HOUSE.KVT", s.dir() / "tasks.lnk");
   fs::create_hard_link(s.dir() / "B" / "CALENDAR.KVC", s.dir() / "calendar.copy");
+  // A profile whose device, a file, is the project's task file.
+  {
+    std::string profile = slurp(s.dir() / "B" / "SCREEN.KVO");
+    profile.replace(profile.find("\"SCRN:\""), 7, "\"HOUSE.KVT\"");
+    std::ofstream(s.dir() / "B" / "TASKS.KVO", std::ios::binary) << profile;
+  }
   ASSERT_EQ(s.kv6c({"baseline", "B:HOUSE"}).status, 0);
   struct Case {
     std::vector<std::string> args;
@@ -85,6 +91,8 @@ TEST(ScriptUse, AnOutputNeverTakesThePlaceOfAFileItIsMadeFrom) {
        "kv6c: B/HOUSE.KVB: is B:HOUSE.KVB, which the output is made from; nothing was written\n"},
       {{"variance", "B:HOUSE", "-o", "./CONFIG.KV6"},
        "kv6c: ./CONFIG.KV6: is CONFIG.KV6, which the output is made from; nothing was written\n"},
+      {{"print", "B:HOUSE", "B:OVERVIEW", "--profile", "TASKS"},
+       "kv6c: the device B:HOUSE.KVT: is B:HOUSE.KVT, which the output is made from; nothing was written\n"},
       {{"print", "B:HOUSE", "B:OVERVIEW", "-o", "MESSAGES.KV6"},
        "kv6c: MESSAGES.KV6: is the package's own MESSAGES.KV6; nothing was written\n"},
       {{"print", "B:HOUSE", "B:OVERVIEW", "-o", "B/KV6.LCK"},
