@@ -15,6 +15,7 @@
 #include "menu/title_screen.h"
 #include "package/programs.h"
 #include "platform/folderdisk.h"
+#include "platform/output_file.h"
 
 #ifndef KV6_VERSION
 #define KV6_VERSION "0.0"
@@ -365,6 +366,7 @@ int runCommandLine(std::string_view program, const std::vector<std::string>& arg
 
 namespace {
 int mainOf(std::string_view program, int argc, char** argv) {
+  holdClosedStandardStreams();
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const char* env = std::getenv("KV6_STATUS_DATE");
   return runCommandLine(program, args, env ? std::optional<std::string>(env) : std::nullopt);

@@ -191,6 +191,18 @@ int writeHostFileWhole(const std::string& hostPath, std::string_view bytes) {
   return file.finish();
 }
 
+void holdClosedStandardStreams() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free number is this one: the ones below it are open.
+    const int held = ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+    if (held >= 0 && held != fd) {
+      ::dup2(held, fd);
+      ::close(held);
+    }
+  }
+}
+
 int writeStandardOutput(std::string_view bytes) {
   static const bool ignored = [] {
     std::signal(SIGPIPE, SIG_IGN);

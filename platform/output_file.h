@@ -54,6 +54,12 @@ bool sameHostFile(const std::string& a, const std::string& b);
 // step that failed (nothing is left behind then).
 int writeHostFileWhole(const std::string& hostPath, std::string_view bytes);
 
+// Gives each of standard input, output and error that the process was started without (a
+// script's `>&-`) a descriptor that refuses it as a closed one would (EBADF: /dev/null opened
+// the other way round), so that no file the process opens later takes its number and receives
+// what was meant for it (a document written into the lock file). Call it first thing.
+void holdClosedStandardStreams();
+
 // Writes all of `bytes` to standard output. Returns 0 or the errno value (EPIPE when the
 // reader has gone; SIGPIPE is ignored from the first call on, so that this is an answer and
 // not the end of the process).
