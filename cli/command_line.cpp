@@ -306,16 +306,6 @@ bool takeStatusDate(Invocation& inv, std::vector<std::string>& args,
   return true;
 }
 
-// The command line asks for the help or the version (of kv6c, or of a command): before "--",
-// the first word, or any word after a command's name.
-bool asksForHelpOrVersion(std::string_view program, const std::vector<std::string>& args) {
-  if (args.empty()) return false;
-  if (isHelp(args.front()) || isVersion(args.front())) return true;
-  if (program != "kv6c" || !findCommand(args.front())) return false;
-  const auto options = std::find(args.begin(), args.end(), "--");
-  return std::any_of(args.begin(), options, [](const std::string& a) { return isHelp(a) || isVersion(a); });
-}
-
 // After a command failed for a missing file: a folder without its start-up files is not set
 // up, and one more line says what does it.
 void sayHowToSetUp(const Invocation& inv) {
@@ -336,12 +326,8 @@ int runCommandLine(std::string_view program, const std::vector<std::string>& arg
   inv.program = std::string(program);
   inv.machineClock = machineClock;
   std::vector<std::string> args = argsIn;
-  // The help and the version are shown whatever the status date: a wrong one in the
-  // environment must not keep a script from asking for them.
-  if (std::string problem; !takeStatusDate(inv, args, statusDateEnv, problem)) {
-    if (!asksForHelpOrVersion(program, args)) return usageError(inv, problem);
-    inv.statusDate.reset();
-  }
+  if (std::string problem; !takeStatusDate(inv, args, statusDateEnv, problem))
+    return usageError(inv, problem);
 
   if (args.empty()) return runScreens(inv, program == "kv6d" ? "KV6D" : "KV6C");
   const std::string first = args.front();

@@ -123,23 +123,6 @@ TEST(CommandLine, UsageErrorsAreOneLineOnStandardErrorWithStatus2) {
   }
 }
 
-// A wrong status date (in the environment, or given) does not keep the help or the version
-// from a script that asks for them; any other use is refused.
-TEST(CommandLine, AWrongStatusDateDoesNotKeepTheHelpAway) {
-  const std::vector<std::vector<std::string>> asks = {
-      {"--help"}, {"-V"}, {"export", "--help"}, {"import", "plan.xml", "--version"},
-      {"--status-date=12/22/86", "print", "-h"}, {"--status-date", "1986-01-01", "--status-date", "1986-01-02", "--help"}};
-  for (const auto& args : asks) {
-    Outcome o = run("kv6c", args, std::string("soon"));
-    EXPECT_EQ(o.status, 0) << args.back() << ": " << o.err;
-    EXPECT_NE(o.out, "") << args.back();
-    EXPECT_EQ(o.err, "") << args.back();
-  }
-  Outcome o = run("kv6c", {"export", "B:HOUSE", "--format", "xml"}, std::string("soon"));
-  EXPECT_EQ(o.status, status::usage);
-  EXPECT_EQ(o.err.rfind("kv6c: KV6_STATUS_DATE: 'soon' is not a date", 0), 0u) << o.err;
-}
-
 TEST(CommandLine, TheStatusDateReachesTheCommands) {
   // A good date in the environment, then the help of a command: nothing is refused.
   Outcome o = run("kv6c", {"--help"}, std::string("2030-12-31T23:59"));
