@@ -153,7 +153,11 @@ int HostFileOutput::open(const std::string& hostPath) {
     mode = st.st_mode & 07777;
   }
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  // The new file's name is the target's with a dot before and six letters after, cut so that
+  // it stays within a name's 255 bytes whatever the target's length.
+  constexpr std::size_t kNameRoom = 255 - 8;
+  const std::string name = target.filename().string().substr(0, kNameRoom);
+  std::string temp = (folder / ("." + name + ".XXXXXX")).string();
   fd_ = ::mkstemp(temp.data());
   if (fd_ < 0) return errno;
   temp_ = std::move(temp);

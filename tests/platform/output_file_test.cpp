@@ -42,6 +42,16 @@ TEST(OutputFile, ARegularFileIsReplacedAsAWholeAndNothingElseStays) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
+// A name as long as a name may be (255 bytes): the new file beside it still has a name.
+TEST(OutputFile, ATargetOfTheLongestNameIsWritten) {
+  TempDir dir;
+  const fs::path out = dir.path() / std::string(255, 'n');
+  ASSERT_EQ(writeHostFileWhole(out.string(), "first"), 0);
+  ASSERT_EQ(writeHostFileWhole(out.string(), "second"), 0);
+  EXPECT_EQ(contents(out), "second");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
 TEST(OutputFile, ANamedPipeIsWrittenIntoNotReplaced) {
   TempDir dir;
   const fs::path pipe = dir.path() / "pipe";
