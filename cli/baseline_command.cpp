@@ -50,7 +50,7 @@ const Command kBaselineCommand{
     "Exit status:\n"
     "  0    done\n"
     "  1    a file missing or unreadable; no baseline of the name given to --delete\n"
-    "  2    usage error\n"
+    "  2    usage error, or a name that is not a project name of the package\n"
     "  3    bad data in a file, among them a damaged baseline file (never written\n"
     "       over)\n"
     "  4    the baseline file could not be written, or it holds 11 baselines already,\n"

@@ -53,7 +53,7 @@ const Command kExportCommand{
     "  0    written\n"
     "  1    a file missing or unreadable (no CONFIG.KV6: run 'kv6c --init'); no\n"
     "       baseline of the name given to --baseline\n"
-    "  2    usage error\n"
+    "  2    usage error, or a name that is not a project name of the package\n"
     "  3    bad data in a file, among them a damaged baseline file with --baseline\n"
     "  4    the output could not be written\n"
     "  141  standard output was closed by its reader (a broken pipe)\n"

@@ -48,7 +48,7 @@ const Command kVarianceCommand{
     "Exit status:\n"
     "  0    done\n"
     "  1    a file missing or unreadable; no baselines, or none of the name given\n"
-    "  2    usage error\n"
+    "  2    usage error, or a name that is not a project name of the package\n"
     "  3    bad data in a file, among them a damaged baseline file\n"
     "  4    the output could not be written\n"
     "  141  standard output was closed by its reader (a broken pipe)\n"
