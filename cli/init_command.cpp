@@ -4,7 +4,6 @@
 // the folder is never replaced, so running it again only fills in what is missing.
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
