@@ -90,6 +90,24 @@ int endOfLinks(std::filesystem::path& path) {
   return ELOOP;
 }
 
+// The descriptor a path names as the system's own names for the process's open descriptors
+// (/dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N), or -1.
+int namedDescriptor(const std::string& path) {
+  if (path == "/dev/stdin") return STDIN_FILENO;
+  if (path == "/dev/stdout") return STDOUT_FILENO;
+  if (path == "/dev/stderr") return STDERR_FILENO;
+  for (const std::string_view folder : {"/dev/fd/", "/proc/self/fd/"}) {
+    if (path.size() <= folder.size() || path.compare(0, folder.size(), folder) != 0) continue;
+    int fd = 0;
+    for (std::size_t i = folder.size(); i < path.size(); ++i) {
+      if (path[i] < '0' || path[i] > '9' || fd > 100000) return -1;
+      fd = fd * 10 + (path[i] - '0');
+    }
+    return fd;
+  }
+  return -1;
+}
+
 }  // namespace
 
 bool sameHostFile(const std::string& a, const std::string& b) {
@@ -121,6 +139,14 @@ int HostFileOutput::open(const std::string& hostPath) {
     fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     return fd_ < 0 ? errno : 0;
   };
+  // One of the process's own descriptors by name (-o /dev/stdout): written through that
+  // descriptor, at its place and with its append mode, as '-' writes standard output. Its file
+  // is never replaced: a `{ ...; kv6c ... -o /dev/stdout; ...; } > file` or `>> log` around the
+  // command keeps what the others wrote.
+  if (const int named = namedDescriptor(hostPath); named >= 0) {
+    fd_ = ::fcntl(named, F_DUPFD_CLOEXEC, 3);
+    return fd_ < 0 ? errno : 0;
+  }
   struct stat link{};
   if (::lstat(target.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
     // A link is kept: the file it leads to is the one replaced, or made (a dangling link), in

@@ -14,7 +14,9 @@ namespace kv6 {
 // the file closed without error, so the target holds either its old contents or all of the new.
 // What is not a regular file (a device such as /dev/stdout, a named pipe) is written into as
 // the contents come and never replaced; a link stays a link and the file it leads to is the
-// one replaced (made, when the link leads nowhere). A file the process may not write to (made
+// one replaced (made, when the link leads nowhere). The system's names of the process's own
+// descriptors (/dev/stdout, /dev/fd/3) write through those descriptors. A file the process may
+// not write to (made
 // read-only) is refused with EACCES, as the shell's > refuses it. While the new file is being written, a
 // SIGINT, SIGQUIT, SIGTERM or SIGHUP that ends the process removes it first.
 class HostFileOutput {

@@ -178,6 +178,28 @@ TEST(OutputFile, AWriteThatFailsHalfwayLeavesTheOldFileAndNoTemporary) {
   EXPECT_EQ(names(dir.path()), std::vector<std::string>{"plan.xml"});
 }
 
+// /dev/stdout (and /dev/fd/N) names the process's own descriptor: written through it, in its
+// append mode and at its place, never by replacing the file it has open, so that what the
+// others of a `{ ...; } > file` or a `>> log` wrote stays.
+TEST(OutputFile, TheNameOfAnOpenDescriptorWritesThroughIt) {
+  TempDir dir;
+  const fs::path log = dir.path() / "log.txt";
+  { std::ofstream(log) << "old\n"; }
+  const int status = inChild([&] {
+    const int fd = ::open(log.c_str(), O_WRONLY | O_APPEND);
+    if (fd < 0 || ::dup2(fd, STDOUT_FILENO) < 0 || ::dup2(fd, 7) < 0) return 100;
+    if (writeHostFileWhole("/dev/stdout", "first\n") != 0) return 101;
+    if (writeHostFileWhole("/dev/fd/7", "second\n") != 0) return 102;
+    if (::write(STDOUT_FILENO, "third\n", 6) != 6) return 103;
+    ::close(7);
+    return writeHostFileWhole("/dev/fd/7", "lost") == EBADF ? 0 : 104;
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(contents(log), "old\nfirst\nsecond\nthird\n");
+  EXPECT_EQ(names(dir.path()), std::vector<std::string>{"log.txt"});
+}
+
 // A dangling link's file is made as any new file is, whole or not at all: a write that fails
 // halfway leaves nothing where the link leads. A link into a folder that is not there, and
 // links in a circle, are refused with the system's reason.
