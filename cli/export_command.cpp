@@ -111,6 +111,7 @@ int runExportCommand(const Invocation& inv) {
   }
   if (project.empty()) return usageError(inv, "export: which project? (kv6c export B:HOUSE --format xml)");
   if (output && output->empty()) return usageError(inv, "export: --output needs a file name or -");
+  if (baseline && baseline->empty()) return usageError(inv, "export: --baseline needs the name of a baseline");
   if (!format || format->empty())
     return usageError(inv, "export: --format xml|tjp|json|html|svg is needed");
   auto writer = writers().find(*format);

@@ -90,6 +90,8 @@ int runVarianceCommand(const Invocation& inv) {
   }
   if (project.empty()) return usageError(inv, "variance: which project? (kv6c variance B:HOUSE)");
   if (output && output->empty()) return usageError(inv, "variance: --output needs a file name or -");
+  if (baselineName && baselineName->empty())
+    return usageError(inv, "variance: --baseline needs the name of a baseline");
   const std::string kind = format.value_or("text");
   if (kind != "text" && kind != "csv" && kind != "json")
     return usageError(inv, "variance: unknown format '" + kind + "' (text, csv or json)");

@@ -109,6 +109,8 @@ TEST(CommandLine, UsageErrorsAreOneLineOnStandardErrorWithStatus2) {
       {"kv6c", {"import", "plan.xml", "--as", "--as", "x"}, {}, "kv6c: import: one file only ('x')"},
       {"kv6c", {"export", "B:HOUSE", "--format", "xml", "--output="}, {}, "kv6c: export: --output needs a file name or -"},
       {"kv6c", {"variance", "B:HOUSE", "-o="}, {}, "kv6c: variance: --output needs a file name or -"},
+      {"kv6c", {"variance", "B:HOUSE", "--baseline="}, {}, "kv6c: variance: --baseline needs the name of a baseline"},
+      {"kv6c", {"export", "B:HOUSE", "-f", "svg", "--baseline", ""}, {}, "kv6c: export: --baseline needs the name of a baseline"},
       // After "--" every word is an operand, one that looks like an option too.
       {"kv6c", {"import", "--", "plan.xml", "--as", "B:PLAN"}, {}, "kv6c: import: one file only ('--as')"},
       {"kv6c", {"export", "--format", "xml", "--", "B:HOUSE", "-o"}, {}, "kv6c: export: one project only ('-o')"},
