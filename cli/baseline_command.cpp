@@ -50,7 +50,7 @@ const Command kBaselineCommand{
     "Exit status:\n"
     "  0    done\n"
     "  1    a file missing or unreadable; no baseline of the name given to --delete\n"
-    "  2    usage error\n"
+    "  2    usage error, or a name that is not a project name of the package\n"
     "  3    bad data in a file, among them a damaged baseline file (never written\n"
     "       over)\n"
     "  4    the baseline file could not be written, or it holds 11 baselines already,\n"
@@ -87,10 +87,18 @@ int runBaselineCommand(const Invocation& inv) {
   std::string project;
   std::optional<std::string> name, remove;
   bool list = false;
+  if (auto twice = repeatedOption(inv.args, {{"--name"}, {"--delete"}}))
+    return usageError(inv, "baseline: option " + *twice + " given twice");
+  bool operandsOnly = false;  // after "--"
   for (std::size_t i = 0; i < inv.args.size(); ++i) {
     const std::string& a = inv.args[i];
     bool missing = false;
-    if (takeOption(inv.args, i, "--name", name, missing)) {
+    if (!operandsOnly && a == "--") {
+      operandsOnly = true;
+    } else if (operandsOnly) {
+      if (!project.empty()) return usageError(inv, "baseline: one project only ('" + a + "')");
+      project = a;
+    } else if (takeOption(inv.args, i, "--name", name, missing)) {
       if (missing) return usageError(inv, "baseline: --name needs a name");
     } else if (takeOption(inv.args, i, "--delete", remove, missing)) {
       if (missing) return usageError(inv, "baseline: --delete needs the name of a baseline");
@@ -116,6 +124,7 @@ int runBaselineCommand(const Invocation& inv) {
   }
 
   FolderDisk disk(std::filesystem::current_path());
+  if (int st = requireSetUpFolder(inv, disk); st != status::ok) return st;
   exchange::ProjectModel model;
   // The save lock is let go once the project is read: the baseline file is written through
   // the journaled unit, which takes it itself. A baseline file that cannot be read whole is

@@ -15,6 +15,7 @@
 #include "menu/title_screen.h"
 #include "package/programs.h"
 #include "platform/folderdisk.h"
+#include "platform/output_file.h"
 
 #ifndef KV6_VERSION
 #define KV6_VERSION "0.0"
@@ -85,6 +86,29 @@ bool takeOption(const std::vector<std::string>& args, std::size_t& i, std::strin
   if (a.rfind(prefix, 0) != 0) return false;
   value = a.substr(prefix.size());
   return true;
+}
+
+std::optional<std::string> repeatedOption(
+    const std::vector<std::string>& args,
+    std::initializer_list<std::initializer_list<std::string_view>> options) {
+  std::vector<int> seen(options.size(), 0);
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--") break;
+    std::size_t group = 0;
+    for (const auto& names : options) {
+      for (const std::string_view name : names) {
+        const bool bare = a == name;
+        const bool joined = a.size() > name.size() && a.compare(0, name.size(), name) == 0 &&
+                            a[name.size()] == '=';
+        if (!bare && !joined) continue;
+        if (++seen[group] > 1) return std::string(*names.begin());
+        if (bare) ++i;  // its value, whatever it looks like
+      }
+      ++group;
+    }
+  }
+  return std::nullopt;
 }
 
 int usageError(const Invocation& inv, std::string_view text) {
@@ -247,26 +271,28 @@ namespace {
 bool isHelp(const std::string& a) { return a == "--help" || a == "-h"; }
 bool isVersion(const std::string& a) { return a == "--version" || a == "-V"; }
 
-// Takes --status-date DATE / --status-date=DATE out of the arguments. Returns false (after
-// saying why) when the option or its value is wrong.
+// Takes --status-date DATE / --status-date=DATE out of the arguments (every one of them, even
+// a wrong one). Returns false, with `problem` saying why, when the option or its value (or
+// that of KV6_STATUS_DATE) is wrong.
 bool takeStatusDate(Invocation& inv, std::vector<std::string>& args,
-                    const std::optional<std::string>& env, int& failure) {
+                    const std::optional<std::string>& env, std::string& problem) {
   std::optional<std::string> text;
   std::string source;
-  for (std::size_t i = 0; i < args.size();) {
+  // Taken from anywhere before "--": after it every word is an operand.
+  for (std::size_t i = 0; i < args.size() && args[i] != "--";) {
     std::size_t last = i;
     bool missing = false;
+    const bool before = text.has_value();
     if (!takeOption(args, last, "--status-date", text, missing)) {
       ++i;
       continue;
     }
-    if (missing) {
-      failure = usageError(inv, "option --status-date needs a date (YYYY-MM-DD)");
-      return false;
-    }
-    source = "--status-date";
     args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(last) + 1);
+    if (problem.empty() && missing) problem = "option --status-date needs a date (YYYY-MM-DD)";
+    if (problem.empty() && before) problem = "option --status-date given twice";
+    source = "--status-date";
   }
+  if (!problem.empty()) return false;
   if (!text && env && !env->empty()) {
     text = *env;
     source = "KV6_STATUS_DATE";
@@ -274,8 +300,7 @@ bool takeStatusDate(Invocation& inv, std::vector<std::string>& args,
   if (!text) return true;
   inv.statusDate = parseStatusDate(*text, &inv.statusTimeGiven);
   if (!inv.statusDate) {
-    failure = usageError(inv, source + ": '" + *text +
-                                  "' is not a date (give YYYY-MM-DD or YYYY-MM-DDTHH:MM)");
+    problem = source + ": '" + *text + "' is not a date (give YYYY-MM-DD or YYYY-MM-DDTHH:MM)";
     return false;
   }
   return true;
@@ -301,8 +326,8 @@ int runCommandLine(std::string_view program, const std::vector<std::string>& arg
   inv.program = std::string(program);
   inv.machineClock = machineClock;
   std::vector<std::string> args = argsIn;
-  int failure = 0;
-  if (!takeStatusDate(inv, args, statusDateEnv, failure)) return failure;
+  if (std::string problem; !takeStatusDate(inv, args, statusDateEnv, problem))
+    return usageError(inv, problem);
 
   if (args.empty()) return runScreens(inv, program == "kv6d" ? "KV6D" : "KV6C");
   const std::string first = args.front();
@@ -313,7 +338,9 @@ int runCommandLine(std::string_view program, const std::vector<std::string>& arg
     for (const Command* command : kCommands) {
       if (command->name != first) continue;
       inv.args.assign(args.begin() + 1, args.end());
-      if (std::any_of(inv.args.begin(), inv.args.end(), isHelp)) return printOut(inv, commandHelp(*command));
+      const auto options = std::find(inv.args.begin(), inv.args.end(), "--");  // operands after
+      if (std::any_of(inv.args.begin(), options, isHelp)) return printOut(inv, commandHelp(*command));
+      if (std::any_of(inv.args.begin(), options, isVersion)) return printOut(inv, versionText(program));
       const int result = command->run(inv);
       if (command->worksOnFolder && result == status::fileMissing) sayHowToSetUp(inv);
       return result;
@@ -325,6 +352,7 @@ int runCommandLine(std::string_view program, const std::vector<std::string>& arg
 
 namespace {
 int mainOf(std::string_view program, int argc, char** argv) {
+  holdClosedStandardStreams();
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const char* env = std::getenv("KV6_STATUS_DATE");
   return runCommandLine(program, args, env ? std::optional<std::string>(env) : std::nullopt);

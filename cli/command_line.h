@@ -2,6 +2,7 @@
 // The front door of the two executables: options common to every use (the status date,
 // --help, --version), and the subcommands that run without a terminal (print, export,
 // import, --init). The front only reads arguments and hands over to the engines.
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,15 @@ struct Invocation {
 // there.
 bool takeOption(const std::vector<std::string>& args, std::size_t& i, std::string_view name,
                 std::optional<std::string>& value, bool& missing);
+
+// The first option of `options` that `args` give more than once, as "--output" (the first
+// spelling of its group): each group is one option that takes a value, under its names
+// ({"--output", "-o"}), given as "--name VALUE" or "--name=VALUE". The words after "--" are
+// operands, not options. A script that names an output or a format twice has made a mistake
+// that taking the last one would hide.
+std::optional<std::string> repeatedOption(
+    const std::vector<std::string>& args,
+    std::initializer_list<std::initializer_list<std::string_view>> options);
 
 // Writes "kv6c: text" and a line end to stderr.
 void complain(const Invocation& inv, std::string_view text);

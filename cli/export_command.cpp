@@ -53,7 +53,7 @@ const Command kExportCommand{
     "  0    written\n"
     "  1    a file missing or unreadable (no CONFIG.KV6: run 'kv6c --init'); no\n"
     "       baseline of the name given to --baseline\n"
-    "  2    usage error\n"
+    "  2    usage error, or a name that is not a project name of the package\n"
     "  3    bad data in a file, among them a damaged baseline file with --baseline\n"
     "  4    the output could not be written\n"
     "  141  standard output was closed by its reader (a broken pipe)\n"
@@ -80,10 +80,18 @@ const std::map<std::string, Writer>& writers() {
 int runExportCommand(const Invocation& inv) {
   std::string project;
   std::optional<std::string> format, output, baseline, dates;
+  if (auto twice = repeatedOption(inv.args, {{"--format", "-f"}, {"--output", "-o"}, {"--baseline"}, {"--dates"}}))
+    return usageError(inv, "export: option " + *twice + " given twice");
+  bool operandsOnly = false;  // after "--"
   for (std::size_t i = 0; i < inv.args.size(); ++i) {
     const std::string& a = inv.args[i];
     bool missing = false;
-    if (takeOption(inv.args, i, "--format", format, missing) ||
+    if (!operandsOnly && a == "--") {
+      operandsOnly = true;
+    } else if (operandsOnly) {
+      if (!project.empty()) return usageError(inv, "export: one project only ('" + a + "')");
+      project = a;
+    } else if (takeOption(inv.args, i, "--format", format, missing) ||
         takeOption(inv.args, i, "-f", format, missing)) {
       if (missing) return usageError(inv, "export: --format needs a format");
     } else if (takeOption(inv.args, i, "--output", output, missing) ||
@@ -102,6 +110,8 @@ int runExportCommand(const Invocation& inv) {
     }
   }
   if (project.empty()) return usageError(inv, "export: which project? (kv6c export B:HOUSE --format xml)");
+  if (output && output->empty()) return usageError(inv, "export: --output needs a file name or -");
+  if (baseline && baseline->empty()) return usageError(inv, "export: --baseline needs the name of a baseline");
   if (!format || format->empty())
     return usageError(inv, "export: --format xml|tjp|json|html|svg is needed");
   auto writer = writers().find(*format);
@@ -121,6 +131,7 @@ int runExportCommand(const Invocation& inv) {
   reserveLargePageHeap(std::size_t{2} << 20);
   // An export only reads: the view refuses any change to the user's files.
   FolderDisk folder(std::filesystem::current_path());
+  if (int st = requireSetUpFolder(inv, folder); st != status::ok) return st;
   ReadOnlyDisk disk(folder);
   exchange::ProjectModel model;
   if (int st = loadCommandProject(inv, folder, disk, project, model); st != status::ok) return st;
@@ -152,6 +163,7 @@ int runExportCommand(const Invocation& inv) {
                         exchange::isoDate(exchange::movedByDays(real, exchange::importMoveDays(real))) + ", a week from " +
                         exchange::isoDate(start));
   }
+  if (int st = refuseOutputOverInput(inv, output.value_or("-"), disk); st != status::ok) return st;
   // Every refusal is behind: the writers make the whole document, straight into the output.
   return writeDocument(inv, output.value_or("-"),
                        [&](exchange::DocumentSink& out) { writer->second(model, out); });

@@ -1,4 +1,4 @@
-// kv6c import FILE.xml --as NAME [--calendar NAME] [--resources NAME] [--force]
+// kv6c import FILE.xml|- --as NAME [--calendar NAME] [--resources NAME] [--force]
 // Makes a new project (and, when asked, a calendar and a resource list) from a Project XML
 // file. Nothing is written unless the whole plan could be read, and then every file at once.
 #include <algorithm>
@@ -25,16 +25,16 @@ namespace kv6::cli {
 
 const Command kImportCommand{
     "import",
-    "import FILE.xml --as NAME [--calendar CAL] [--resources RES] [--force]",
+    "import FILE.xml|- --as NAME [--calendar CAL] [--resources RES] [--force]",
     "makes a new project from a Project XML file",
     "Makes the project NAME (its definition NAME.KVP and task file NAME.KVT, and its\n"
     "baseline file NAME.KVB when the plan has baselines) from the Project XML file\n"
-    "FILE.xml, in the current folder, without a terminal. A plan of other years is\n"
-    "moved by whole weeks into the package's 1980s (one line says by how much); what\n"
-    "the package cannot hold as it was is listed on stderr, one line each. Nothing is\n"
-    "written unless the whole plan could be read, and then every file at once, and\n"
-    "nothing over a file that another copy of the package has open (the screens, or\n"
-    "another kv6c writing it).\n"
+    "FILE.xml (- reads it from standard input, a pipe), in the current folder,\n"
+    "without a terminal. A plan of other years is moved by whole weeks into the\n"
+    "package's 1980s (one line says by how much); what the package cannot hold as it\n"
+    "was is listed on stderr, one line each. Nothing is written unless the whole plan\n"
+    "could be read, and then every file at once, and nothing over a file that another\n"
+    "copy of the package has open (the screens, or another kv6c writing it).\n"
     "\n"
     "Options:\n"
     "  --as NAME        the new project (B:PLAN; without a drive the data drive)\n"
@@ -51,6 +51,7 @@ const Command kImportCommand{
     "  kv6c import plan.xml --as B:PLAN\n"
     "  kv6c import plan.xml --as B:PLAN --calendar PLANCAL --resources PLANRES\n"
     "  kv6c import plan.xml --as B:PLAN --force\n"
+    "  curl -s https://example.org/plan.xml | kv6c import - --as B:PLAN\n"
     "\n"
     "Exit status:\n"
     "  0    the project was written\n"
@@ -76,10 +77,18 @@ int runImportCommand(const Invocation& inv) {
   std::string file;
   std::optional<std::string> as, calendarOption, resourcesOption;
   bool force = false;
+  if (auto twice = repeatedOption(inv.args, {{"--as"}, {"--calendar"}, {"--resources"}}))
+    return usageError(inv, "import: option " + *twice + " given twice");
+  bool operandsOnly = false;  // after "--"
   for (std::size_t i = 0; i < inv.args.size(); ++i) {
     const std::string& a = inv.args[i];
     bool missing = false;
-    if (takeOption(inv.args, i, "--as", as, missing)) {
+    if (!operandsOnly && a == "--") {
+      operandsOnly = true;
+    } else if (operandsOnly) {
+      if (!file.empty()) return usageError(inv, "import: one file only ('" + a + "')");
+      file = a;
+    } else if (takeOption(inv.args, i, "--as", as, missing)) {
       if (missing) return usageError(inv, "import: --as needs the name of the new project");
     } else if (takeOption(inv.args, i, "--calendar", calendarOption, missing)) {
       if (missing) return usageError(inv, "import: --calendar needs a calendar name");
@@ -87,7 +96,7 @@ int runImportCommand(const Invocation& inv) {
       if (missing) return usageError(inv, "import: --resources needs a resource list name");
     } else if (a == "--force") {
       force = true;
-    } else if (!a.empty() && a[0] == '-') {
+    } else if (a.size() > 1 && a[0] == '-') {
       return usageError(inv, "import: unknown option '" + a + "'");
     } else if (file.empty()) {
       file = a;
@@ -102,6 +111,7 @@ int runImportCommand(const Invocation& inv) {
   if (name.empty()) return usageError(inv, "import: --as NAME names the new project");
 
   FolderDisk disk(std::filesystem::current_path());
+  if (int st = requireSetUpFolder(inv, disk); st != status::ok) return st;
   finishInterruptedSaves(inv, disk);
   SessionState configuration;
   if (exchange::LoadFailure f = exchange::readConfiguration(disk, configuration); f.failed()) {
@@ -119,22 +129,24 @@ int runImportCommand(const Invocation& inv) {
   request.calendarName = calendar;
   request.resourceName = resources;
 
-  // The plan is read whole, and only when it is not too large to be one.
+  // The plan is read whole, and only when it is not too large to be one; "-" reads it from
+  // standard input (a pipe: curl ... | kv6c import - --as B:PLAN).
+  const std::string shown = file == "-" ? "standard input" : file;
   HostFileBytes bytes;
   std::uintmax_t size = 0;
   if (const int e = readHostFile(file, exchange::kMaxProjectXmlBytes, bytes, size, 4); e != 0) {
     if (e == EFBIG) {
-      complain(inv, file + ": too large for a plan (" + std::to_string(size) + " bytes; at most " +
+      complain(inv, shown + ": too large for a plan (" + std::to_string(size) + " bytes; at most " +
                         std::to_string(exchange::kMaxProjectXmlBytes / (1024 * 1024)) + " MB are read)");
       return status::badData;
     }
-    complain(inv, file + ": cannot be read: " + std::strerror(e));
+    complain(inv, shown + ": cannot be read: " + std::strerror(e));
     return status::fileMissing;
   }
 
   exchange::ImportResult result = exchange::importProjectXmlInPlace(bytes.span(), request, configuration);
   if (result.failed()) {
-    complain(inv, file + ": " + result.message);
+    complain(inv, shown + ": " + result.message);
     return result.status;
   }
   // The files to be written are claimed from now until they are written (a plan refused has
@@ -166,7 +178,7 @@ int runImportCommand(const Invocation& inv) {
         return status::outputFailed;
       }
   }
-  for (const std::string& line : result.reports) complain(inv, file + ": " + line);
+  for (const std::string& line : result.reports) complain(inv, shown + ": " + line);
   // A project replaced with --force may have had baselines: what became of them is said once
   // the files are written (a failed write leaves them as they were, and says only that).
   std::string held, baselinesFate;

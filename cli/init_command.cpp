@@ -4,12 +4,13 @@
 // the folder is never replaced, so running it again only fills in what is missing.
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/output.h"
+#include "common/messages.h"
 #include "platform/folderdisk.h"
 #include "platform/shared_data.h"
 
@@ -111,32 +112,43 @@ int runInitCommand(const Invocation& inv) {
     return status::fileMissing;
   }
 
+  // The listing goes out as every command's standard output does (writeResult): a reader that
+  // closes it early gives 141, a failure to write it one line on stderr and 4. What was copied
+  // before a failure is listed before the line that says what failed.
+  std::string listing;
+  auto listed = [&](const char* word, const std::string& path, std::string_view what) {
+    std::string name = path;
+    name.resize(std::max<std::size_t>(name.size(), 14), ' ');
+    listing += "  " + std::string(word) + name + " " + std::string(what) + "\n";
+  };
+  auto failed = [&](const std::string& why, int st) {
+    const int written = writeResult(inv, "-", listing);
+    complain(inv, why);
+    return written == status::ok ? st : written;
+  };
   int copied = 0;
   int kept = 0;
   for (const ShippedFile& f : files) {
     if (target.exists(f.path) == 0) {
-      std::printf("  kept    %-14s (already there)\n", f.path.c_str());
+      listed("kept    ", f.path, "(already there)");
       ++kept;
       continue;
     }
     std::string bytes;
-    if (shipped.readFile(f.path, bytes) != 0) {
-      complain(inv, "cannot read " + f.path + " in " + *from);
-      return status::fileMissing;
-    }
-    if (target.writeFile(f.path, bytes) != 0) {
-      complain(inv, "cannot write " + f.path + " in " + folder);
-      return status::outputFailed;
-    }
-    std::printf("  copied  %-14s %.*s\n", f.path.c_str(), static_cast<int>(f.what.size()),
-                f.what.data());
+    if (int e = shipped.readFile(f.path, bytes); e != 0)
+      return failed("cannot read " + f.path + " in " + *from + " (" + diskErrorText(e) + ")",
+                    status::fileMissing);
+    if (int e = target.writeFile(f.path, bytes); e != 0)
+      return failed("cannot write " + f.path + " in " + folder + " (" + diskErrorText(e) + ")",
+                    status::outputFailed);
+    listed("copied  ", f.path, f.what);
     ++copied;
   }
-  std::printf("%s: %d file(s) copied, %d kept, into %s (from %s).\n"
-              "Start the package there with '%s'; drive B: is the folder B inside it.\n",
-              inv.program.c_str(), copied, kept, folder.c_str(), from->c_str(),
-              inv.program.c_str());
-  return std::fflush(stdout) == 0 ? status::ok : status::outputFailed;
+  listing += inv.program + ": " + std::to_string(copied) + " file(s) copied, " +
+             std::to_string(kept) + " kept, into " + folder + " (from " + *from + ").\n" +
+             "Start the package there with '" + inv.program +
+             "'; drive B: is the folder B inside it.\n";
+  return writeResult(inv, "-", listing);
 }
 
 }  // namespace kv6::cli

@@ -3,7 +3,10 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "common/start_up_files.h"
+#include "platform/file_lock.h"
 #include "platform/output_file.h"
 
 namespace kv6::cli {
@@ -58,6 +61,34 @@ int writeDocument(const Invocation& inv, std::string_view target,
   if (e == 0) return status::ok;
   complain(inv, path + ": " + std::strerror(e) + " (nothing was written)");
   return status::outputFailed;
+}
+
+int refuseOutputOverInput(const Invocation& inv, std::string_view target, ReadOnlyDisk& disk,
+                          std::string_view shown) {
+  if (target == "-") return status::ok;
+  const std::string path(target);
+  const std::string name(shown.empty() ? target : shown);
+  auto isFile = [&](std::string_view file) {
+    const std::string host = disk.hostFileName(file);
+    return !host.empty() && sameHostFile(path, host);
+  };
+  for (const std::string& read : disk.filesRead()) {
+    if (!isFile(read)) continue;
+    complain(inv, name + ": is " + read + ", which the output is made from; nothing was written");
+    return status::outputFailed;
+  }
+  // Nor the files that make the folder the package's, read or not by this command, nor the
+  // lock file of a drive it reads from (replacing it would unlock that drive for every copy).
+  std::vector<std::string> owned(kStartUpFiles.begin(), kStartUpFiles.end());
+  owned.emplace_back(kLockFileName);
+  for (const std::string& read : disk.filesRead())
+    if (read.size() > 2 && read[1] == ':') owned.push_back(read.substr(0, 2) + std::string(kLockFileName));
+  for (const std::string& file : owned) {
+    if (!isFile(file)) continue;
+    complain(inv, name + ": is the package's own " + file + "; nothing was written");
+    return status::outputFailed;
+  }
+  return status::ok;
 }
 
 int writeResult(const Invocation& inv, std::string_view target, std::string_view bytes) {

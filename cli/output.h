@@ -8,6 +8,7 @@
 
 #include "cli/command_line.h"
 #include "exchange/document_text.h"
+#include "platform/read_only_disk.h"
 
 namespace kv6::cli {
 
@@ -19,6 +20,16 @@ namespace kv6::cli {
 // or status::brokenPipe, quietly, when the reader of standard output has gone.
 int writeDocument(const Invocation& inv, std::string_view target,
                   const std::function<void(exchange::DocumentSink&)>& make);
+
+// status::ok when `target` (as writeDocument takes it) is standard output or a file other than
+// every file read through `disk`; else says so on stderr, naming the file as the package does,
+// and returns status::outputFailed: an output never takes the place of what it is made from
+// (an export written over the project's own definition, a report over its task file), whatever
+// the name, link or hard link that leads to it. Nor does it take the place of the folder's
+// CONFIG.KV6, MESSAGES.KV6 or lock file KV6.LCK.
+// `shown` names the target in the message when it is not the path itself (a profile's device).
+int refuseOutputOverInput(const Invocation& inv, std::string_view target, ReadOnlyDisk& disk,
+                          std::string_view shown = "");
 
 // A result already made, written as writeDocument writes one.
 int writeResult(const Invocation& inv, std::string_view target, std::string_view bytes);

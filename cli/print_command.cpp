@@ -229,6 +229,10 @@ PrintOutcome printHeadless(Disk& disk, Clock& clock, const PrintRequest& request
     target = signal.target;
   }
   if (target == "KV6E") {
+    // A file of another kind read on the way is why a file it should have named is missing (a
+    // damaged definition names no calendar): that file is the one to tell of.
+    if (!run.wrongKindFiles.empty())
+      return {status::badData, wrongKindMessage(run.wrongKindFiles[0])};
     if (!session.missingFile.empty())
       return {status::fileMissing, missingFileText(disk, session.missingFile)};
     return {status::fileMissing,
@@ -268,11 +272,16 @@ std::string deviceError(int error) {
 
 // The job's bytes to the device its profile names: the screen is standard output, a printer
 // or serial port its spool file (or KV6_PRINT_COMMAND), a file is replaced as a whole.
-int deliverToDevice(const Invocation& inv, Disk& disk, const PrintOutcome& job) {
+int deliverToDevice(const Invocation& inv, Disk& disk, ReadOnlyDisk& read, const PrintOutcome& job) {
   const DeviceKind kind = deviceKindOf(job.device);
   if (kind == DeviceKind::Screen) return writeResult(inv, "-", job.bytes);
   int e = err::ok;
   if (kind == DeviceKind::File) {
+    // A profile whose device is a file the report is made from (HOUSE.KVT) would replace it.
+    const std::string host = disk.hostFileName(job.device);
+    if (!host.empty())
+      if (int st = refuseOutputOverInput(inv, host, read, "the device " + job.device); st != status::ok)
+        return st;
     e = disk.writeFile(job.device, job.bytes);
   } else {
     SpoolDevices spool(disk);
@@ -292,9 +301,20 @@ int runPrintCommand(const Invocation& inv) {
   std::vector<std::string> names;
   std::optional<std::string> profile;
   std::optional<std::string> output;
+  if (auto twice = repeatedOption(inv.args, {{"--profile"}, {"--output", "-o"}}))
+    return usageError(inv, "print: option " + *twice + " given twice");
+  bool operandsOnly = false;  // after "--"
   for (std::size_t i = 0; i < inv.args.size(); ++i) {
     const std::string& a = inv.args[i];
     bool missing = false;
+    if (operandsOnly) {
+      names.push_back(a);
+      continue;
+    }
+    if (a == "--") {
+      operandsOnly = true;
+      continue;
+    }
     if (takeOption(inv.args, i, "--profile", profile, missing) ||
         takeOption(inv.args, i, "--output", output, missing) ||
         takeOption(inv.args, i, "-o", output, missing)) {
@@ -309,6 +329,7 @@ int runPrintCommand(const Invocation& inv) {
   if (output && output->empty()) return usageError(inv, "option --output needs a file or -");
 
   FolderDisk disk(std::filesystem::current_path());
+  if (int st = requireSetUpFolder(inv, disk); st != status::ok) return st;
   finishInterruptedSaves(inv, disk);
   ReadOnlyDisk readOnly(disk);
   // With a status date the heading's time of day is the same on every run, as an export's is.
@@ -324,8 +345,11 @@ int runPrintCommand(const Invocation& inv) {
     return job.status;
   }
   for (const std::string& notice : job.notices) complain(inv, notice);
-  if (output) return writeResult(inv, *output, job.bytes);
-  return deliverToDevice(inv, disk, job);
+  if (output) {
+    if (int st = refuseOutputOverInput(inv, *output, readOnly); st != status::ok) return st;
+    return writeResult(inv, *output, job.bytes);
+  }
+  return deliverToDevice(inv, disk, readOnly, job);
 }
 
 }  // namespace kv6::cli

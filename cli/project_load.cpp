@@ -1,11 +1,19 @@
 #include "cli/project_load.h"
 
 #include "common/baseline_file.h"
+#include "common/config_file.h"
 #include "common/edited_file.h"
+#include "common/file_chooser.h"
 #include "common/messages.h"
 #include "common/save_recovery.h"
 
 namespace kv6::cli {
+
+int requireSetUpFolder(const Invocation& inv, FolderDisk& folder) {
+  if (folder.exists(kConfigFileName) == 0) return status::ok;
+  complain(inv, missingFileText(folder, kConfigFileName));
+  return status::fileMissing;
+}
 
 void finishInterruptedSaves(const Invocation& inv, FolderDisk& folder) {
   using Outcome = RecoveryReport::Outcome;
@@ -68,16 +76,21 @@ int claimForWriting(const Invocation& inv, Disk& disk, const std::vector<std::st
 int loadCommandProject(const Invocation& inv, FolderDisk& folder, Disk& reader,
                        const std::string& project, exchange::ProjectModel& model,
                        std::vector<EditClaim>* writing) {
+  // A name that is no project name of the package is a mistake of the command line, said
+  // before anything of the folder is touched; the name is resolved as the load resolves it (a
+  // configuration that is none is left to the load to say so).
+  SessionState configuration;
+  const bool configured = !exchange::readConfiguration(reader, configuration).failed();
+  if (configured) {
+    std::string problem;
+    if (!chooserPath(project, "KVP", dataDriveLetter(configuration), problem))
+      return usageError(inv, problem);
+  }
   finishInterruptedSaves(inv, folder);
-  if (writing) {
-    // The name is resolved as the load resolves it; a name that is none is left to the load
-    // to say so.
-    SessionState configuration;
-    if (!exchange::readConfiguration(reader, configuration).failed()) {
-      const std::string path = exchange::projectDefinitionPath(project, configuration);
-      if (!path.empty())
-        if (int st = claimForWriting(inv, folder, {path}, *writing); st != status::ok) return st;
-    }
+  if (writing && configured) {
+    const std::string path = exchange::projectDefinitionPath(project, configuration);
+    if (!path.empty())
+      if (int st = claimForWriting(inv, folder, {path}, *writing); st != status::ok) return st;
   }
   std::unique_ptr<Clock> clock = inv.makeCommandClock();
   LockHandle reading = folder.holdSaves();

@@ -10,6 +10,12 @@
 
 namespace kv6::cli {
 
+// status::ok when `folder` (the current folder) is set up for the package: it holds CONFIG.KV6.
+// Else says which file is missing on stderr and returns status::fileMissing (the front door
+// adds how to set the folder up), before the command has made or changed anything there: a
+// command in a folder that is not the package's leaves it as it was.
+int requireSetUpFolder(const Invocation& inv, FolderDisk& folder);
+
 // Finishes or undoes whatever a save cut off (a crash, a power cut, a killed process) left in
 // the package's folders, as the package does at its start, before a command reads or writes
 // a file there; one line on stderr says which way it went and names the files. A save another

@@ -48,7 +48,7 @@ const Command kVarianceCommand{
     "Exit status:\n"
     "  0    done\n"
     "  1    a file missing or unreadable; no baselines, or none of the name given\n"
-    "  2    usage error\n"
+    "  2    usage error, or a name that is not a project name of the package\n"
     "  3    bad data in a file, among them a damaged baseline file\n"
     "  4    the output could not be written\n"
     "  141  standard output was closed by its reader (a broken pipe)\n"
@@ -61,10 +61,18 @@ const Command kVarianceCommand{
 int runVarianceCommand(const Invocation& inv) {
   std::string project;
   std::optional<std::string> baselineName, format, output;
+  if (auto twice = repeatedOption(inv.args, {{"--baseline"}, {"--format", "-f"}, {"--output", "-o"}}))
+    return usageError(inv, "variance: option " + *twice + " given twice");
+  bool operandsOnly = false;  // after "--"
   for (std::size_t i = 0; i < inv.args.size(); ++i) {
     const std::string& a = inv.args[i];
     bool missing = false;
-    if (takeOption(inv.args, i, "--baseline", baselineName, missing)) {
+    if (!operandsOnly && a == "--") {
+      operandsOnly = true;
+    } else if (operandsOnly) {
+      if (!project.empty()) return usageError(inv, "variance: one project only ('" + a + "')");
+      project = a;
+    } else if (takeOption(inv.args, i, "--baseline", baselineName, missing)) {
       if (missing) return usageError(inv, "variance: --baseline needs the name of a baseline");
     } else if (takeOption(inv.args, i, "--format", format, missing) ||
                takeOption(inv.args, i, "-f", format, missing)) {
@@ -81,11 +89,15 @@ int runVarianceCommand(const Invocation& inv) {
     }
   }
   if (project.empty()) return usageError(inv, "variance: which project? (kv6c variance B:HOUSE)");
+  if (output && output->empty()) return usageError(inv, "variance: --output needs a file name or -");
+  if (baselineName && baselineName->empty())
+    return usageError(inv, "variance: --baseline needs the name of a baseline");
   const std::string kind = format.value_or("text");
   if (kind != "text" && kind != "csv" && kind != "json")
     return usageError(inv, "variance: unknown format '" + kind + "' (text, csv or json)");
 
   FolderDisk folder(std::filesystem::current_path());
+  if (int st = requireSetUpFolder(inv, folder); st != status::ok) return st;
   ReadOnlyDisk disk(folder);
   exchange::ProjectModel model;
   if (int st = loadCommandProject(inv, folder, disk, project, model); st != status::ok) return st;
@@ -108,6 +120,7 @@ int runVarianceCommand(const Invocation& inv) {
   const std::string text = kind == "csv"    ? tracking::varianceCsv(v)
                            : kind == "json" ? tracking::varianceJson(v)
                                             : tracking::varianceText(v);
+  if (int st = refuseOutputOverInput(inv, output.value_or("-"), disk); st != status::ok) return st;
   return writeResult(inv, output.value_or("-"), text);
 }
 

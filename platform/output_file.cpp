@@ -73,7 +73,48 @@ void unwatchTemp() {
   gPending = 0;
 }
 
+// Follows the link `path` and the links it leads to, as the system does when it opens the
+// path, to the name at the end of them: a file, or nothing yet (a dangling link). Returns 0
+// or the errno value (ELOOP for links in a circle).
+int endOfLinks(std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
+    if (!S_ISLNK(st.st_mode)) return 0;
+    std::error_code ec;
+    const fs::path to = fs::read_symlink(path, ec);
+    if (ec) return ec.value();
+    path = to.is_absolute() ? to : path.parent_path() / to;
+  }
+  return ELOOP;
+}
+
+// The descriptor a path names as the system's own names for the process's open descriptors
+// (/dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N), or -1.
+int namedDescriptor(const std::string& path) {
+  if (path == "/dev/stdin") return STDIN_FILENO;
+  if (path == "/dev/stdout") return STDOUT_FILENO;
+  if (path == "/dev/stderr") return STDERR_FILENO;
+  for (const std::string_view folder : {"/dev/fd/", "/proc/self/fd/"}) {
+    if (path.size() <= folder.size() || path.compare(0, folder.size(), folder) != 0) continue;
+    int fd = 0;
+    for (std::size_t i = folder.size(); i < path.size(); ++i) {
+      if (path[i] < '0' || path[i] > '9' || fd > 100000) return -1;
+      fd = fd * 10 + (path[i] - '0');
+    }
+    return fd;
+  }
+  return -1;
+}
+
 }  // namespace
+
+bool sameHostFile(const std::string& a, const std::string& b) {
+  struct stat sa{}, sb{};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
 
 HostFileOutput::~HostFileOutput() { discard(); }
 
@@ -93,19 +134,36 @@ int HostFileOutput::open(const std::string& hostPath) {
   fs::path target(hostPath);
   if (target.filename().empty()) return EISDIR;
   // Written straight into what is already there: a device (/dev/stdout, a terminal), a named
-  // pipe or a socket cannot be replaced by a file, and must not be. `create` for the file a
-  // dangling link leads to.
-  auto inPlace = [this](const std::string& path, bool create) {
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | (create ? O_CREAT | O_TRUNC : 0), 0666);
+  // pipe or a socket cannot be replaced by a file, and must not be.
+  auto inPlace = [this](const std::string& path) {
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     return fd_ < 0 ? errno : 0;
   };
+  // One of the process's own descriptors by name (-o /dev/stdout): written through that
+  // descriptor, at its place and with its append mode, as '-' writes standard output. Its file
+  // is never replaced: a `{ ...; kv6c ... -o /dev/stdout; ...; } > file` or `>> log` around the
+  // command keeps what the others wrote.
+  if (const int named = namedDescriptor(hostPath); named >= 0) {
+    fd_ = ::fcntl(named, F_DUPFD_CLOEXEC, 3);
+    return fd_ < 0 ? errno : 0;
+  }
   struct stat link{};
   if (::lstat(target.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-    // A link is kept: the file it leads to is the one replaced.
-    std::error_code ec;
-    fs::path resolved = fs::canonical(target, ec);
-    if (ec) return inPlace(hostPath, true);  // a dangling link: made where it points
-    target = resolved;
+    // A link is kept: the file it leads to is the one replaced, or made (a dangling link), in
+    // the same way as any other file, whole or not at all. A link to what is not a file is
+    // written through (/dev/stdout, whose link may lead to a pipe that has no name).
+    struct stat through{};
+    if (::stat(target.c_str(), &through) != 0) {
+      if (errno != ENOENT) return errno;
+      if (const int e = endOfLinks(target); e != 0) return e;
+    } else if (!S_ISREG(through.st_mode) && !S_ISDIR(through.st_mode)) {
+      return inPlace(hostPath);
+    } else {
+      std::error_code ec;
+      fs::path resolved = fs::canonical(target, ec);
+      if (ec) return ec.value();
+      target = resolved;
+    }
   }
   // A new file gets the usual permissions; a replaced one keeps its own.
   const mode_t mask = ::umask(0);
@@ -114,11 +172,18 @@ int HostFileOutput::open(const std::string& hostPath) {
   struct stat st{};
   if (::stat(target.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return EISDIR;
-    if (!S_ISREG(st.st_mode)) return inPlace(target.string(), false);
+    if (!S_ISREG(st.st_mode)) return inPlace(target.string());
+    // A file its owner made read-only is not replaced behind their back, though the folder
+    // would let the rename through (the shell's > refuses it too).
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return errno;
     mode = st.st_mode & 07777;
   }
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  // The new file's name is the target's with a dot before and six letters after, cut so that
+  // it stays within a name's 255 bytes whatever the target's length.
+  constexpr std::size_t kNameRoom = 255 - 8;
+  const std::string name = target.filename().string().substr(0, kNameRoom);
+  std::string temp = (folder / ("." + name + ".XXXXXX")).string();
   fd_ = ::mkstemp(temp.data());
   if (fd_ < 0) return errno;
   temp_ = std::move(temp);
@@ -156,6 +221,18 @@ int writeHostFileWhole(const std::string& hostPath, std::string_view bytes) {
   return file.finish();
 }
 
+void holdClosedStandardStreams() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free number is this one: the ones below it are open.
+    const int held = ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+    if (held >= 0 && held != fd) {
+      ::dup2(held, fd);
+      ::close(held);
+    }
+  }
+}
+
 int writeStandardOutput(std::string_view bytes) {
   static const bool ignored = [] {
     std::signal(SIGPIPE, SIG_IGN);
@@ -167,15 +244,18 @@ int writeStandardOutput(std::string_view bytes) {
 
 int readHostFile(const std::string& hostPath, std::uintmax_t maxBytes, HostFileBytes& bytes,
                  std::uintmax_t& size, std::size_t workPerByte) {
-  const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  const bool standardInput = hostPath == "-";
+  const int fd = standardInput ? STDIN_FILENO : ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno;
   struct stat st{};
   int e = 0;
   if (::fstat(fd, &st) != 0) e = errno;
   else if (S_ISDIR(st.st_mode)) e = EISDIR;
-  else if (!S_ISREG(st.st_mode)) e = EINVAL;
+  else if (S_ISBLK(st.st_mode)) e = EINVAL;
+  // A pipe, a named pipe or a character device is read as it comes, to its end or the bound.
+  const bool stream = e == 0 && !S_ISREG(st.st_mode);
   if (e == 0) {
-    size = static_cast<std::uintmax_t>(st.st_size);
+    size = stream ? 0 : static_cast<std::uintmax_t>(st.st_size);
     if (size > maxBytes) e = EFBIG;
   }
   if (e == 0) {
@@ -220,8 +300,9 @@ int readHostFile(const std::string& hostPath, std::uintmax_t maxBytes, HostFileB
     }
     bytes.bytes_ = std::move(held);
     bytes.size_ = got;
+    if (stream && e == 0) size = got;
   }
-  ::close(fd);
+  if (!standardInput) ::close(fd);
   return e;
 }
 

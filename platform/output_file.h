@@ -14,7 +14,10 @@ namespace kv6 {
 // the file closed without error, so the target holds either its old contents or all of the new.
 // What is not a regular file (a device such as /dev/stdout, a named pipe) is written into as
 // the contents come and never replaced; a link stays a link and the file it leads to is the
-// one replaced (made, when the link leads nowhere). While the new file is being written, a
+// one replaced (made, when the link leads nowhere). The system's names of the process's own
+// descriptors (/dev/stdout, /dev/fd/3) write through those descriptors. A file the process may
+// not write to (made
+// read-only) is refused with EACCES, as the shell's > refuses it. While the new file is being written, a
 // SIGINT, SIGQUIT, SIGTERM or SIGHUP that ends the process removes it first.
 class HostFileOutput {
  public:
@@ -45,9 +48,19 @@ class HostFileOutput {
   int error_ = 0;
 };
 
+// True when the host paths `a` and `b` both lead to one file that is there (the same name, a
+// link to it, another hard link).
+bool sameHostFile(const std::string& a, const std::string& b);
+
 // Writes `bytes` to `hostPath` as a HostFileOutput does. Returns 0 or the errno value of the
 // step that failed (nothing is left behind then).
 int writeHostFileWhole(const std::string& hostPath, std::string_view bytes);
+
+// Gives each of standard input, output and error that the process was started without (a
+// script's `>&-`) a descriptor that refuses it as a closed one would (EBADF: /dev/null opened
+// the other way round), so that no file the process opens later takes its number and receives
+// what was meant for it (a document written into the lock file). Call it first thing.
+void holdClosedStandardStreams();
 
 // Writes all of `bytes` to standard output. Returns 0 or the errno value (EPIPE when the
 // reader has gone; SIGPIPE is ignored from the first call on, so that this is an answer and
@@ -68,9 +81,11 @@ class HostFileBytes {
 };
 
 // Reads the whole of the host file `hostPath` (a path of the system, relative to the current
-// folder) into `bytes`, when it is a regular file of at most `maxBytes` bytes. Returns 0; the
-// errno value of the step that failed (ENOENT, EACCES, EISDIR for a folder, EINVAL for what is
-// not a file); or EFBIG when it is larger, with its size in `size`. With `workPerByte`, room
+// folder; "-" is standard input) into `bytes`, when it holds at most `maxBytes` bytes: a
+// regular file, or a pipe, named pipe or character device read to its end. Returns 0; the
+// errno value of the step that failed (ENOENT, EACCES, EISDIR for a folder, EINVAL for a block
+// device); or EFBIG when it is larger, with its size (or, read as it came, the bytes read up
+// to the bound and one more) in `size`. With `workPerByte`, room
 // for that many bytes of work per byte of the file is first made on the heap in large pages
 // (reserveLargePageHeap), and the file's text is the first thing held there.
 int readHostFile(const std::string& hostPath, std::uintmax_t maxBytes, HostFileBytes& bytes,

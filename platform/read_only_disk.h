@@ -11,7 +11,9 @@ class ReadOnlyDisk : public Disk {
   explicit ReadOnlyDisk(Disk& disk) : disk_(disk) {}
 
   int readFile(std::string_view path, std::string& bytes) override {
-    return disk_.readFile(path, bytes);
+    const int e = disk_.readFile(path, bytes);
+    if (e == 0) read_.emplace_back(path);
+    return e;
   }
   int writeFile(std::string_view, std::string_view) override { return refuse(); }
   int appendFile(std::string_view, std::string_view) override { return refuse(); }
@@ -36,6 +38,8 @@ class ReadOnlyDisk : public Disk {
 
   // How many changes were refused.
   int refused() const { return refused_; }
+  // The files read through this view, as they were named ("B:HOUSE.KVP"), in order.
+  const std::vector<std::string>& filesRead() const { return read_; }
 
  private:
   int refuse() {
@@ -44,6 +48,7 @@ class ReadOnlyDisk : public Disk {
   }
   Disk& disk_;
   int refused_ = 0;
+  std::vector<std::string> read_;
 };
 
 }  // namespace kv6

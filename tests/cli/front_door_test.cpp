@@ -63,6 +63,23 @@ TEST(CommandLine, TheCommandsAnswerHelp) {
   }
 }
 
+// And --version, as a script asks each command: the version on stdout, status 0. After "--"
+// neither is an option.
+TEST(CommandLine, TheCommandsAnswerVersion) {
+  const std::string version = versionText("kv6c");
+  for (const char* command : {"print", "export", "import", "baseline", "variance", "--init", "help"}) {
+    for (const char* flag : {"--version", "-V"}) {
+      Outcome o = run("kv6c", {command, "B:HOUSE", flag});
+      EXPECT_EQ(o.status, 0) << command << " " << flag << ": " << o.err;
+      EXPECT_EQ(o.out, version) << command;
+      EXPECT_EQ(o.err, "") << command;
+    }
+  }
+  Outcome o = run("kv6c", {"import", "--", "--help", "--version"});
+  EXPECT_EQ(o.status, status::usage);
+  EXPECT_EQ(o.out, "");
+}
+
 TEST(CommandLine, UsageErrorsAreOneLineOnStandardErrorWithStatus2) {
   struct Case {
     const char* program;
@@ -80,6 +97,24 @@ TEST(CommandLine, UsageErrorsAreOneLineOnStandardErrorWithStatus2) {
       {"kv6d", {}, std::string("soon"), "kv6d: KV6_STATUS_DATE: 'soon' is not a date"},
       // The option wins over the environment, and is checked itself.
       {"kv6c", {"--status-date", "x"}, std::string("2026-12-22"), "kv6c: --status-date: 'x' is not a date"},
+      // An option that takes a value, given twice: which one was meant is not guessed.
+      {"kv6c", {"--status-date", "1986-11-03", "--status-date=1986-11-04"}, {}, "kv6c: option --status-date given twice"},
+      {"kv6c", {"export", "B:HOUSE", "--format", "xml", "-f", "json"}, {}, "kv6c: export: option --format given twice"},
+      {"kv6c", {"export", "B:HOUSE", "-f", "xml", "-o", "a.xml", "--output=b.xml"}, {}, "kv6c: export: option --output given twice"},
+      {"kv6c", {"print", "B:HOUSE", "B:OVERVIEW", "--output", "-", "-o", "x.txt"}, {}, "kv6c: print: option --output given twice"},
+      {"kv6c", {"variance", "B:HOUSE", "--baseline", "A", "--baseline", "B"}, {}, "kv6c: variance: option --baseline given twice"},
+      {"kv6c", {"import", "plan.xml", "--as", "B:ONE", "--as=B:TWO"}, {}, "kv6c: import: option --as given twice"},
+      {"kv6c", {"baseline", "B:HOUSE", "--name", "A", "--name", "B"}, {}, "kv6c: baseline: option --name given twice"},
+      // A value that is the next option's name is the value, not a second option.
+      {"kv6c", {"import", "plan.xml", "--as", "--as", "x"}, {}, "kv6c: import: one file only ('x')"},
+      {"kv6c", {"export", "B:HOUSE", "--format", "xml", "--output="}, {}, "kv6c: export: --output needs a file name or -"},
+      {"kv6c", {"variance", "B:HOUSE", "-o="}, {}, "kv6c: variance: --output needs a file name or -"},
+      {"kv6c", {"variance", "B:HOUSE", "--baseline="}, {}, "kv6c: variance: --baseline needs the name of a baseline"},
+      {"kv6c", {"export", "B:HOUSE", "-f", "svg", "--baseline", ""}, {}, "kv6c: export: --baseline needs the name of a baseline"},
+      // After "--" every word is an operand, one that looks like an option too.
+      {"kv6c", {"import", "--", "plan.xml", "--as", "B:PLAN"}, {}, "kv6c: import: one file only ('--as')"},
+      {"kv6c", {"export", "--format", "xml", "--", "B:HOUSE", "-o"}, {}, "kv6c: export: one project only ('-o')"},
+      {"kv6c", {"print", "--", "B:HOUSE"}, {}, "kv6c: print needs a PROJECT and a REPORT"},
   };
   for (const Case& c : cases) {
     Outcome o = run(c.program, c.args, c.env);

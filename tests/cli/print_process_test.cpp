@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Stdout { pipe, closedPipe, devFull };
+enum class Stdout { pipe, closedPipe, devFull, closed };
 
 struct Finished {
   int status = -1;
@@ -65,6 +65,8 @@ Finished runKv6c(const fs::path& folder, std::vector<std::string> args,
   posix_spawn_file_actions_addclose(&actions, STDIN_FILENO);
   if (out == Stdout::devFull)
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
+  else if (out == Stdout::closed)
+    posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
   else
     posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
@@ -165,6 +167,30 @@ TEST(PrintProcess, OutputThatCannotBeWrittenIsStatusFourAndLeavesNoPartOfAFile) 
     EXPECT_EQ(help.status, 4) << option;
     EXPECT_EQ(help.err, "kv6c: standard output: No space left on device\n") << option;
   }
+  // Started with standard output closed (a script's >&-): said so, and nothing of the document
+  // lands in a file the command opened meanwhile under that descriptor's number (the lock file).
+  {
+    const auto untouched = sample.snapshot();
+    for (const std::vector<std::string>& args :
+         {with(kPrintOverview, {"--output", "-"}),
+          std::vector<std::string>{"--status-date", "1986-11-12", "export", "B:HOUSE", "--format", "json"}}) {
+      const Finished closed = runKv6c(dir, args, Stdout::closed);
+      EXPECT_EQ(closed.status, 4) << args[2];
+      EXPECT_EQ(closed.err, "kv6c: standard output: Bad file descriptor\n") << args[2];
+      for (const auto& [name, bytes] : sample.snapshot())
+        if (name.find("KV6.LCK") != std::string::npos) {
+          EXPECT_EQ(bytes, "") << name << " took the output";
+        }
+    }
+    for (const auto& [name, bytes] : untouched)
+      EXPECT_EQ(sample.snapshot().at(name), bytes) << name;
+  }
+  // The listing of --init too (its files are copied all the same).
+  const Finished init = runKv6c(dir, {"--init", "fresh"}, Stdout::devFull);
+  EXPECT_EQ(init.status, 4);
+  EXPECT_EQ(init.err, "kv6c: standard output: No space left on device\n");
+  EXPECT_TRUE(fs::exists(dir / "fresh" / "CONFIG.KV6"));
+  fs::remove_all(dir / "fresh");
 
   const auto before = sample.snapshot();
   const Finished noFolder =

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +36,16 @@ std::string contents(const fs::path& p) {
 TEST(OutputFile, ARegularFileIsReplacedAsAWholeAndNothingElseStays) {
   TempDir dir;
   const fs::path out = dir.path() / "report.txt";
+  ASSERT_EQ(writeHostFileWhole(out.string(), "first"), 0);
+  ASSERT_EQ(writeHostFileWhole(out.string(), "second"), 0);
+  EXPECT_EQ(contents(out), "second");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+// A name as long as a name may be (255 bytes): the new file beside it still has a name.
+TEST(OutputFile, ATargetOfTheLongestNameIsWritten) {
+  TempDir dir;
+  const fs::path out = dir.path() / std::string(255, 'n');
   ASSERT_EQ(writeHostFileWhole(out.string(), "first"), 0);
   ASSERT_EQ(writeHostFileWhole(out.string(), "second"), 0);
   EXPECT_EQ(contents(out), "second");
@@ -73,11 +84,38 @@ TEST(OutputFile, ALinkStaysALinkAndItsFileTakesTheResult) {
   EXPECT_EQ(contents(dir.path() / "made.csv"), "made");
 }
 
+// A link to what has no name of its own (as /dev/stdout leads through /proc/self/fd/1 to a
+// pipe) is written through, not taken for a link that leads nowhere.
+TEST(OutputFile, ALinkToAPipeIsWrittenThrough) {
+  TempDir dir;
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  const fs::path link = dir.path() / "stdout";
+  fs::create_symlink("/proc/self/fd/" + std::to_string(ends[1]), link);
+  EXPECT_EQ(writeHostFileWhole(link.string(), "through"), 0);
+  ::close(ends[1]);
+  char got[16] = {};
+  EXPECT_EQ(::read(ends[0], got, sizeof got), 7);
+  ::close(ends[0]);
+  EXPECT_EQ(std::string(got), "through");
+  EXPECT_TRUE(fs::is_symlink(link));
+}
+
 std::vector<std::string> names(const fs::path& dir) {
   std::vector<std::string> out;
   for (const fs::directory_entry& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
   std::sort(out.begin(), out.end());
   return out;
+}
+
+// The wait status of a child process that runs `body` and exits with what it returns.
+template <typename Body>
+int inChild(Body body) {
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) ::_exit(body());
+  int status = 0;
+  return ::waitpid(child, &status, 0) == child ? status : -1;
 }
 
 // The contents come in parts, as a writer makes them; they are in the file only once it is
@@ -115,16 +153,6 @@ TEST(OutputFile, ContentsNeverFinishedLeaveTheOldFileAndNoTemporary) {
   EXPECT_EQ(names(dir.path()), std::vector<std::string>{"plan.xml"});
 }
 
-// The wait status of a child process that runs `body` and exits with what it returns.
-template <typename Body>
-int inChild(Body body) {
-  const pid_t child = ::fork();
-  if (child < 0) return -1;
-  if (child == 0) ::_exit(body());
-  int status = 0;
-  return ::waitpid(child, &status, 0) == child ? status : -1;
-}
-
 // A real failure halfway through: the process's file-size limit stops the writes once the
 // new file holds 64 KB (EFBIG), as a disk that fills up does. The limit is set in a child
 // process, so that nothing else of the tests meets it.
@@ -148,6 +176,87 @@ TEST(OutputFile, AWriteThatFailsHalfwayLeavesTheOldFileAndNoTemporary) {
   EXPECT_EQ(WEXITSTATUS(status), EFBIG);
   EXPECT_EQ(contents(out), "old");
   EXPECT_EQ(names(dir.path()), std::vector<std::string>{"plan.xml"});
+}
+
+// /dev/stdout (and /dev/fd/N) names the process's own descriptor: written through it, in its
+// append mode and at its place, never by replacing the file it has open, so that what the
+// others of a `{ ...; } > file` or a `>> log` wrote stays.
+TEST(OutputFile, TheNameOfAnOpenDescriptorWritesThroughIt) {
+  TempDir dir;
+  const fs::path log = dir.path() / "log.txt";
+  { std::ofstream(log) << "old\n"; }
+  const int status = inChild([&] {
+    const int fd = ::open(log.c_str(), O_WRONLY | O_APPEND);
+    if (fd < 0 || ::dup2(fd, STDOUT_FILENO) < 0 || ::dup2(fd, 7) < 0) return 100;
+    if (writeHostFileWhole("/dev/stdout", "first\n") != 0) return 101;
+    if (writeHostFileWhole("/dev/fd/7", "second\n") != 0) return 102;
+    if (::write(STDOUT_FILENO, "third\n", 6) != 6) return 103;
+    ::close(7);
+    return writeHostFileWhole("/dev/fd/7", "lost") == EBADF ? 0 : 104;
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(contents(log), "old\nfirst\nsecond\nthird\n");
+  EXPECT_EQ(names(dir.path()), std::vector<std::string>{"log.txt"});
+}
+
+// A dangling link's file is made as any new file is, whole or not at all: a write that fails
+// halfway leaves nothing where the link leads. A link into a folder that is not there, and
+// links in a circle, are refused with the system's reason.
+TEST(OutputFile, ADanglingLinkGetsItsFileWholeOrNotAtAll) {
+  TempDir dir;
+  const fs::path link = dir.path() / "latest.csv";
+  fs::create_symlink("made.csv", link);
+  const int status = inChild([&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small{};
+    ::getrlimit(RLIMIT_FSIZE, &small);
+    small.rlim_cur = 64 * 1024;
+    if (::setrlimit(RLIMIT_FSIZE, &small) != 0) return 100;
+    HostFileOutput file;
+    if (file.open(link.string()) != 0) return 101;
+    for (int i = 0; i < 10; ++i) file.write(std::string(30000, 'z'));
+    return file.finish();
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), EFBIG);
+  EXPECT_EQ(names(dir.path()), std::vector<std::string>{"latest.csv"}) << "a part of the file stayed";
+
+  const fs::path intoNowhere = dir.path() / "far.csv";
+  fs::create_symlink("no-such-folder/far.csv", intoNowhere);
+  EXPECT_EQ(writeHostFileWhole(intoNowhere.string(), "x"), ENOENT);
+  fs::create_symlink("loop-b", dir.path() / "loop-a");
+  fs::create_symlink("loop-a", dir.path() / "loop-b");
+  EXPECT_EQ(writeHostFileWhole((dir.path() / "loop-a").string(), "x"), ELOOP);
+  EXPECT_EQ(names(dir.path()), (std::vector<std::string>{"far.csv", "latest.csv", "loop-a", "loop-b"}));
+}
+
+// A file made read-only is not replaced, though the folder would let the new file take its
+// place: EACCES, and it keeps what it held. (Run as an ordinary user: the superuser may write
+// any file, as the shell's > lets it.)
+TEST(OutputFile, AReadOnlyFileIsRefusedAndKeepsWhatItHeld) {
+  TempDir dir;
+  const fs::path out = dir.path() / "report.txt";
+  const fs::path writable = dir.path() / "notes.txt";
+  { std::ofstream(out) << "old"; }
+  { std::ofstream(writable) << "old"; }
+  ::chmod(out.c_str(), 0444);
+  const int status = inChild([&] {
+    if (::geteuid() == 0) {
+      constexpr uid_t kNobody = 65534;
+      for (const fs::path& p : {dir.path(), out, writable})
+        if (::chown(p.c_str(), kNobody, kNobody) != 0) return 100;
+      if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) return 101;
+    }
+    const int refused = writeHostFileWhole(out.string(), "new");
+    if (refused != EACCES) return 102;
+    return writeHostFileWhole(writable.string(), "new") == 0 ? 0 : 103;
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(contents(out), "old");
+  EXPECT_EQ(contents(writable), "new");
+  EXPECT_EQ(names(dir.path()), (std::vector<std::string>{"notes.txt", "report.txt"}));
 }
 
 // Ended by a signal while the output is being made (Ctrl+C, Ctrl+\, a closed terminal, kill): the new
