@@ -107,7 +107,9 @@ class FolderDisk : public Disk {
 
   // The system steps, counted for the kill harness. Each returns 0 or the error number.
   void stepTaken();
-  int stepWrite(const std::filesystem::path& path, std::string_view bytes, unsigned mode);
+  // `keepMode`: `mode` is the mode of the file the new one replaces, given to it whatever the
+  // process's umask (else the umask applies, as to any new file).
+  int stepWrite(const std::filesystem::path& path, std::string_view bytes, unsigned mode, bool keepMode = false);
   int stepLink(const std::filesystem::path& from, const std::filesystem::path& to);
   int stepRename(const std::filesystem::path& from, const std::filesystem::path& to);
   int stepUnlink(const std::filesystem::path& path);

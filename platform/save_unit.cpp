@@ -150,7 +150,7 @@ void FolderDisk::stepTaken() {
 
 // Two steps: the write of the whole file, then its sync. The file is a new one (58 when the
 // name is taken); a file that could not be written completely is removed again.
-int FolderDisk::stepWrite(const fs::path& path, std::string_view bytes, unsigned mode) {
+int FolderDisk::stepWrite(const fs::path& path, std::string_view bytes, unsigned mode, bool keepMode) {
   stepTaken();
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
   if (fd < 0) return diskErrorOf(errno);
@@ -159,6 +159,9 @@ int FolderDisk::stepWrite(const fs::path& path, std::string_view bytes, unsigned
     ::unlink(path.c_str());
     return e;
   };
+  // A file saved over keeps its mode: the umask of the copy that saves it (077, say) must not
+  // shut the other users of a shared folder out of it.
+  if (keepMode && ::fchmod(fd, static_cast<mode_t>(mode)) != 0) return fail(diskErrorOf(errno));
   if (int e = writeAllBytes(fd, bytes)) return fail(e);
   stepTaken();
   if (::fsync(fd) != 0 && errno != EINVAL) return fail(diskErrorOf(errno));
@@ -180,8 +183,8 @@ int FolderDisk::stepLink(const fs::path& from, const fs::path& to) {
   if (!in) return err::deviceIO;
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   struct stat st{};
-  const unsigned mode = ::stat(from.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0666;
-  return stepWrite(to, bytes, mode);
+  const bool known = ::stat(from.c_str(), &st) == 0;
+  return stepWrite(to, bytes, known ? (st.st_mode & 07777) : 0666, known);
 }
 
 int FolderDisk::stepRename(const fs::path& from, const fs::path& to) {
@@ -313,11 +316,12 @@ int FolderDisk::commitChanges(std::vector<Change>& changes) {
     if (!e) e = writable(c.target);
     mode_t mode = 0666;
     struct stat st{};
-    if (::stat(c.target.c_str(), &st) == 0) mode = st.st_mode & 07777;
+    const bool replacing = ::stat(c.target.c_str(), &st) == 0;
+    if (replacing) mode = st.st_mode & 07777;
     // A name another save took between the look and the creation: the next free one.
     for (int tries = 0; !e && tries < 100; ++tries) {
       c.temp = freeName(c.target.parent_path(), "TMP", next);
-      e = c.kind == Change::Kind::write ? stepWrite(c.temp, c.bytes, mode)
+      e = c.kind == Change::Kind::write ? stepWrite(c.temp, c.bytes, mode, replacing)
                                         : stepLink(c.from, c.temp);
       if (e != err::fileExists) break;
       e = err::ok;

@@ -1,6 +1,7 @@
 #include "print/export.h"
 
 #include "common/calendar.h"
+#include "common/datafile.h"
 #include "common/numbers.h"
 #include "print/print_values.h"
 #include "print/summaries.h"
@@ -14,7 +15,17 @@ constexpr int kWrapWidth = 240;
 class ExportLine {
  public:
   ExportLine(PrintRun& run) : run_(run), d_(run.job.decoration) {}
-  void stringItem(std::string_view text) { item(d_.stringQuote, text); }
+  void stringItem(std::string_view text) {
+    // A double quote inside a quoted text would end it there (a task named 'The "big" lift'
+    // gave a reader three items): it is written as an apostrophe, as the package's own files
+    // write one.
+    if (d_.stringQuote == "\"") {
+      run_.out.text(quotedItem(text));
+      run_.out.text(d_.separator);
+      return;
+    }
+    item(d_.stringQuote, text);
+  }
   void number(double value) { item(d_.numberQuote, numberItem(value)); }
   // An amount of money, to the cent in full, however many digits it has.
   void amount(double value, Precision precision) {

@@ -332,6 +332,31 @@ TEST_F(FolderDiskTest, ReplaceFilesReplacesAll) {
 }
 
 
+// A file saved over keeps its own mode whatever the umask of the copy that saves it (a group's
+// shared folder stays open to the group); a new file gets the umask's, as any new file does.
+TEST_F(FolderDiskTest, AFileSavedOverKeepsItsModeWhateverTheUmask) {
+  dir.put("B/DECK.KVP", "old definition");
+  dir.put("B/DECK.KVT", "old tasks");
+  const std::filesystem::path b = dir.path() / "B";
+  ::chmod((b / "DECK.KVP").c_str(), 0664);
+  ::chmod((b / "DECK.KVT").c_str(), 0640);
+  const ::mode_t before = ::umask(077);
+  const int replaced = disk.replaceFiles({{"B:DECK.KVP", "new definition"}, {"B:DECK.KVT", "new tasks"},
+                                          {"B:DECK.KVB", "new baselines"}});
+  const int renamed = disk.renameFiles({{"B:DECK.KVP", "B:SHIP.KVP"}});
+  ::umask(before);
+  ASSERT_EQ(replaced, 0);
+  ASSERT_EQ(renamed, 0);
+  auto modeOf = [&](const char* name) {
+    struct stat st{};
+    EXPECT_EQ(::stat((b / name).c_str(), &st), 0) << name;
+    return st.st_mode & 07777;
+  };
+  EXPECT_EQ(modeOf("SHIP.KVP"), 0664u);
+  EXPECT_EQ(modeOf("DECK.KVT"), 0640u);
+  EXPECT_EQ(modeOf("DECK.KVB"), 0600u) << "a new file takes the umask";
+}
+
 // A save cut off past its commit point, whose move into place the disk then refuses at the
 // recovery (here a folder holds the name, as a file system gone read-only after a crash
 // refuses every move): the recovery does not say the save was finished, and the journal stays,

@@ -70,6 +70,24 @@ TEST(ExportKinds, TxtQuotesEveryItemAndACommaInADescriptionReadsBackAsOneItem) {
   EXPECT_EQ(records[1], " 2 |Pour| .5 |12/03/86|");
 }
 
+// A double quote in a description (typed, or brought in from another tool) would end its item
+// early: it is written as an apostrophe, so that the line still reads back as its items.
+TEST(ExportKinds, ADoubleQuoteInADescriptionIsWrittenAsAnApostrophe) {
+  PrintRig rig;
+  FixtureProject p = exportProject();
+  p.tasks[0].description = "The \"big\" lift, day 1";
+  for (const char* code : {"T", "L"}) {
+    SCOPED_TRACE(code);
+    const std::string text = exportOf(code, {1, 3}, rig, p);
+    EXPECT_NE(splitLines(text)[0].find("\"The 'big' lift, day 1\","), std::string::npos) << text;
+  }
+  if (!std::filesystem::exists(kPython)) GTEST_SKIP() << kPython << " is needed to read CSV";
+  exportOf("T", {1, 3}, rig, p);
+  const std::vector<std::string> records = csvRecords(rig.disk.hostFileName("B:EXPORT.TXT"));
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0], " 1 |The 'big' lift, day 1|");
+}
+
 TEST(ExportKinds, FormatCodesDecorateNumbersDatesAndStatus) {
   PrintRig rigL, rigM, rigP;
   // Period 3 of the calendar is 12/03/86: serial 365 x 86 + 22 + 334 + 3.
