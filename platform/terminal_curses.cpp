@@ -292,12 +292,13 @@ class TtyTerminal : public Terminal {
 
 }  // namespace
 
-std::unique_ptr<Terminal> openTerminal() {
+std::unique_ptr<Terminal> openTerminal(std::string* unusableType) {
+  if (unusableType) unusableType->clear();
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) return nullptr;
   termios original{};
   if (::tcgetattr(STDIN_FILENO, &original) != 0) return nullptr;
   chooseUtf8Locale();
-  std::optional<TerminalControls> controls = loadTerminalControls(STDOUT_FILENO);
+  std::optional<TerminalControls> controls = loadTerminalControls(STDOUT_FILENO, unusableType);
   if (!controls) return nullptr;
 
   struct sigaction sa{};
