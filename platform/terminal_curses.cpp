@@ -208,7 +208,15 @@ class TtyTerminal : public Terminal {
   // Reads what the terminal sent, waiting up to timeoutMs (-1: until something comes).
   void readInput(int timeoutMs) {
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-    int n = ::poll(fds, 2, timeoutMs);
+    // Bytes already there when the package comes to read were typed while it was busy: keys
+    // typed one after the other may have run together (ESC, then a letter). Bytes that arrive
+    // while it waits came in one write of the terminal (an Alt key is ESC and its letter).
+    int n = ::poll(fds, 2, 0);
+    bool oneWrite = false;
+    if (n == 0 && timeoutMs != 0) {
+      n = ::poll(fds, 2, timeoutMs);
+      oneWrite = true;
+    }
     if (n < 0) return;  // EINTR: a resize; the caller looks again
     if (fds[1].revents & POLLIN) {
       char drain[64];
@@ -224,7 +232,8 @@ class TtyTerminal : public Terminal {
       ::raise(SIGHUP);
       return;
     }
-    if (got > 0 && !tooSmall_) parser_.feed(std::string_view(buf, static_cast<std::size_t>(got)), nowMs());
+    if (got > 0 && !tooSmall_)
+      parser_.feed(std::string_view(buf, static_cast<std::size_t>(got)), nowMs(), oneWrite);
   }
 
   // While the window is too small the package stands still; keys typed blind are dropped.

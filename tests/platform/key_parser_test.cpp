@@ -13,10 +13,11 @@ std::string describe(const Key& k) {
   return k.extended() ? "ext " + std::to_string(k.scan) : "chr " + std::to_string(k.ch);
 }
 
-// All keys a burst of bytes gives once the ESC delay has passed.
-std::vector<Key> decode(std::string_view bytes, int escDelay = 25) {
+// All keys a burst of bytes gives once the ESC delay has passed: bytes that came in one write
+// of the terminal, or (oneWrite false) bytes typed ahead while the package was busy.
+std::vector<Key> decode(std::string_view bytes, int escDelay = 25, bool oneWrite = true) {
   KeyParser p(escDelay);
-  p.feed(bytes, 1000);
+  p.feed(bytes, 1000, oneWrite);
   std::vector<Key> keys;
   while (auto k = p.next(1000 + escDelay)) keys.push_back(*k);
   EXPECT_TRUE(p.empty()) << "bytes left over";
@@ -92,9 +93,10 @@ TEST(KeyParser, SequenceSplitAcrossReadsIsOneKey) {
 }
 
 TEST(KeyParser, EscapeSequenceCutShortGivesEscThenItsCharacters) {
-  // The user pressed ESC then typed "[" later than the delay: two keys, not a sequence start.
+  // The user pressed ESC then typed "[" (read together, typed ahead): two keys, not a
+  // sequence start. (In one write of the terminal the two are Alt+[, dropped: see Bursts.)
   KeyParser p(25);
-  p.feed("\x1b[", 0);
+  p.feed("\x1b[", 0, false);
   EXPECT_FALSE(p.next(5));
   EXPECT_EQ(p.next(25), Key::chr(27));
   EXPECT_EQ(p.next(25), Key::chr('['));
@@ -118,7 +120,15 @@ TEST(KeyParser, Bursts) {
       {"keys back to back", "\x1b[A\x1bOPab\r",
        {Key::ext(scan::Up), Key::ext(scan::F1), Key::chr('a'), Key::chr('b'), Key::chr(13)}},
       {"ESC ESC", "\x1b\x1b", {Key::chr(27), Key::chr(27)}},
-      {"ESC before a letter (Alt+x)", "\x1bx", {Key::chr(27), Key::chr('x')}},
+      // An Alt key is not ESC: taken for ESC, it would end a form and lose its entries.
+      {"Alt+x dropped", "\x1bx", {}},
+      {"Alt+Shift+x dropped", "\x1bX", {}},
+      {"Alt+Backspace dropped", "\x1b\x7f", {}},
+      {"Alt+space dropped", "\x1b ", {}},
+      {"Alt+[ by itself dropped", "\x1b[", {}},
+      {"Alt+O by itself dropped", "\x1bO", {}},
+      {"Alt keys between others", "a\x1bxb", {Key::chr('a'), Key::chr('b')}},
+      {"ESC before Enter", "\x1b\r", {Key::chr(27), Key::chr(13)}},
       {"Alt+1 is F1", "\x1b" "1", {Key::ext(scan::F1)}},
       {"Alt+9 is F9", "\x1b" "9", {Key::ext(scan::F9)}},
       {"Alt+0 is F10", "\x1b" "0", {Key::ext(scan::F10)}},
@@ -140,6 +150,42 @@ TEST(KeyParser, Bursts) {
     for (std::size_t i = 0; i < keys.size(); ++i)
       EXPECT_EQ(keys[i], c.keys[i]) << c.what << " key " << i << " gave " << describe(keys[i]);
   }
+}
+
+// Keys typed while the package was busy reach it together: ESC and the key after it are the
+// two keys (the PC had them queued one by one); whole sequences still are one key.
+TEST(KeyParser, KeysTypedAheadAreTheKeysTyped) {
+  const BurstCase cases[] = {
+      {"ESC then a letter", "\x1bx", {Key::chr(27), Key::chr('x')}},
+      {"ESC then a digit is not F1", "\x1b" "1", {Key::chr(27), Key::chr('1')}},
+      {"ESC then Y", "\x1bY", {Key::chr(27), Key::chr('Y')}},
+      {"ESC ESC", "\x1b\x1b", {Key::chr(27), Key::chr(27)}},
+      {"a function key", "\x1b[21~", {Key::ext(scan::F10)}},
+      {"arrows and text", "\x1b[Aab\x1bOP", {Key::ext(scan::Up), Key::chr('a'), Key::chr('b'),
+                                              Key::ext(scan::F1)}},
+  };
+  for (const BurstCase& c : cases) {
+    auto keys = decode(c.bytes, 25, false);
+    ASSERT_EQ(keys.size(), c.keys.size()) << c.what;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      EXPECT_EQ(keys[i], c.keys[i]) << c.what << " key " << i << " gave " << describe(keys[i]);
+  }
+}
+
+// ESC and the letter in two writes of the terminal (ESC, then the letter within the ESC delay)
+// are ESC and the letter, not an Alt key.
+TEST(KeyParser, EscAndALetterInTwoWritesAreTwoKeys) {
+  KeyParser p(25);
+  p.feed("\x1b", 0);
+  EXPECT_FALSE(p.next(10));
+  p.feed("x", 10);
+  EXPECT_EQ(p.next(10), Key::chr(27));
+  EXPECT_EQ(p.next(10), Key::chr('x'));
+  EXPECT_TRUE(p.empty());
+  // Alt+1 in one write is F1 even after other keys.
+  p.feed("a\x1b" "1", 20);
+  EXPECT_EQ(p.next(20), Key::chr('a'));
+  EXPECT_EQ(p.next(20), Key::ext(scan::F1));
 }
 
 TEST(KeyParser, Utf8SplitAcrossReadsWaitsForItsLastByte) {
