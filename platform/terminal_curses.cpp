@@ -145,6 +145,7 @@ class TtyTerminal : public Terminal {
   }
 
   void present(const TextScreen& screen) override {
+    waitForTheForeground();
     frame_ = screen.visible();
     cursor_ = FrameRenderer::cursorOf(screen);
     hasFrame_ = true;
@@ -161,6 +162,7 @@ class TtyTerminal : public Terminal {
   // the package.
   std::optional<Key> poll() override {
     if (pendingEndingSignal()) return std::nullopt;
+    waitForTheForeground();
     waitWhileTooSmall();
     readInput(0);
     return parser_.next(nowMs());
@@ -169,6 +171,7 @@ class TtyTerminal : public Terminal {
   Key wait() override {
     for (;;) {
       if (pendingEndingSignal()) return Key{};
+      waitForTheForeground();
       waitWhileTooSmall();
       if (auto key = parser_.next(nowMs())) return *key;
       readInput(parser_.waitMs(nowMs()));
