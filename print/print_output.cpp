@@ -20,13 +20,14 @@ TrapOptions ReportOutput::trapOptions() {
 
 void ReportOutput::rememberFileBefore(std::string_view device) {
   forgetFileBefore();
-  if (deviceKindOf(device) != DeviceKind::File) return;
+  const std::string file = rt_.machine().devices.fileOf(device);
+  if (file.empty()) return;
   std::string bytes;
-  const int e = rt_.machine().disk.readFile(device, bytes);
+  const int e = rt_.machine().disk.readFile(file, bytes);
   if (e == err::fileNotFound) {
-    before_ = FileBefore{std::string(device), std::nullopt};
+    before_ = FileBefore{file, std::nullopt};
   } else if (e == err::ok) {
-    before_ = FileBefore{std::string(device), std::move(bytes)};
+    before_ = FileBefore{file, std::move(bytes)};
   }
   // A file that cannot be read now cannot be put back: the job leaves it as printed.
   if (before_) keeper_.emplace([this] { putFileBackAtEnding(); });

@@ -8,7 +8,8 @@
 // show their message and the write is repeated (ESC at the message runs `onEscape`, the print
 // interruption prompt). Lines for a device are collected and written at each line end.
 //
-// A job into a data file remembers what the file held before the job (rememberFileBefore):
+// A job into a data file, or into a printer's spool file, remembers what the file held before
+// the job (rememberFileBefore):
 // when the job is abandoned from the interruption prompt that a disk-error message led to
 // (ESC at the message, then Y), the file is put back as it was - taken away when it was not
 // there. A job that ends, or one the user stops at the prompt without a disk error, leaves the
@@ -38,8 +39,9 @@ class ReportOutput {
   // devices under the name "SCRN:" (a run that keeps what the screen was given).
   bool screenToDevices = false;
 
-  // Notes what the data file `device` holds now (nothing for the screen, printers and serial
-  // ports), before anything of the job touches it; forgotten when the job is closed. Until
+  // Notes what the data file `device` (a printer's or serial port's spool file; nothing for the
+  // screen) holds now, before anything of the job touches it; forgotten when the job is
+  // closed. Until
   // then an ending by a signal or a crash puts the file back as it was.
   void rememberFileBefore(std::string_view device);
   // Opens the device: "SCRN:" draws on the screen, any other name goes through the machine's

@@ -121,13 +121,13 @@ struct PrintRun {
   bool ended = false;
   template <typename Arm>
   PrintRun(const std::string& afterChoice, Arm arm, int signalAtPoll = 0, int signal = 0,
-           std::function<void(FolderDisk&)> atSignal = {}) {
+           std::function<void(FolderDisk&)> atSignal = {}, const char* device = kReport) {
     h.install("CONFIG.KV6", "CONFIG.KV6");
     h.install("MESSAGES.KV6", "MESSAGES.KV6");
     for (const char* f : {"CALENDAR.KVC", "RESOURCE.KVR", "HOUSE.KVP", "HOUSE.KVT"})
       h.install(std::string("B/") + f, std::string("B:") + f);
     OutputProfile profile;
-    profile.deviceName = kReport;
+    profile.deviceName = device;
     EXPECT_EQ(writeOutputProfile(h.disk, "B:TOFILE.KVO", profile, "2.0", "TEST"), err::ok);
     ReportDefinition d;
     d.title = "House report";
@@ -305,6 +305,25 @@ TEST_F(PrintEndedBySignal, TheReportFileIsPutBackAsItWas) {
       EXPECT_EQ(partingNote(), removed) << where;
     }
   }
+}
+
+// A printer's job goes to its spool file after the jobs before it: a job a signal stops
+// leaves the spool file with those jobs only.
+TEST_F(PrintEndedBySignal, APrintersSpoolFileKeepsTheJobsBeforeOnly) {
+  const CleanPrint& clean = cleanPrint();
+  const std::string earlier = "AN EARLIER JOB\r\n\f";
+  PrintRun run("", [&](FolderDisk& d) { ASSERT_EQ(d.writeFile("LPT1.PRN", earlier), 0); },
+               clean.polls / 2, SIGHUP, {}, "LPT1:");
+  EXPECT_EQ(run.h.endedBy, SIGHUP) << run.h.machine.screen.dump();
+  EXPECT_EQ(run.h.readFile("LPT1.PRN"), earlier);
+  EXPECT_EQ(partingNote(), "kv6c: the report was not finished; LPT1.PRN is as it was before\n");
+
+  PrintRun whole("", [&](FolderDisk& d) { ASSERT_EQ(d.writeFile("LPT1.PRN", earlier), 0); }, 0, 0,
+                 {}, "LPT1:");
+  EXPECT_TRUE(whole.onReportMenu()) << whole.h.machine.screen.dump();
+  const std::string spool = whole.h.readFile("LPT1.PRN");
+  EXPECT_EQ(spool.rfind(earlier, 0), 0u) << "the earlier job first";
+  EXPECT_NE(spool.find("Hand over to owner"), std::string::npos) << "then the whole report";
 }
 
 TEST_F(PrintEndedBySignal, AnEndingBeforeTheFileIsWrittenLeavesItAloneAndSaysNothing) {
