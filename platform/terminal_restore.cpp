@@ -80,7 +80,11 @@ void neverStopForTheTerminal() {
 // terminal is the shell's: it was given back at the suspend, and is left alone.
 void restoreTerminal() {
   neverStopForTheTerminal();
-  if (!terminalIsOurs()) return;
+  if (!terminalIsOurs()) {
+    // A parting note goes on a line of its own below the shell's prompt.
+    if (gPartingNoteSize > 0) writeAll(gTerminalFd, "\r\n", 2);
+    return;
+  }
   ::tcsetattr(gTerminalFd, TCSANOW, &gOriginal);
   writeAll(gTerminalFd, kTerminalResetString.data(), kTerminalResetString.size());
 }
