@@ -231,6 +231,12 @@ KeyParser::Match KeyParser::escapeSequence(Key& key, std::size_t& used) const {
   }
   // ESC and a key typed ahead while the package was busy: two keys.
   if (!oneWrite(0, 1)) return Match::None;
+  // Alt with a function or cursor key where the terminal puts ESC before the key's sequence
+  // (rxvt, PuTTY): the key; the first ESC is dropped.
+  if (buf[1] == kEsc && buf.size() >= 3 && oneWrite(1, 2) && (buf[2] == '[' || buf[2] == 'O')) {
+    used = 1;
+    return Match::Drop;
+  }
   if (buf[1] >= '0' && buf[1] <= '9') {  // Alt+digit: F1..F9, and Alt+0 as F10
     int n = buf[1] == '0' ? 10 : buf[1] - '0';
     key = ext(scan::fn(n));

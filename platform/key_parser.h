@@ -35,9 +35,10 @@ class KeyParser {
   // rxvt, the Linux console and VT220 as code 0 + PC scan code, modifiers ignored; Alt+1..Alt+9,
   // Alt+0 (ESC and a digit in one write) as F1..F10 for terminals that keep the function keys
   // for themselves; any other Alt key (ESC and a printable character or Backspace in one
-  // write) is dropped, so that it is never taken for ESC; ESC and a key typed ahead while the
-  // package was busy are the two keys; a UTF-8 character of code page 437 as its code.
-  // Anything else is dropped.
+  // write) is dropped, so that it is never taken for ESC, and Alt with a function or cursor
+  // key sent as ESC before the key's sequence (rxvt, PuTTY) is that key; ESC and a key typed
+  // ahead while the package was busy are the two keys; a UTF-8 character of code page 437 as
+  // its code. Anything else is dropped.
   std::optional<Key> next(long long nowMs);
 
   // Milliseconds until pending bytes resolve by the ESC delay; -1 when no byte is pending.
