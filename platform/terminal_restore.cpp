@@ -260,14 +260,13 @@ void onSuspend(int) {
   errno = savedErrno;
 }
 
-// Also after a stop the package did not see coming (SIGSTOP): the shell may have changed the
-// modes meanwhile, and the screen may show anything.
 volatile sig_atomic_t gContinuedInBackground = 0;
 
-// Continued in the background (bg, or kill %1, which sends SIGTERM and then SIGCONT to a
-// suspended job; the handler of SIGCONT runs first), the terminal is left to the shell: the
-// main loop ends the package when an ending waits, or else stops it again until fg
-// (waitForTheForeground).
+// Also after a stop the package did not see coming (SIGSTOP): the shell may have changed the
+// modes meanwhile, and the screen may show anything. Continued in the background (bg, or
+// kill %1, which sends SIGTERM and then SIGCONT to a suspended job; the handler of SIGCONT runs
+// first), the terminal is left to the shell: the main loop ends the package when an ending
+// waits, or else stops it again until fg (waitForTheForeground).
 void onContinue(int) {
   const int savedErrno = errno;
   if (gSuspendArmed && gArmed && !terminalIsOurs()) {

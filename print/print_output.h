@@ -9,10 +9,9 @@
 // interruption prompt). Lines for a device are collected and written at each line end.
 //
 // A job into a data file, or into a printer's spool file, remembers what the file held before
-// the job (rememberFileBefore):
-// when the job is abandoned from the interruption prompt that a disk-error message led to
-// (ESC at the message, then Y), the file is put back as it was - taken away when it was not
-// there. A job that ends, or one the user stops at the prompt without a disk error, leaves the
+// the job (rememberFileBefore): when the job is abandoned from the interruption prompt that a
+// disk-error message led to (ESC at the message, then Y), the file is put back as it was -
+// taken away when it was not there. A job that ends, or one the user stops at the prompt without a disk error, leaves the
 // file as printed. A job that a signal ends (the terminal closed, SIGTERM, Ctrl+C) or a crash
 // puts the file back too before the package ends, so that no half report is left under the
 // file's name, and one line afterwards says so (see platform/ending.h).
@@ -41,8 +40,7 @@ class ReportOutput {
 
   // Notes what the data file `device` (a printer's or serial port's spool file; nothing for the
   // screen) holds now, before anything of the job touches it; forgotten when the job is
-  // closed. Until
-  // then an ending by a signal or a crash puts the file back as it was.
+  // closed. Until then an ending by a signal or a crash puts the file back as it was.
   void rememberFileBefore(std::string_view device);
   // Opens the device: "SCRN:" draws on the screen, any other name goes through the machine's
   // devices. Returns 0 or the error it finally failed with (trapped at `location`).
