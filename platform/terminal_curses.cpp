@@ -231,8 +231,11 @@ class TtyTerminal : public Terminal {
     char buf[256];
     ssize_t got = ::read(STDIN_FILENO, buf, sizeof buf);
     if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) {
-      // The terminal has gone: end as a hang-up does, with the terminal restored.
+      // The terminal has gone: end as a hang-up does, with the terminal restored. Also when
+      // the hang-up is ignored (nohup): with no terminal the package cannot go on, and the
+      // ending is recorded for the key loop, which keeps the work first.
       ::raise(SIGHUP);
+      recordEndingSignal(SIGHUP);
       return;
     }
     if (got > 0 && !tooSmall_)
