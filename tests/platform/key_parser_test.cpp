@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,40 @@ TEST(KeyParser, Utf8CutShortIsDroppedAfterTheDelay) {
   EXPECT_TRUE(p.empty());
   p.feed("k", 30);
   EXPECT_EQ(p.next(30), Key::chr('k'));
+}
+
+// Whatever comes, in whatever pieces, typed ahead or not: the parser gives keys and, once the
+// ESC delay has passed, holds no byte back. Printable characters outside any ESC come through.
+TEST(KeyParser, AnyBytesInAnyPiecesDrainWithoutLeftovers) {
+  std::mt19937 random(1);
+  const std::string alphabet = std::string("\x1b[O;0159~AZPx \x7f\r\xc3\xa9\xe2\x96", 19);
+  for (int round = 0; round < 300; ++round) {
+    KeyParser p(25);
+    long long now = 0;
+    std::string fed;
+    for (int piece = 0; piece < 8; ++piece) {
+      std::string bytes;
+      const int length = static_cast<int>(random() % 6) + 1;
+      for (int i = 0; i < length; ++i) bytes.push_back(alphabet[random() % alphabet.size()]);
+      now += static_cast<long long>(random() % 40);
+      p.feed(bytes, now, random() % 2 == 0);
+      fed += bytes;
+      while (p.next(now)) {
+      }
+    }
+    while (p.next(now + 25)) {
+    }
+    EXPECT_TRUE(p.empty()) << testing::PrintToString(fed);
+  }
+  // Text without ESC, in any pieces, is the same text.
+  KeyParser p(25);
+  std::string typed;
+  const std::string text = "Lumber delivered 12/15/86";
+  for (std::size_t at = 0; at < text.size(); at += 3) {
+    p.feed(text.substr(at, 3), static_cast<long long>(at), at % 2 == 0);
+    while (auto k = p.next(static_cast<long long>(at))) typed.push_back(static_cast<char>(k->ch));
+  }
+  EXPECT_EQ(typed, text);
 }
 
 TEST(KeyParser, EscDelayFromEnvironment) {
