@@ -38,7 +38,14 @@ const ProgramRegistry& packagePrograms() {
 int runPackageInTerminal(const char* firstProgram, Clock& clock, const char* commandName) {
   FolderDisk disk(std::filesystem::current_path());
   SpoolDevices devices(disk);
-  auto terminal = openTerminal();
+  std::string unusableType;
+  auto terminal = openTerminal(&unusableType);
+  if (!terminal && !unusableType.empty()) {
+    // A terminal whose type cannot be used: the user is at it and can name another type.
+    std::fprintf(stderr, "%s: the screens cannot run here: %s (try TERM=xterm-256color)\n",
+                 commandName, unusableType.c_str());
+    return 1;
+  }
   if (!terminal) {
     // kv6d has no commands; kv6c's help lists those that need no terminal.
     if (std::string_view(commandName) == "kv6d")

@@ -33,6 +33,11 @@ class Devices {
   // Opens a printer, serial port or file for output; append keeps what a file held.
   // Returns 0 and sets out, or an error number. "SCRN:" is refused with 64 (the caller draws).
   virtual int open(std::string_view name, bool append, std::unique_ptr<OutputChannel>& out) = 0;
+  // The data file a job on the device writes into ("B:HOUSE.TXT", a printer's spool file), so
+  // that it can be put back when the job is not finished; "" when there is none (the screen).
+  virtual std::string fileOf(std::string_view name) {
+    return deviceKindOf(name) == DeviceKind::File ? std::string(name) : std::string();
+  }
 };
 
 }  // namespace kv6

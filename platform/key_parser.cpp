@@ -176,10 +176,15 @@ int escDelayFromEnvironment(const char* value) {
   return ms;
 }
 
-void KeyParser::feed(std::string_view bytes, long long nowMs) {
+void KeyParser::feed(std::string_view bytes, long long nowMs, bool oneWrite) {
   if (bytes.empty()) return;
   buf_.append(bytes);
+  writeOf_.insert(writeOf_.end(), bytes.size(), oneWrite ? ++writes_ : -1);
   lastFeedMs_ = nowMs;
+}
+
+bool KeyParser::oneWrite(std::size_t i, std::size_t j) const {
+  return writeOf_[i] >= 0 && writeOf_[i] == writeOf_[j];
 }
 
 int KeyParser::waitMs(long long nowMs) const {
@@ -224,11 +229,25 @@ KeyParser::Match KeyParser::escapeSequence(Key& key, std::size_t& used) const {
     key = *k;
     return Match::Key;
   }
+  // ESC and a key typed ahead while the package was busy: two keys.
+  if (!oneWrite(0, 1)) return Match::None;
+  // Alt with a function or cursor key where the terminal puts ESC before the key's sequence
+  // (rxvt, PuTTY): the key; the first ESC is dropped.
+  if (buf[1] == kEsc && buf.size() >= 3 && oneWrite(1, 2) && (buf[2] == '[' || buf[2] == 'O')) {
+    used = 1;
+    return Match::Drop;
+  }
   if (buf[1] >= '0' && buf[1] <= '9') {  // Alt+digit: F1..F9, and Alt+0 as F10
     int n = buf[1] == '0' ? 10 : buf[1] - '0';
     key = ext(scan::fn(n));
     used = 2;
     return Match::Key;
+  }
+  // Any other Alt key: none of the PC's Alt keys is a key the package knows.
+  const auto after = static_cast<unsigned char>(buf[1]);
+  if ((after >= 0x20 && after <= 0x7F) || after == 0x08) {
+    used = 2;
+    return Match::Drop;
   }
   return Match::None;
 }
@@ -268,7 +287,12 @@ std::optional<Key> KeyParser::next(long long nowMs) {
         m = Match::None;
       } else {
         m = escapeSequence(key, used);
-        if (m == Match::Partial && timedOut(nowMs)) m = Match::None;
+        if (m == Match::Partial && timedOut(nowMs)) {
+          // Alt+[ or Alt+O (Alt+Shift+o) by itself: the start of a sequence that never came.
+          const bool altKey = buf_.size() == 2 && oneWrite(0, 1);
+          m = altKey ? Match::Drop : Match::None;
+          used = altKey ? 2 : 1;
+        }
       }
       // Not a sequence: the ESC key itself, and the bytes after it are keys of their own.
       if (m == Match::None) {
@@ -289,6 +313,7 @@ std::optional<Key> KeyParser::next(long long nowMs) {
     }
     if (m == Match::Partial) return std::nullopt;
     buf_.erase(0, used);
+    writeOf_.erase(writeOf_.begin(), writeOf_.begin() + static_cast<std::ptrdiff_t>(used));
     if (m == Match::Key) return key;
   }
   return std::nullopt;

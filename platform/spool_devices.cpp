@@ -113,10 +113,16 @@ SpoolDevices::SpoolDevices(Disk& disk) : disk_(disk) {
   };
 }
 
+std::string SpoolDevices::fileOf(std::string_view name) {
+  const DeviceKind kind = deviceKindOf(name);
+  if (kind == DeviceKind::Screen) return "";
+  return kind == DeviceKind::File ? std::string(name) : bareDevice(name) + ".PRN";
+}
+
 int SpoolDevices::open(std::string_view name, bool append, std::unique_ptr<OutputChannel>& out) {
   DeviceKind kind = deviceKindOf(name);
   if (kind == DeviceKind::Screen) return err::badFileName;
-  std::string path = kind == DeviceKind::File ? std::string(name) : bareDevice(name) + ".PRN";
+  std::string path = fileOf(name);
   if (!parseFileName(path)) return err::badFileName;
   // Without a print command a printer's spool file collects the jobs one after the other, as
   // paper would; with one, each job is handed on by itself.

@@ -36,6 +36,8 @@ class SpoolDevices : public Devices {
   // gets each job by itself). A file opened for writing starts empty; opened for appending it
   // adds to what it held. Bytes pass unchanged.
   int open(std::string_view name, bool append, std::unique_ptr<OutputChannel>& out) override;
+  // A file is itself; a printer or serial port is its spool file.
+  std::string fileOf(std::string_view name) override;
 
  private:
   Disk& disk_;

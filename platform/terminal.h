@@ -1,6 +1,7 @@
 #pragma once
 // The real terminal: shows the visible page of the text screen and reads the keyboard.
 #include <memory>
+#include <string>
 
 #include "platform/display.h"
 #include "platform/keys.h"
@@ -18,7 +19,10 @@ class Terminal : public Display, public KeySource {
   virtual bool ownScreen() const = 0;
 };
 
-// Takes over the terminal on standard input/output; nullptr when there is none.
-std::unique_ptr<Terminal> openTerminal();
+// Takes over the terminal on standard input/output; nullptr when there is none, or when the
+// terminal type TERM names cannot be used: then *unusableType (when given) says why in a few
+// words ("TERM is not set", "TERM=dumb cannot move the cursor"), and stays "" when standard
+// input or output is simply not a terminal.
+std::unique_ptr<Terminal> openTerminal(std::string* unusableType = nullptr);
 
 }  // namespace kv6

@@ -145,6 +145,7 @@ class TtyTerminal : public Terminal {
   }
 
   void present(const TextScreen& screen) override {
+    waitForTheForeground();
     frame_ = screen.visible();
     cursor_ = FrameRenderer::cursorOf(screen);
     hasFrame_ = true;
@@ -161,6 +162,7 @@ class TtyTerminal : public Terminal {
   // the package.
   std::optional<Key> poll() override {
     if (pendingEndingSignal()) return std::nullopt;
+    waitForTheForeground();
     waitWhileTooSmall();
     readInput(0);
     return parser_.next(nowMs());
@@ -169,6 +171,7 @@ class TtyTerminal : public Terminal {
   Key wait() override {
     for (;;) {
       if (pendingEndingSignal()) return Key{};
+      waitForTheForeground();
       waitWhileTooSmall();
       if (auto key = parser_.next(nowMs())) return *key;
       readInput(parser_.waitMs(nowMs()));
@@ -208,7 +211,15 @@ class TtyTerminal : public Terminal {
   // Reads what the terminal sent, waiting up to timeoutMs (-1: until something comes).
   void readInput(int timeoutMs) {
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-    int n = ::poll(fds, 2, timeoutMs);
+    // Bytes already there when the package comes to read were typed while it was busy: keys
+    // typed one after the other may have run together (ESC, then a letter). Bytes that arrive
+    // while it waits came in one write of the terminal (an Alt key is ESC and its letter).
+    int n = ::poll(fds, 2, 0);
+    bool oneWrite = false;
+    if (n == 0 && timeoutMs != 0) {
+      n = ::poll(fds, 2, timeoutMs);
+      oneWrite = true;
+    }
     if (n < 0) return;  // EINTR: a resize; the caller looks again
     if (fds[1].revents & POLLIN) {
       char drain[64];
@@ -220,11 +231,15 @@ class TtyTerminal : public Terminal {
     char buf[256];
     ssize_t got = ::read(STDIN_FILENO, buf, sizeof buf);
     if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) {
-      // The terminal has gone: end as a hang-up does, with the terminal restored.
+      // The terminal has gone: end as a hang-up does, with the terminal restored. Also when
+      // the hang-up is ignored (nohup): with no terminal the package cannot go on, and the
+      // ending is recorded for the key loop, which keeps the work first.
       ::raise(SIGHUP);
+      recordEndingSignal(SIGHUP);
       return;
     }
-    if (got > 0 && !tooSmall_) parser_.feed(std::string_view(buf, static_cast<std::size_t>(got)), nowMs());
+    if (got > 0 && !tooSmall_)
+      parser_.feed(std::string_view(buf, static_cast<std::size_t>(got)), nowMs(), oneWrite);
   }
 
   // While the window is too small the package stands still; keys typed blind are dropped.
@@ -292,12 +307,13 @@ class TtyTerminal : public Terminal {
 
 }  // namespace
 
-std::unique_ptr<Terminal> openTerminal() {
+std::unique_ptr<Terminal> openTerminal(std::string* unusableType) {
+  if (unusableType) unusableType->clear();
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) return nullptr;
   termios original{};
   if (::tcgetattr(STDIN_FILENO, &original) != 0) return nullptr;
   chooseUtf8Locale();
-  std::optional<TerminalControls> controls = loadTerminalControls(STDOUT_FILENO);
+  std::optional<TerminalControls> controls = loadTerminalControls(STDOUT_FILENO, unusableType);
   if (!controls) return nullptr;
 
   struct sigaction sa{};

@@ -59,7 +59,32 @@ void flushCollected() {
 char gPartingNote[256];
 volatile std::size_t gPartingNoteSize = 0;
 
+// True unless the package runs in the background of the terminal's shell: suspended (Ctrl+Z)
+// and then ended from the shell (kill %1), or continued with bg. The shell has the terminal
+// then, with modes of its own. A terminal that has gone counts as ours.
+bool terminalIsOurs() {
+  const pid_t foreground = ::tcgetpgrp(gTerminalFd);
+  return foreground < 0 || foreground == ::getpgrp();
+}
+
+// What ends the process writes to the terminal: a background process that writes to it (or
+// sets its modes) is stopped by SIGTTOU, and would then never end.
+void neverStopForTheTerminal() {
+  sigset_t ttou;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  ::sigprocmask(SIG_BLOCK, &ttou, nullptr);
+}
+
+// Gives the terminal back as it was before the package took it. In the background the
+// terminal is the shell's: it was given back at the suspend, and is left alone.
 void restoreTerminal() {
+  neverStopForTheTerminal();
+  if (!terminalIsOurs()) {
+    // A parting note goes on a line of its own below the shell's prompt.
+    if (gPartingNoteSize > 0) writeAll(gTerminalFd, "\r\n", 2);
+    return;
+  }
   ::tcsetattr(gTerminalFd, TCSANOW, &gOriginal);
   writeAll(gTerminalFd, kTerminalResetString.data(), kTerminalResetString.size());
 }
@@ -235,11 +260,19 @@ void onSuspend(int) {
   errno = savedErrno;
 }
 
+volatile sig_atomic_t gContinuedInBackground = 0;
+
 // Also after a stop the package did not see coming (SIGSTOP): the shell may have changed the
-// modes meanwhile, and the screen may show anything.
+// modes meanwhile, and the screen may show anything. Continued in the background (bg, or
+// kill %1, which sends SIGTERM and then SIGCONT to a suspended job; the handler of SIGCONT runs
+// first), the terminal is left to the shell: the main loop ends the package when an ending
+// waits, or else stops it again until fg (waitForTheForeground).
 void onContinue(int) {
   const int savedErrno = errno;
-  if (gSuspendArmed && gArmed) {
+  if (gSuspendArmed && gArmed && !terminalIsOurs()) {
+    gContinuedInBackground = 1;
+    if (gOnContinue) gOnContinue();
+  } else if (gSuspendArmed && gArmed) {
     ::tcsetattr(gTerminalFd, TCSADRAIN, &gOurs);
     if (gLeftForSuspend) writeAll(gOutFd, gEnter, gEnterSize);
     gLeftForSuspend = 0;
@@ -274,6 +307,14 @@ void armSuspend(int outFd, const termios& ours, std::string_view leave, std::str
   sa.sa_handler = onContinue;
   ::sigaction(SIGCONT, &sa, &gPreviousContinue);
   gSuspendArmed = 1;
+}
+
+void waitForTheForeground() {
+  if (!gContinuedInBackground || gEndingSignal != 0) return;
+  gContinuedInBackground = 0;
+  // A job in the background that needs its terminal stops until it is brought to the
+  // foreground, as at a write to the terminal; the continue there takes the terminal again.
+  if (gArmed && !terminalIsOurs()) ::raise(SIGTTOU);
 }
 
 void disarmSuspend() {

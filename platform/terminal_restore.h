@@ -18,6 +18,8 @@ inline constexpr std::string_view kTerminalResetString =
     "\x1b[0m\x1b[?25h\x1b[?1l\x1b>\x1b[25;1H\x1b[?1049l\r\n";
 
 // Arms the emergency restore for terminal fd with the modes it had before the package took it.
+// A package ended while in the background of the terminal's shell leaves the terminal alone
+// (the shell has it) and is never stopped for writing to it.
 // Safe to call once per take-over; disarmEmergencyRestore undoes it.
 void armEmergencyRestore(int fd, const termios& original);
 void disarmEmergencyRestore();
@@ -30,6 +32,11 @@ void disarmEmergencyRestore();
 void armSuspend(int outFd, const termios& ours, std::string_view leave, std::string_view enter,
                 void (*onContinue)());
 void disarmSuspend();
+// Continued in the background (bg; kill %1 on a suspended package), the package does not take
+// the terminal: an ending signal then ends it as usual, with the terminal left to the shell.
+// Called by the key and screen loop: without an ending waiting, the package stops again there
+// (as a background job that writes to its terminal does) until it is brought to the foreground.
+void waitForTheForeground();
 
 // A line (up to 255 bytes, line end included) that the emergency restore writes after the reset
 // string, for a package that is ended by a signal (Ctrl+C) in a state the user should hear

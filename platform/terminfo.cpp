@@ -1,5 +1,6 @@
 #include "platform/terminfo.h"
 
+#include <cstdlib>
 #include <string_view>
 
 // term.h defines a macro for every capability name (bell, lines, columns ...): it comes last,
@@ -38,6 +39,11 @@ std::string withParams(const std::string& format, int a, int b) {
 // Colours: ANSI-numbered setaf/setab, or the older setf/setb, which number the colours in the
 // PC order (blue 1, red 4): ansiColour swaps them back.
 void loadColours(TerminalCodes& k) {
+  // NO_COLOR set to any text asks for no colours: the terminal counts as monochrome.
+  if (const char* noColour = std::getenv("NO_COLOR"); noColour != nullptr && *noColour != '\0') {
+    k.caps.colours = 0;
+    return;
+  }
   const std::string setaf = stringCap("setaf"), setab = stringCap("setab");
   const std::string setf = stringCap("setf"), setb = stringCap("setb");
   const bool ansi = !setaf.empty() && !setab.empty();
@@ -72,14 +78,22 @@ std::string withoutPadding(const std::string& s) {
   return out;
 }
 
-std::optional<TerminalControls> loadTerminalControls(int fd) {
+std::optional<TerminalControls> loadTerminalControls(int fd, std::string* why) {
+  const char* term = std::getenv("TERM");
+  const std::string named = term ? std::string("TERM=") + term : std::string();
+  auto refuse = [&](const std::string& reason) -> std::optional<TerminalControls> {
+    if (why) *why = reason;
+    return std::nullopt;
+  };
+  if (term == nullptr || *term == '\0') return refuse("TERM is not set");
   int error = 0;
-  if (setupterm(nullptr, fd, &error) != 0) return std::nullopt;
+  if (setupterm(nullptr, fd, &error) != 0)
+    return refuse(named + " is not a terminal type this system knows");
   TerminalControls t;
   t.addressFormat = stringCap("cup");
   if (t.addressFormat.empty() || flagCap("hc")) {
     unloadTerminalControls();
-    return std::nullopt;
+    return refuse(named + " cannot move the cursor");
   }
   TerminalCodes& k = t.codes;
   for (int r = 0; r < kRows; ++r)

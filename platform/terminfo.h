@@ -23,8 +23,9 @@ struct TerminalControls {
 };
 
 // The controls of the terminal named by TERM, for output on fd; nothing when the terminal is
-// unknown or cannot address the cursor.
-std::optional<TerminalControls> loadTerminalControls(int fd);
+// unknown or cannot address the cursor, and then *why (when given) says which in a few words.
+// With NO_COLOR set (to any text) the terminal has no colours.
+std::optional<TerminalControls> loadTerminalControls(int fd, std::string* why = nullptr);
 
 // Frees what loadTerminalControls took from the database (after the last cursorAddress).
 void unloadTerminalControls();

@@ -1,6 +1,7 @@
 #include "print/print_output.h"
 
 #include "common/error_trap.h"
+#include "platform/terminal_restore.h"
 #include "print/places.h"
 
 namespace kv6::print {
@@ -18,16 +19,23 @@ TrapOptions ReportOutput::trapOptions() {
 }
 
 void ReportOutput::rememberFileBefore(std::string_view device) {
-  before_.reset();
-  if (deviceKindOf(device) != DeviceKind::File) return;
+  forgetFileBefore();
+  const std::string file = rt_.machine().devices.fileOf(device);
+  if (file.empty()) return;
   std::string bytes;
-  const int e = rt_.machine().disk.readFile(device, bytes);
+  const int e = rt_.machine().disk.readFile(file, bytes);
   if (e == err::fileNotFound) {
-    before_ = FileBefore{std::string(device), std::nullopt};
+    before_ = FileBefore{file, std::nullopt};
   } else if (e == err::ok) {
-    before_ = FileBefore{std::string(device), std::move(bytes)};
+    before_ = FileBefore{file, std::move(bytes)};
   }
   // A file that cannot be read now cannot be put back: the job leaves it as printed.
+  if (before_) keeper_.emplace([this] { putFileBackAtEnding(); });
+}
+
+void ReportOutput::forgetFileBefore() {
+  keeper_.reset();
+  before_.reset();
 }
 
 int ReportOutput::open(std::string_view device, bool append, int location) {
@@ -89,7 +97,7 @@ void ReportOutput::close() {
   channel_.reset();
   screen_ = false;
   column_ = 0;
-  before_.reset();
+  forgetFileBefore();
 }
 
 void ReportOutput::drop() {
@@ -103,23 +111,44 @@ void ReportOutput::drop() {
 void ReportOutput::abandon() {
   drop();
   if (atErrorPrompt_) restoreFileBefore();
-  before_.reset();
+  forgetFileBefore();
+}
+
+bool ReportOutput::fileAsBefore() {
+  if (!before_) return true;
+  std::string now;
+  const int e = rt_.machine().disk.readFile(before_->path, now);
+  if (!before_->bytes) return e == err::fileNotFound;
+  return e == err::ok && now == *before_->bytes;
+}
+
+int ReportOutput::putFileBack() {
+  if (fileAsBefore()) return err::ok;
+  Disk& disk = rt_.machine().disk;
+  const FileBefore& b = *before_;
+  if (!b.bytes) return disk.remove(b.path);
+  return disk.replaceFiles({{b.path, *b.bytes}});
 }
 
 void ReportOutput::restoreFileBefore() {
-  if (!before_) return;
-  Disk& disk = rt_.machine().disk;
-  const FileBefore& b = *before_;
-  std::string now;
-  const int e = disk.readFile(b.path, now);
-  if (!b.bytes && e == err::fileNotFound) return;
-  if (b.bytes && e == err::ok && now == *b.bytes) return;
   // Still under the trap: a disk that stays in trouble shows its message again; any key tries
   // again and ESC leaves the file as the job left it.
-  trapped(rt_, place::restoreOutput, [&] {
-    if (!b.bytes) return disk.remove(b.path);
-    return disk.replaceFiles({{b.path, *b.bytes}});
-  });
+  if (before_) trapped(rt_, place::restoreOutput, [&] { return putFileBack(); });
+}
+
+void ReportOutput::putFileBackAtEnding() {
+  // Nothing to say when the job has not touched the file yet.
+  if (fileAsBefore()) return;
+  const std::string name = before_->path;
+  const int e = putFileBack();
+  if (e != err::ok) {
+    setPartingNote("kv6c: the report was not finished; " + name +
+                   " holds part of it (not put back: disk error " + std::to_string(e) + ")\n");
+  } else if (before_->bytes) {
+    setPartingNote("kv6c: the report was not finished; " + name + " is as it was before\n");
+  } else {
+    setPartingNote("kv6c: the report was not finished; the new " + name + " is removed\n");
+  }
 }
 
 }  // namespace kv6::print

@@ -8,11 +8,13 @@
 // show their message and the write is repeated (ESC at the message runs `onEscape`, the print
 // interruption prompt). Lines for a device are collected and written at each line end.
 //
-// A job into a data file remembers what the file held before the job (rememberFileBefore):
-// when the job is abandoned from the interruption prompt that a disk-error message led to
-// (ESC at the message, then Y), the file is put back as it was - taken away when it was not
-// there. A job that ends, or one the user stops at the prompt without a disk error, leaves the
-// file as printed.
+// A job into a data file, or into a printer's spool file, remembers what the file held before
+// the job (rememberFileBefore): when the job is abandoned from the interruption prompt that a
+// disk-error message led to (ESC at the message, then Y), the file is put back as it was -
+// taken away when it was not there. A job that ends, or one the user stops at the prompt without a disk error, leaves the
+// file as printed. A job that a signal ends (the terminal closed, SIGTERM, Ctrl+C) or a crash
+// puts the file back too before the package ends, so that no half report is left under the
+// file's name, and one line afterwards says so (see platform/ending.h).
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,6 +24,7 @@
 #include "common/error_trap.h"
 #include "common/runtime.h"
 #include "platform/devices.h"
+#include "platform/ending.h"
 
 namespace kv6::print {
 
@@ -35,8 +38,9 @@ class ReportOutput {
   // devices under the name "SCRN:" (a run that keeps what the screen was given).
   bool screenToDevices = false;
 
-  // Notes what the data file `device` holds now (nothing for the screen, printers and serial
-  // ports), before anything of the job touches it; forgotten when the job is closed.
+  // Notes what the data file `device` (a printer's or serial port's spool file; nothing for the
+  // screen) holds now, before anything of the job touches it; forgotten when the job is
+  // closed. Until then an ending by a signal or a crash puts the file back as it was.
   void rememberFileBefore(std::string_view device);
   // Opens the device: "SCRN:" draws on the screen, any other name goes through the machine's
   // devices. Returns 0 or the error it finally failed with (trapped at `location`).
@@ -70,12 +74,21 @@ class ReportOutput {
   void emit(std::string_view bytes);
   void drop();
   void restoreFileBefore();
+  // True when the remembered file holds what it held (or is still not there).
+  bool fileAsBefore();
+  // Puts the remembered file back as it was, unless it still is: 0 or the disk's error.
+  int putFileBack();
+  // The work keeper of an ending while the job writes the file: puts it back, and the line
+  // shown after the ending says what became of it.
+  void putFileBackAtEnding();
+  void forgetFileBefore();
   // The trap's options for the device's writes: ESC at a message runs onEscape, with the
   // give-up after a disk error noted while it runs.
   TrapOptions trapOptions();
 
   Runtime& rt_;
   std::optional<FileBefore> before_;
+  std::optional<WorkKeeperScope> keeper_;  // while before_ is remembered
   bool atErrorPrompt_ = false;  // onEscape runs: ESC was pressed at an output error message
   std::unique_ptr<OutputChannel> channel_;
   bool screen_ = false;

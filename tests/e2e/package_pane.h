@@ -48,11 +48,12 @@ inline constexpr const char* kStatusDate = "2026-12-22";
 // answers them; a step that does not come tells which keys were sent and what the pane shows.
 class Package {
  public:
-  // The executable is kv6c or kv6d of this build, started with the status date given.
+  // The executable is kv6c or kv6d of this build, started with the status date given; a
+  // launcher (shell words) goes before it, to start it as a program that starts it would.
   explicit Package(const Installation& at, const char* program = "kv6c", int cols = 80, int rows = 25,
-                   const std::string& statusDate = kStatusDate)
+                   const std::string& statusDate = kStatusDate, const std::string& launcher = "")
       : tmux_(at.path(),
-              shellQuote(std::string(KV6_BINARY_DIR "/") + program) + " --status-date " +
+              launcher + shellQuote(std::string(KV6_BINARY_DIR "/") + program) + " --status-date " +
                   shellQuote(statusDate),
               cols, rows) {}
   bool started() const { return tmux_.started(); }

@@ -149,11 +149,17 @@ TEST(RecoveryPair, UnsavedEditsSurviveAnEndingBySignal) {
 // A terminal window closed for real: tmux ends the session, kv6c is sent SIGHUP and then the
 // terminal's own hang-up, a second SIGHUP while the first is being dealt with. The edits are
 // kept all the same, whole, and nothing of the save is left behind.
+// Started with the hang-up ignored (nohup, a script's trap '' HUP), the package cannot go on
+// once its terminal has gone either: it keeps the edits and ends, rather than waiting for keys
+// from a terminal that is not there.
 TEST(RecoveryPair, AClosedTerminalWindowKeepsTheEdits) {
   if (!tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  for (const bool hangUpIgnored : {false, true}) {
+  SCOPED_TRACE(hangUpIgnored ? "the hang-up ignored" : "");
   Installation at;
   const std::string tasks = fileText(at.file("B/HOUSE.KVT"));
-  Package p(at);
+  Package p(at, "kv6c", 80, 25, pane::kStatusDate,
+            hangUpIgnored ? "sh -c 'trap \"\" HUP; exec \"$0\" \"$@\"' " : "");
   ASSERT_TRUE(p.started());
   ASSERT_TRUE(openHouse(p));
   ASSERT_TRUE(p.step("A", {"Enter"}, "Adding Task 31"));
@@ -175,6 +181,7 @@ TEST(RecoveryPair, AClosedTerminalWindowKeepsTheEdits) {
   EXPECT_EQ(kept[30].description, "Window closed");
   for (const auto& e : fs::directory_iterator(at.file("B")))
     EXPECT_NE(e.path().filename().string().rfind("~KV6", 0), 0u) << e.path();
+  }
 }
 
 }  // namespace

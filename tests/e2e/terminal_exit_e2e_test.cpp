@@ -138,5 +138,46 @@ TEST(LeavingThePackage, AnyKeyOnTheErrorScreenOfAFolderNotSetUpEndsItWithTheSetU
   }
 }
 
+// Started in a real terminal that the screens cannot use, or with standard input or output
+// elsewhere: one line on stderr saying why, status 1 at once, the terminal's modes as they were
+// and nothing of the package drawn on it.
+TEST(LeavingThePackage, ATerminalTheScreensCannotUseGetsOneLineAndStatusOne) {
+  if (!tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  struct Case {
+    const char* environment;  // for env(1)
+    const char* redirection;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"TERM=dumb", "", "kv6c: the screens cannot run here: TERM=dumb cannot move the cursor (try "
+                        "TERM=xterm-256color)"},
+      {"-u TERM", "", "kv6c: the screens cannot run here: TERM is not set (try TERM=xterm-256color)"},
+      {"TERM=", "", "kv6c: the screens cannot run here: TERM is not set (try TERM=xterm-256color)"},
+      {"TERM=no-such-terminal", "",
+       "kv6c: the screens cannot run here: TERM=no-such-terminal is not a terminal type this "
+       "system knows (try TERM=xterm-256color)"},
+      {"TERM=xterm", " < /dev/null",
+       "kv6c: the screens need a terminal (see 'kv6c --help' for the commands that do not)"},
+      {"TERM=xterm", " > out.txt",
+       "kv6c: the screens need a terminal (see 'kv6c --help' for the commands that do not)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.environment) + c.redirection);
+    pane::Installation at;
+    const std::string run = std::string("env ") + c.environment + " " +
+                            shellQuote(KV6_BINARY_DIR "/kv6c") + " --status-date " +
+                            pane::kStatusDate + c.redirection + " 2> err.txt";
+    TmuxSession tmux(at.path(), run);
+    ASSERT_TRUE(tmux.started());
+    ASSERT_TRUE(tmux.waitForExit(5000)) << tmux.capture();
+    EXPECT_EQ(tmux.exitStatus(), 1);
+    EXPECT_TRUE(tmux.modesRestored());
+    EXPECT_EQ(pane::fileText(at.file("err.txt")), std::string(c.line) + "\n");
+    EXPECT_EQ(tmux.capture().find_first_not_of(" \n"), std::string::npos) << tmux.capture();
+    EXPECT_EQ(tmux.query("#{alternate_on}"), "0");
+    EXPECT_EQ(pane::fileText(at.file("out.txt")), "") << "nothing of the screens in the file";
+  }
+}
+
 }  // namespace
 }  // namespace kv6::e2e

@@ -23,9 +23,12 @@ namespace fs = std::filesystem;
 // (a job started by a shell with job control); the pane's plain shell is no such parent. With
 // KV6_E2E_JOB set to a program, this test program runs it as a shell does a foreground job: in
 // a process group of its own that owns the terminal, its process id in job.pid, and waits for
-// it to end (not merely stop).
+// it to end (not merely stop). With KV6_E2E_SHELL_TAKES_BACK set it also takes the terminal
+// back whenever the job stops, as a shell does at its prompt (the job is then in the
+// background until it ends).
 
 int runForegroundJob(const char* program) {
+  const bool takesBack = std::getenv("KV6_E2E_SHELL_TAKES_BACK") != nullptr;
   ::signal(SIGTTOU, SIG_IGN);  // to take the terminal back afterwards
   const pid_t child = ::fork();
   if (child < 0) return 2;
@@ -39,7 +42,11 @@ int runForegroundJob(const char* program) {
   ::setpgid(child, child);
   std::ofstream("job.pid") << child << "\n";
   int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
+  for (;;) {
+    if (::waitpid(child, &status, takesBack ? WUNTRACED : 0) < 0) continue;
+    if (!WIFSTOPPED(status)) break;
+    ::tcsetpgrp(STDIN_FILENO, ::getpgrp());
+    std::ofstream("job.stopped") << "stopped\n";
   }
   ::tcsetpgrp(STDIN_FILENO, ::getpgrp());
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -105,6 +112,58 @@ TEST(TerminalSuspend, AStopGivesTheTerminalBackAndContinuingDrawsTheScreenAgain)
   ASSERT_TRUE(tmux.waitForExit());
   EXPECT_EQ(tmux.exitStatus(), 0);
   EXPECT_TRUE(tmux.modesRestored());
+}
+
+// A suspended package that the shell then ends (kill %1 sends SIGTERM, then SIGCONT so that
+// the job can act on it) ends in the background, where the shell has the terminal: it does not
+// take the terminal again (which would only stop it once more, for ever), it keeps the
+// scheduler's unsaved edits as at any ending by a signal and says so, and ends by the signal.
+TEST(TerminalSuspend, ASuspendedPackageEndedFromTheShellEndsAndKeepsItsEdits) {
+  if (!tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  for (const bool edits : {false, true}) {
+    SCOPED_TRACE(edits ? "unsaved edits in the scheduler" : "at the main menu");
+    Installation at;
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    TmuxSession tmux(at.path(), "env KV6_E2E_SHELL_TAKES_BACK=1 KV6_STATUS_DATE=" +
+                                    std::string(pane::kStatusDate) + " KV6_E2E_JOB=" +
+                                    shellQuote(KV6_BINARY_DIR "/kv6c") + " " + shellQuote(self));
+    ASSERT_TRUE(tmux.started());
+    ASSERT_TRUE(tmux.waitForText("PRESS ANY KEY TO CONTINUE"));
+    tmux.sendText("x");
+    std::string screen;
+    ASSERT_TRUE(tmux.waitForText("Enter Option", 5000, &screen)) << screen;
+    if (edits) {
+      tmux.sendText("4");
+      tmux.sendKeys({"Enter"});
+      ASSERT_TRUE(tmux.waitForText("HOUSE", 5000, &screen)) << screen;
+      tmux.sendText("1");
+      tmux.sendKeys({"Enter"});
+      ASSERT_TRUE(tmux.waitForText("PROJECT DEFINITION", 5000, &screen)) << screen;
+      tmux.sendKeys({"Enter"});
+      ASSERT_TRUE(tmux.waitForText("Project: B:HOUSE", 10000, &screen)) << screen;
+      tmux.sendText("D2");
+      tmux.sendKeys({"Enter"});
+      ASSERT_TRUE(tmux.waitFor([](const std::string& s) { return s.find("Design drawings") == std::string::npos; },
+                               5000, &screen)) << screen;
+    }
+    const int pid = std::stoi(fileText(at.file("job.pid")));
+    const std::string before = fileText(at.file("stty.before"));
+    ASSERT_EQ(::kill(pid, SIGTSTP), 0);
+    ASSERT_TRUE(tmux.waitFor([&](const std::string&) { return fs::exists(at.file("job.stopped")); }))
+        << "the package did not stop";
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    ASSERT_EQ(::kill(pid, SIGCONT), 0);
+    ASSERT_TRUE(tmux.waitForExit(10000)) << "the package did not end: state "
+                                         << processState(pid) << "\n" << tmux.capture();
+    EXPECT_EQ(tmux.exitStatus(), 128 + SIGTERM);
+    EXPECT_TRUE(tmux.modesRestored());
+    EXPECT_EQ(tmux.query("#{alternate_on}"), "0");
+    EXPECT_EQ(fs::exists(at.file("B/HOUSE$.KVT")), edits);
+    if (edits) {
+      EXPECT_TRUE(tmux.waitForText("kv6c: unsaved edits kept as project B:HOUSE$", 5000, &screen))
+          << screen;
+    }
+  }
 }
 
 }  // namespace

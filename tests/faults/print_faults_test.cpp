@@ -4,16 +4,21 @@
 // prints: no line lost, none written twice.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "package/programs.h"
 #include "common/output_profile.h"
 #include "common/report_definition.h"
+#include "platform/ending.h"
 #include "platform/folderdisk.h"
 #include "platform/spool_devices.h"
+#include "platform/terminal_restore.h"
 #include "tests/support/harness.h"
 
 namespace kv6 {
@@ -26,7 +31,22 @@ class KeysWhenAsked : public KeySource {
   void type(std::string_view text) {
     for (char c : text) keys_.push_back(Key::chr(static_cast<uint8_t>(c)));
   }
-  std::optional<Key> poll() override { return std::nullopt; }
+  // The signal the terminal reports at the n-th non-waiting read (a closed window, SIGTERM or
+  // Ctrl+C while the report prints); none when `signal` is 0.
+  void signalAtPoll(int n, int signal) {
+    signalAtPoll_ = n;
+    signal_ = signal;
+  }
+  int polls() const { return polls_; }
+  // Runs when the signal comes.
+  std::function<void()> atSignal;
+  std::optional<Key> poll() override {
+    if (++polls_ == signalAtPoll_ && signal_ != 0) {
+      if (atSignal) atSignal();
+      askToEnd(signal_);
+    }
+    return std::nullopt;
+  }
   Key wait() override {
     if (keys_.empty()) throw NoMoreKeys();
     Key k = keys_.front();
@@ -36,6 +56,14 @@ class KeysWhenAsked : public KeySource {
 
  private:
   std::deque<Key> keys_;
+  int polls_ = 0;
+  int signalAtPoll_ = 0;
+  int signal_ = 0;
+};
+
+// How a run was ended by a signal: the ending action throws it instead of ending the process.
+struct EndedBySignal {
+  int signal;
 };
 
 // The package headless on a temporary drive, with those keys.
@@ -51,6 +79,7 @@ struct Rig {
   ScriptChannel script;
   Context ctx{session, machine, script};
   std::string running;
+  int endedBy = 0;  // the signal that ended the run, 0 when none did
 
   void install(const std::string& dataFile, const std::string& asPath) {
     std::FILE* in = std::fopen((test::dataFolder() / dataFile).c_str(), "rb");
@@ -73,6 +102,9 @@ struct Rig {
       return true;
     } catch (const NoMoreKeys&) {
       return false;
+    } catch (const EndedBySignal& e) {
+      endedBy = e.signal;
+      return false;
     }
   }
 };
@@ -88,13 +120,14 @@ struct PrintRun {
   Rig h;
   bool ended = false;
   template <typename Arm>
-  PrintRun(const std::string& afterChoice, Arm arm) {
+  PrintRun(const std::string& afterChoice, Arm arm, int signalAtPoll = 0, int signal = 0,
+           std::function<void(FolderDisk&)> atSignal = {}, const char* device = kReport) {
     h.install("CONFIG.KV6", "CONFIG.KV6");
     h.install("MESSAGES.KV6", "MESSAGES.KV6");
     for (const char* f : {"CALENDAR.KVC", "RESOURCE.KVR", "HOUSE.KVP", "HOUSE.KVT"})
       h.install(std::string("B/") + f, std::string("B:") + f);
     OutputProfile profile;
-    profile.deviceName = kReport;
+    profile.deviceName = device;
     EXPECT_EQ(writeOutputProfile(h.disk, "B:TOFILE.KVO", profile, "2.0", "TEST"), err::ok);
     ReportDefinition d;
     d.title = "House report";
@@ -104,6 +137,8 @@ struct PrintRun {
     EXPECT_EQ(writeReportDefinition(h.disk, "B:QUICK.KVS", d, "2.0", "TEST"), err::ok);
     h.disk.resetCounts();
     arm(h.disk);
+    h.keys.signalAtPoll(signalAtPoll, signal);
+    if (atSignal) h.keys.atSignal = [this, atSignal] { atSignal(h.disk); };
     h.keys.type("x5\r3\rHOUSE\rQUICK\rTOFILE\r");
     h.keys.type(afterChoice);
     ended = h.run();
@@ -117,6 +152,7 @@ struct CleanPrint {
   std::string report;
   int appends = 0;
   int writes = 0;
+  int polls = 0;
 };
 
 const CleanPrint& cleanPrint() {
@@ -124,7 +160,7 @@ const CleanPrint& cleanPrint() {
     PrintRun run("", noFault);
     EXPECT_TRUE(run.onReportMenu()) << run.h.machine.screen.dump();
     return CleanPrint{run.h.readFile(kReport), run.h.disk.count(DiskOp::Append),
-                      run.h.disk.count(DiskOp::Write)};
+                      run.h.disk.count(DiskOp::Write), run.h.keys.polls()};
   }();
   return clean;
 }
@@ -225,6 +261,93 @@ TEST(PrintFaults, EscapeAtTheDiskMessageOffersToAbandonThePrinting) {
     EXPECT_TRUE(overOld.onReportMenu()) << where;
     EXPECT_EQ(overOld.h.readFile(kReport), old) << where;
   }
+}
+
+// The terminal closed (SIGHUP), SIGTERM or Ctrl+C while the report is printed into its file:
+// before the package ends, the file is put back as it was - its old report, or no file when
+// there was none - so that no half report is left under its name, and the line shown after the
+// ending says so. An ending before the file is touched leaves it alone and says nothing; one
+// where the file cannot be put back says that it holds part of the report.
+class PrintEndedBySignal : public ::testing::Test {
+ protected:
+  PrintEndedBySignal() {
+    setEndingAction([](int signal) { throw EndedBySignal{signal}; });
+    setPartingNote("");
+  }
+  ~PrintEndedBySignal() override {
+    setEndingAction({});
+    setPartingNote("");
+  }
+};
+
+TEST_F(PrintEndedBySignal, TheReportFileIsPutBackAsItWas) {
+  const CleanPrint& clean = cleanPrint();
+  ASSERT_GT(clean.polls, 10);
+  const std::string old = "AN OLDER REPORT\r\n";
+  const std::string putBack =
+      "kv6c: the report was not finished; B:HOUSE.TXT is as it was before\n";
+  const std::string removed = "kv6c: the report was not finished; the new B:HOUSE.TXT is removed\n";
+  for (int signal : {SIGHUP, SIGTERM, SIGINT}) {
+    for (int poll : {clean.polls / 2, clean.polls - 1}) {
+      const std::string where = "signal " + std::to_string(signal) + " at poll " + std::to_string(poll);
+      setPartingNote("");
+      PrintRun overOld("", [&](FolderDisk& d) { ASSERT_EQ(d.writeFile(kReport, old), 0); }, poll,
+                       signal);
+      EXPECT_EQ(overOld.h.endedBy, signal) << where << ":\n" << overOld.h.machine.screen.dump();
+      EXPECT_EQ(overOld.h.running, "KV6P") << where;
+      EXPECT_EQ(overOld.h.readFile(kReport), old) << where;
+      EXPECT_EQ(partingNote(), putBack) << where;
+
+      setPartingNote("");
+      PrintRun fresh("", noFault, poll, signal);
+      EXPECT_EQ(fresh.h.endedBy, signal) << where;
+      EXPECT_NE(fresh.h.disk.exists(kReport), 0) << where << ": no report file was there before";
+      EXPECT_EQ(partingNote(), removed) << where;
+    }
+  }
+}
+
+// A printer's job goes to its spool file after the jobs before it: a job a signal stops
+// leaves the spool file with those jobs only.
+TEST_F(PrintEndedBySignal, APrintersSpoolFileKeepsTheJobsBeforeOnly) {
+  const CleanPrint& clean = cleanPrint();
+  const std::string earlier = "AN EARLIER JOB\r\n\f";
+  PrintRun run("", [&](FolderDisk& d) { ASSERT_EQ(d.writeFile("LPT1.PRN", earlier), 0); },
+               clean.polls / 2, SIGHUP, {}, "LPT1:");
+  EXPECT_EQ(run.h.endedBy, SIGHUP) << run.h.machine.screen.dump();
+  EXPECT_EQ(run.h.readFile("LPT1.PRN"), earlier);
+  EXPECT_EQ(partingNote(), "kv6c: the report was not finished; LPT1.PRN is as it was before\n");
+
+  PrintRun whole("", [&](FolderDisk& d) { ASSERT_EQ(d.writeFile("LPT1.PRN", earlier), 0); }, 0, 0,
+                 {}, "LPT1:");
+  EXPECT_TRUE(whole.onReportMenu()) << whole.h.machine.screen.dump();
+  const std::string spool = whole.h.readFile("LPT1.PRN");
+  EXPECT_EQ(spool.rfind(earlier, 0), 0u) << "the earlier job first";
+  EXPECT_NE(spool.find("Hand over to owner"), std::string::npos) << "then the whole report";
+}
+
+TEST_F(PrintEndedBySignal, AnEndingBeforeTheFileIsWrittenLeavesItAloneAndSaysNothing) {
+  const std::string old = "AN OLDER REPORT\r\n";
+  // The first non-waiting read of the print run comes before the report file is made.
+  PrintRun early("", [&](FolderDisk& d) { ASSERT_EQ(d.writeFile(kReport, old), 0); }, 1, SIGHUP);
+  EXPECT_EQ(early.h.endedBy, SIGHUP);
+  EXPECT_EQ(early.h.readFile(kReport), old);
+  EXPECT_EQ(partingNote(), "");
+}
+
+TEST_F(PrintEndedBySignal, AFileThatCannotBePutBackIsSaidToHoldPartOfTheReport) {
+  const CleanPrint& clean = cleanPrint();
+  const std::string old = "AN OLDER REPORT\r\n";
+  // From the signal on every whole-file write fails: the put-back.
+  PrintRun run("", [&](FolderDisk& d) { ASSERT_EQ(d.writeFile(kReport, old), 0); },
+               clean.polls / 2, SIGHUP, [](FolderDisk& d) {
+                 d.failAt(DiskOp::Write, 1, err::diskFull, true);
+               });
+  EXPECT_EQ(run.h.endedBy, SIGHUP);
+  EXPECT_NE(run.h.readFile(kReport).find("House report"), std::string::npos);
+  EXPECT_EQ(partingNote(),
+            "kv6c: the report was not finished; B:HOUSE.TXT holds part of it (not put back: disk "
+            "error 61)\n");
 }
 
 }  // namespace

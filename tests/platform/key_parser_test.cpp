@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,11 @@ std::string describe(const Key& k) {
   return k.extended() ? "ext " + std::to_string(k.scan) : "chr " + std::to_string(k.ch);
 }
 
-// All keys a burst of bytes gives once the ESC delay has passed.
-std::vector<Key> decode(std::string_view bytes, int escDelay = 25) {
+// All keys a burst of bytes gives once the ESC delay has passed: bytes that came in one write
+// of the terminal, or (oneWrite false) bytes typed ahead while the package was busy.
+std::vector<Key> decode(std::string_view bytes, int escDelay = 25, bool oneWrite = true) {
   KeyParser p(escDelay);
-  p.feed(bytes, 1000);
+  p.feed(bytes, 1000, oneWrite);
   std::vector<Key> keys;
   while (auto k = p.next(1000 + escDelay)) keys.push_back(*k);
   EXPECT_TRUE(p.empty()) << "bytes left over";
@@ -92,9 +94,10 @@ TEST(KeyParser, SequenceSplitAcrossReadsIsOneKey) {
 }
 
 TEST(KeyParser, EscapeSequenceCutShortGivesEscThenItsCharacters) {
-  // The user pressed ESC then typed "[" later than the delay: two keys, not a sequence start.
+  // The user pressed ESC then typed "[" (read together, typed ahead): two keys, not a
+  // sequence start. (In one write of the terminal the two are Alt+[, dropped: see Bursts.)
   KeyParser p(25);
-  p.feed("\x1b[", 0);
+  p.feed("\x1b[", 0, false);
   EXPECT_FALSE(p.next(5));
   EXPECT_EQ(p.next(25), Key::chr(27));
   EXPECT_EQ(p.next(25), Key::chr('['));
@@ -118,7 +121,18 @@ TEST(KeyParser, Bursts) {
       {"keys back to back", "\x1b[A\x1bOPab\r",
        {Key::ext(scan::Up), Key::ext(scan::F1), Key::chr('a'), Key::chr('b'), Key::chr(13)}},
       {"ESC ESC", "\x1b\x1b", {Key::chr(27), Key::chr(27)}},
-      {"ESC before a letter (Alt+x)", "\x1bx", {Key::chr(27), Key::chr('x')}},
+      // An Alt key is not ESC: taken for ESC, it would end a form and lose its entries.
+      {"Alt+x dropped", "\x1bx", {}},
+      {"Alt+Shift+x dropped", "\x1bX", {}},
+      {"Alt+Backspace dropped", "\x1b\x7f", {}},
+      {"Alt+space dropped", "\x1b ", {}},
+      {"Alt+[ by itself dropped", "\x1b[", {}},
+      {"Alt+O by itself dropped", "\x1bO", {}},
+      {"Alt keys between others", "a\x1bxb", {Key::chr('a'), Key::chr('b')}},
+      {"ESC before Enter", "\x1b\r", {Key::chr(27), Key::chr(13)}},
+      {"Alt+F5 of rxvt", "\x1b\x1b[15~", {Key::ext(scan::F5)}},
+      {"Alt+Up of PuTTY", "\x1b\x1b[A", {Key::ext(scan::Up)}},
+      {"Alt+F1 of rxvt", "\x1b\x1bOP", {Key::ext(scan::F1)}},
       {"Alt+1 is F1", "\x1b" "1", {Key::ext(scan::F1)}},
       {"Alt+9 is F9", "\x1b" "9", {Key::ext(scan::F9)}},
       {"Alt+0 is F10", "\x1b" "0", {Key::ext(scan::F10)}},
@@ -142,6 +156,43 @@ TEST(KeyParser, Bursts) {
   }
 }
 
+// Keys typed while the package was busy reach it together: ESC and the key after it are the
+// two keys (the PC had them queued one by one); whole sequences still are one key.
+TEST(KeyParser, KeysTypedAheadAreTheKeysTyped) {
+  const BurstCase cases[] = {
+      {"ESC then a letter", "\x1bx", {Key::chr(27), Key::chr('x')}},
+      {"ESC then a digit is not F1", "\x1b" "1", {Key::chr(27), Key::chr('1')}},
+      {"ESC then Y", "\x1bY", {Key::chr(27), Key::chr('Y')}},
+      {"ESC ESC", "\x1b\x1b", {Key::chr(27), Key::chr(27)}},
+      {"ESC then an arrow", "\x1b\x1b[A", {Key::chr(27), Key::ext(scan::Up)}},
+      {"a function key", "\x1b[21~", {Key::ext(scan::F10)}},
+      {"arrows and text", "\x1b[Aab\x1bOP", {Key::ext(scan::Up), Key::chr('a'), Key::chr('b'),
+                                              Key::ext(scan::F1)}},
+  };
+  for (const BurstCase& c : cases) {
+    auto keys = decode(c.bytes, 25, false);
+    ASSERT_EQ(keys.size(), c.keys.size()) << c.what;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      EXPECT_EQ(keys[i], c.keys[i]) << c.what << " key " << i << " gave " << describe(keys[i]);
+  }
+}
+
+// ESC and the letter in two writes of the terminal (ESC, then the letter within the ESC delay)
+// are ESC and the letter, not an Alt key.
+TEST(KeyParser, EscAndALetterInTwoWritesAreTwoKeys) {
+  KeyParser p(25);
+  p.feed("\x1b", 0);
+  EXPECT_FALSE(p.next(10));
+  p.feed("x", 10);
+  EXPECT_EQ(p.next(10), Key::chr(27));
+  EXPECT_EQ(p.next(10), Key::chr('x'));
+  EXPECT_TRUE(p.empty());
+  // Alt+1 in one write is F1 even after other keys.
+  p.feed("a\x1b" "1", 20);
+  EXPECT_EQ(p.next(20), Key::chr('a'));
+  EXPECT_EQ(p.next(20), Key::ext(scan::F1));
+}
+
 TEST(KeyParser, Utf8SplitAcrossReadsWaitsForItsLastByte) {
   KeyParser p(25);
   p.feed("\xE2\x96", 0);
@@ -158,6 +209,40 @@ TEST(KeyParser, Utf8CutShortIsDroppedAfterTheDelay) {
   EXPECT_TRUE(p.empty());
   p.feed("k", 30);
   EXPECT_EQ(p.next(30), Key::chr('k'));
+}
+
+// Whatever comes, in whatever pieces, typed ahead or not: the parser gives keys and, once the
+// ESC delay has passed, holds no byte back. Printable characters outside any ESC come through.
+TEST(KeyParser, AnyBytesInAnyPiecesDrainWithoutLeftovers) {
+  std::mt19937 random(1);
+  const std::string alphabet = std::string("\x1b[O;0159~AZPx \x7f\r\xc3\xa9\xe2\x96", 19);
+  for (int round = 0; round < 300; ++round) {
+    KeyParser p(25);
+    long long now = 0;
+    std::string fed;
+    for (int piece = 0; piece < 8; ++piece) {
+      std::string bytes;
+      const int length = static_cast<int>(random() % 6) + 1;
+      for (int i = 0; i < length; ++i) bytes.push_back(alphabet[random() % alphabet.size()]);
+      now += static_cast<long long>(random() % 40);
+      p.feed(bytes, now, random() % 2 == 0);
+      fed += bytes;
+      while (p.next(now)) {
+      }
+    }
+    while (p.next(now + 25)) {
+    }
+    EXPECT_TRUE(p.empty()) << testing::PrintToString(fed);
+  }
+  // Text without ESC, in any pieces, is the same text.
+  KeyParser p(25);
+  std::string typed;
+  const std::string text = "Lumber delivered 12/15/86";
+  for (std::size_t at = 0; at < text.size(); at += 3) {
+    p.feed(text.substr(at, 3), static_cast<long long>(at), at % 2 == 0);
+    while (auto k = p.next(static_cast<long long>(at))) typed.push_back(static_cast<char>(k->ch));
+  }
+  EXPECT_EQ(typed, text);
 }
 
 TEST(KeyParser, EscDelayFromEnvironment) {
