@@ -139,7 +139,7 @@ constexpr std::string_view kCommonHelp =
     "\n"
     "Exit status:\n"
     "  0    done\n"
-    "  1    a file missing or unreadable (or no terminal for the screens)\n"
+    "  1    a file missing or unreadable (or no terminal the screens can use)\n"
     "  2    usage error\n"
     "  3    bad data in a file\n"
     "  4    the output could not be written\n"
