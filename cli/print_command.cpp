@@ -240,6 +240,7 @@ PrintOutcome printHeadless(Disk& disk, Clock& clock, const PrintRequest& request
   if (target != "KV6R" || keys.waits() != 0)
     return {status::outputFailed, "the printing stopped before the report was complete"};
   PrintOutcome printed{status::ok, "", std::move(devices.bytes), devices.device, {}};
+  for (const std::string& path : run.readInPartFiles) printed.notices.push_back(readInPartText(path));
   // The print program reads the task file as it stands; the scheduler's loader says what it
   // holds when it does not check out, and how many tasks the report could be made of.
   if (!run.taskFilesRead.empty()) {

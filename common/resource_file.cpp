@@ -72,7 +72,9 @@ ResourceFileRead parseResourceFile(std::string_view bytes, SessionState& session
     whole = read(session.resourceCosts[i]) && whole;
     if (!whole && i <= kOlderFileEntries && reading == ResourceReading::launch)
       result.unconverted = true;
+    if (!whole && (i <= kOlderFileEntries || !result.olderLayout)) result.readInPart = true;
   }
+  if (in.itemCut()) result.readInPart = true;
   return result;
 }
 

@@ -67,7 +67,10 @@ LoadFailure loadProjectModel(Disk& disk, Clock& clock, std::string_view name, Pr
   std::string bytes;
   if (disk.readFile(model.calendarPath, bytes) != 0) return missing(disk, model.calendarPath);
   model.calendar = CalendarInput{};  // as the scheduler launch reads it
-  if (!parseCalendarFile(bytes, model.calendar)) return wrongKind(model.calendarPath, "calendar");
+  bool readInPart = false;
+  if (!parseCalendarFile(bytes, model.calendar, {}, &readInPart))
+    return wrongKind(model.calendarPath, "calendar");
+  if (readInPart) model.notices.push_back(readInPartText(model.calendarPath));
   CalendarInput consumed = model.calendar;
   s.projectCalendar.fill(0);
   rebuildProjectCalendar(s, consumed);
@@ -76,6 +79,8 @@ LoadFailure loadProjectModel(Disk& disk, Clock& clock, std::string_view name, Pr
   if (disk.readFile(model.resourcePath, bytes) != 0) return missing(disk, model.resourcePath);
   ResourceFileRead resources = parseResourceFile(bytes, s, ResourceReading::launch);
   if (resources.wrongFile) return wrongKind(model.resourcePath, "resource");
+  if (resources.readInPart && !resources.unconverted)
+    model.notices.push_back(readInPartText(model.resourcePath));
   if (resources.unconverted)
     return {kBadData, model.resourcePath +
                           ": in the older layout; load it into the resource definition and save it"};

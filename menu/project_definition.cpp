@@ -35,12 +35,18 @@ constexpr FormSpec kDefinitionForm[] = {
 };
 
 // Reads the definition file into the session and the form; a file that cannot be read is a
-// new project with the form's defaults.
+// new project with the form's defaults, unless a task file of the name is there: a new
+// project's save would replace those tasks with none, so it is refused as a definition that
+// cannot be opened (a definition missing, or a folder or pipe in its place).
 void loadDefinition(Runtime& rt, Form& form) {
   SessionState& s = rt.session();
   std::string bytes;
   if (trapped(rt, place::readProject,
               [&] { return rt.machine().disk.readFile(s.projectFile, bytes); }) != 0) {
+    if (rt.machine().disk.exists(taskFileName(s.projectFile)) == 0) {
+      sessionBell(rt.machine(), s)();
+      handOverMissingFile(rt, s.projectFile);
+    }
     s.newProject = "Y";
     return;
   }

@@ -100,7 +100,9 @@ void readCalendar(PrintRun& run) {
   if (!projectCalendarNeedsBuild(s)) return;
   const std::string bytes = readNeededFile(run, calendarPath(s.calendarFile, s), place::readCalendar);
   CalendarInput input = defaultCalendar();
-  parseCalendarFile(bytes, input, wrongKindBell(run, calendarPath(s.calendarFile, s)));
+  bool readInPart = false;
+  parseCalendarFile(bytes, input, wrongKindBell(run, calendarPath(s.calendarFile, s)), &readInPart);
+  if (readInPart) run.readInPartFiles.push_back(calendarPath(s.calendarFile, s));
   showStatus(run, "Creating Project Calendar");
   rebuildProjectCalendar(s, input);
 }
@@ -114,6 +116,7 @@ void readResources(PrintRun& run) {
   // the older layout is read past its marker.
   const ResourceFileRead read = parseResourceFile(bytes, s, ResourceReading::definition,
                         wrongKindBell(run, resourcePath(s.resourceFile, s)));
+  if (read.readInPart) run.readInPartFiles.push_back(resourcePath(s.resourceFile, s));
   // An entry that cannot be read is an expected failure: logged, then the count starts again.
   for (int n = 0; n < read.failedReads; ++n) {
     recordFailure(run.rt, err::inputPastEnd, place::resourceEntry);
