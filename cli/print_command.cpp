@@ -168,7 +168,7 @@ std::string loggedErrors(const SessionState& s) {
 
 // The session as the main menu leaves it at a cold start: CONFIG.KV6 read, the start-up
 // settings made, the calendar marked for rebuilding. Returns a failure, or status ok.
-PrintOutcome loadConfiguration(Context& ctx, UnwatchedDisplay& display) {
+PrintOutcome loadConfiguration(Context& ctx, UnwatchedDisplay& display, bool& readInPart) {
   Runtime rt(ctx, ProgramId::KV6C);
   SessionState& s = ctx.session;
   s.calendarStale = 1;
@@ -176,7 +176,7 @@ PrintOutcome loadConfiguration(Context& ctx, UnwatchedDisplay& display) {
   s.beepOn = 1;
   const std::size_t bellsBefore = display.bells();
   try {
-    menu::loadConfiguration(rt);
+    readInPart = menu::loadConfiguration(rt) == msg::fileReadInPart;
     menu::applyStartUpSettings(rt);
   } catch (const HandOverSignal&) {
     return {status::fileMissing, missingFileText(ctx.machine.disk, std::string(kConfigFileName))};
@@ -197,7 +197,9 @@ PrintOutcome printHeadless(Disk& disk, Clock& clock, const PrintRequest& request
   ScriptChannel script;
   Context ctx{session, machine, script};
 
-  if (PrintOutcome failed = loadConfiguration(ctx, display); failed.status != status::ok)
+  bool configurationInPart = false;
+  if (PrintOutcome failed = loadConfiguration(ctx, display, configurationInPart);
+      failed.status != status::ok)
     return failed;
 
   const char drive = dataDriveLetter(session);
@@ -240,6 +242,7 @@ PrintOutcome printHeadless(Disk& disk, Clock& clock, const PrintRequest& request
   if (target != "KV6R" || keys.waits() != 0)
     return {status::outputFailed, "the printing stopped before the report was complete"};
   PrintOutcome printed{status::ok, "", std::move(devices.bytes), devices.device, {}};
+  if (configurationInPart) printed.notices.push_back(readInPartText(kConfigFileName));
   for (const std::string& path : run.readInPartFiles) printed.notices.push_back(readInPartText(path));
   // The print program reads the task file as it stands; the scheduler's loader says what it
   // holds when it does not check out, and how many tasks the report could be made of.

@@ -39,19 +39,23 @@ std::string projectDefinitionPath(std::string_view name, const SessionState& ses
   return chooserPath(name, "KVP", drive, problem).value_or("");
 }
 
-LoadFailure readConfiguration(Disk& disk, SessionState& session) {
+LoadFailure readConfiguration(Disk& disk, SessionState& session,
+                              std::vector<std::string>* notices) {
   session.dataDrive = "B";
   std::string bytes;
   if (disk.readFile(kConfigFileName, bytes) != 0) return {};
   ConfigFile config;
-  if (!parseConfigFile(bytes, config)) return wrongKind(kConfigFileName, "configuration");
+  bool readInPart = false;
+  if (!parseConfigFile(bytes, config, {}, &readInPart))
+    return wrongKind(kConfigFileName, "configuration");
+  if (readInPart && notices) notices->push_back(readInPartText(kConfigFileName));
   applyConfigFile(config, session);
   return {};
 }
 
 LoadFailure loadProjectModel(Disk& disk, Clock& clock, std::string_view name, ProjectModel& model) {
   SessionState& s = model.session;
-  if (LoadFailure f = readConfiguration(disk, s); f.failed()) return f;
+  if (LoadFailure f = readConfiguration(disk, s, &model.notices); f.failed()) return f;
 
   const std::string path = projectDefinitionPath(name, s);
   if (path.empty()) return {kMissing, std::string(name) + ": not a file name of the package"};
@@ -81,6 +85,9 @@ LoadFailure loadProjectModel(Disk& disk, Clock& clock, std::string_view name, Pr
   if (resources.wrongFile) return wrongKind(model.resourcePath, "resource");
   if (resources.readInPart && !resources.unconverted)
     model.notices.push_back(readInPartText(model.resourcePath));
+  if (resources.unconverted && !resources.olderLayout)
+    return {kBadData, model.resourcePath + ": cut short or damaged before entry " +
+                          std::to_string(kOlderFileEntries) + " is complete; not read"};
   if (resources.unconverted)
     return {kBadData, model.resourcePath +
                           ": in the older layout; load it into the resource definition and save it"};
