@@ -13,6 +13,7 @@
 #include "common/frame.h"
 #include "common/kept_files.h"
 #include "common/keyboard.h"
+#include "common/messages.h"
 #include "common/numbers.h"
 #include "common/project_file.h"
 #include "common/resource_file.h"
@@ -33,11 +34,27 @@ constexpr int kTransferItems = 9;
 BellFn bell(PrintRun& run) { return sessionBell(run.machine, run.session); }
 
 // The bell for a file of the wrong kind; the run also keeps the file's name.
+// A file the job goes on without (another kind: 62) or with only part of (74) is told of on
+// the menu's message line when control is back there, once a run for each file: the job
+// itself goes on as it always has. A run without screens says so on stderr instead.
+void tellOnTheMenu(PrintRun& run, int message, const std::string& path) {
+  if (run.unattended) return;
+  for (const ScreenLine& line : run.session.menuLines)
+    if (line.number == message && line.name == path) return;
+  run.session.menuLines.push_back({message, {}, path});
+}
+
 BellFn wrongKindBell(PrintRun& run, std::string path) {
   return [&run, path = std::move(path)] {
     run.wrongKindFiles.push_back(path);
+    tellOnTheMenu(run, msg::fileNotRead, path);
     bell(run)();
   };
+}
+
+void noteReadInPart(PrintRun& run, const std::string& path) {
+  run.readInPartFiles.push_back(path);
+  tellOnTheMenu(run, msg::fileReadInPart, path);
 }
 
 // Shows a notice that waits for a key before control goes back to KV6R; a run without a
@@ -102,7 +119,7 @@ void readCalendar(PrintRun& run) {
   CalendarInput input = defaultCalendar();
   bool readInPart = false;
   parseCalendarFile(bytes, input, wrongKindBell(run, calendarPath(s.calendarFile, s)), &readInPart);
-  if (readInPart) run.readInPartFiles.push_back(calendarPath(s.calendarFile, s));
+  if (readInPart) noteReadInPart(run, calendarPath(s.calendarFile, s));
   showStatus(run, "Creating Project Calendar");
   rebuildProjectCalendar(s, input);
 }
@@ -116,7 +133,7 @@ void readResources(PrintRun& run) {
   // the older layout is read past its marker.
   const ResourceFileRead read = parseResourceFile(bytes, s, ResourceReading::definition,
                         wrongKindBell(run, resourcePath(s.resourceFile, s)));
-  if (read.readInPart) run.readInPartFiles.push_back(resourcePath(s.resourceFile, s));
+  if (read.readInPart) noteReadInPart(run, resourcePath(s.resourceFile, s));
   // An entry that cannot be read is an expected failure: logged, then the count starts again.
   for (int n = 0; n < read.failedReads; ++n) {
     recordFailure(run.rt, err::inputPastEnd, place::resourceEntry);
@@ -378,8 +395,10 @@ void printOneJob(PrintRun& run, const std::string& definitionPath,
 
   JobSettings& job = run.job;
   const std::string definitionBytes = readNeededFile(run, definitionPath, place::readDefinition);
-  if (!parseReportDefinition(definitionBytes, job.definition))
+  bool definitionInPart = false;
+  if (!parseReportDefinition(definitionBytes, job.definition, &definitionInPart))
     wrongKindBell(run, definitionPath)();
+  if (definitionInPart) noteReadInPart(run, definitionPath);
   if (job.definition.outputProfileName.empty()) job.definition.outputProfileName = "SCREEN";
   const std::string profileFile =
       profilePath.empty() ? onDataDrive(s, job.definition.outputProfileName + ".KVO") : profilePath;
@@ -387,7 +406,9 @@ void printOneJob(PrintRun& run, const std::string& definitionPath,
   job.profileFile = profileFile;
   showStatus(run, "Reading Output Profile File");
   const std::string profileBytes = readNeededFile(run, profileFile, place::readProfile);
-  if (!parseOutputProfile(profileBytes, job.profile)) wrongKindBell(run, profileFile)();
+  bool profileInPart = false;
+  if (!parseOutputProfile(profileBytes, job.profile, &profileInPart)) wrongKindBell(run, profileFile)();
+  if (profileInPart) noteReadInPart(run, profileFile);
   deriveJobSettings(run);
   if (run.beforeOutput) run.beforeOutput(run);
 

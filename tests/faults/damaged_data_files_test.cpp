@@ -279,3 +279,58 @@ TEST(DamagedDataFiles, AMissingDefinitionWithoutATaskFileIsANewProject) {
 
 }  // namespace
 }  // namespace kv6
+
+namespace kv6 {
+namespace {
+
+// ---- Printed from the report menu (option 3): the job goes on as it always has, with the
+// defaults for what was not read, and the report menu's line names the file when it is back.
+
+struct PrintCase {
+  const char* what;
+  std::string file;
+  std::string bytes;
+  std::string line;
+};
+void PrintTo(const PrintCase& c, std::ostream* os) { *os << c.what; }
+
+std::vector<PrintCase> printCases() {
+  Harness h;
+  h.putReportToFile("B:HOUSE.TXT");
+  const std::string definition = h.readFile("B:QUICK.KVS");
+  const std::string profile = h.readFile("B:TOFILE.KVO");
+  const std::string calendar = test::shippedFile("B/CALENDAR.KVC");
+  const std::string other = test::shippedFile("B/RESOURCE.KVR");
+  return {
+      {"the report definition of another kind", "B:QUICK.KVS", other, kNotRead + "B:QUICK.KVS"},
+      {"the report definition cut in the middle", "B:QUICK.KVS",
+       definition.substr(0, definition.size() / 2), kInPart + "B:QUICK.KVS"},
+      {"the profile of another kind", "B:TOFILE.KVO", other, kNotRead + "B:TOFILE.KVO"},
+      {"the profile cut inside an item", "B:TOFILE.KVO", cutInQuote(profile, 40),
+       kInPart + "B:TOFILE.KVO"},
+      {"the calendar cut after its work days", "B:CALENDAR.KVC",
+       calendar.substr(0, calendar.find("\"0101")), kInPart + "B:CALENDAR.KVC"},
+      {"the calendar with LF line ends", "B:CALENDAR.KVC", onlyLf(calendar), ""},
+  };
+}
+
+class DamagedFilePrinted : public ::testing::TestWithParam<PrintCase> {};
+
+TEST_P(DamagedFilePrinted, TheReportMenuNamesItWhenBack) {
+  const PrintCase& c = GetParam();
+  Harness h;
+  installSample(h);
+  h.putReportToFile("B:HOUSE.TXT");
+  h.putFile(c.file, c.bytes);
+  h.keys.type("5\r3\rHOUSE\rQUICK\rTOFILE\r");
+  h.run("KV6C");
+  EXPECT_EQ(h.running, "KV6R");
+  EXPECT_NE(h.row(2).find(" REPORT MENU "), std::string::npos) << h.screenText();
+  EXPECT_EQ(h.messageLine(), c.line);
+  EXPECT_TRUE(h.readFile(c.file) == c.bytes) << "printing only reads";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DamagedFilePrinted, ::testing::ValuesIn(printCases()));
+
+}  // namespace
+}  // namespace kv6
