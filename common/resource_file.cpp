@@ -74,7 +74,8 @@ ResourceFileRead parseResourceFile(std::string_view bytes, SessionState& session
       result.unconverted = true;
     if (!whole && (i <= kOlderFileEntries || !result.olderLayout)) result.readInPart = true;
   }
-  if (in.itemCut()) result.readInPart = true;
+  // Items past entry 60 would be dropped: a list of more entries than the table holds.
+  if (in.itemCut() || !in.atEnd()) result.readInPart = true;
   return result;
 }
 

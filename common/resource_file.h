@@ -44,8 +44,8 @@ struct ResourceFileRead {
   bool unconverted = false;  // launch reading only: the file must go through the definition
   int failedReads = 0;       // item reads past the end of the file
   // The file is a resource list but not a whole one: an item cut or run together, a file in
-  // the current layout that ends before entry 60, or one in the older layout that ends before
-  // entry 30 (older files may end after it).
+  // the current layout that ends before entry 60, one in the older layout that ends before
+  // entry 30 (older files may end after it), or items past entry 60 (not read).
   bool readInPart = false;
 };
 

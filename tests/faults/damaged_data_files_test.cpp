@@ -172,6 +172,7 @@ std::vector<DamageCase> resourceCases() {
     at = end;
   }
   cases.push_back({"the older layout ending after entry 30", older, ""});
+  cases.push_back({"a 61st entry", good + "\"ZZZ\",\"One too many\",\"10\"\r\n", kInPart + path});
   cases.push_back({"the current layout ending after entry 30", replaced(older, "\"$\"\r\n", ""),
                    kInPart + path});
   return cases;
