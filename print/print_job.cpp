@@ -204,6 +204,18 @@ std::string onDataDrive(const SessionState& session, std::string_view name) {
   return std::string(1, dataDriveLetter(session)) + ":" + std::string(name);
 }
 
+// True when `item` is "" or a path that ends in "." + `extension` (any case), as the report
+// menu writes every name of the transfer file.
+bool emptyOrOfKind(std::string_view item, std::string_view extension) {
+  if (item.empty()) return true;
+  if (item.size() < extension.size() + 1 || item[item.size() - extension.size() - 1] != '.')
+    return false;
+  const std::string_view tail = item.substr(item.size() - extension.size());
+  for (std::size_t i = 0; i < tail.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(tail[i])) != extension[i]) return false;
+  return true;
+}
+
 std::string withoutExtension(std::string_view name) {
   return std::string(name.substr(0, name.find('.')));
 }
@@ -224,7 +236,12 @@ JobList readJobList(PrintRun& run) {
   DataFileReader in{bytes};
   std::array<std::string, kTransferItems + 1> items{};
   for (int k = 1; k <= kTransferItems; ++k) items[k] = in.next();
-  if (in.ranShort()) transferFileNotice(run);
+  // A file that is not the one the report menu wrote (cut, items run together, more items,
+  // names of other kinds, another file under its name) names nothing to print.
+  bool whole = !in.damaged() && in.atEnd() && emptyOrOfKind(items[kTransferItems], "KVO");
+  for (int k = 1; k <= kTransferSlots; ++k)
+    whole = whole && emptyOrOfKind(items[k], "KVP") && emptyOrOfKind(items[k + kTransferSlots], "KVS");
+  if (!whole) transferFileNotice(run);
   for (int k = 1; k <= kTransferSlots; ++k) {
     list.projects[k] = items[k];
     list.definitions[k] = items[k + kTransferSlots];
