@@ -335,3 +335,62 @@ INSTANTIATE_TEST_SUITE_P(Table, DamagedFilePrinted, ::testing::ValuesIn(printCas
 
 }  // namespace
 }  // namespace kv6
+
+namespace kv6 {
+namespace {
+
+// ---- A project definition holding a value its form would refuse
+
+// The cursor starts on the first such field with its message, so that RETURN checks it: the
+// project does not open on a start date that is no date, or a time scale the scheduler does
+// not know, until the value is mended.
+struct DefinitionValueCase {
+  const char* what;
+  std::string definition;
+  std::string line;  // the message over the definition screen
+  std::string mend;  // keys that type a good value into that field
+  // The line once it is mended: "" when the project opens; else the next refusal.
+  std::string afterMend;
+};
+void PrintTo(const DefinitionValueCase& c, std::ostream* os) { *os << c.what; }
+
+std::vector<DefinitionValueCase> definitionValueCases() {
+  const std::string good = test::shippedFile("B/HOUSE.KVP");
+  const std::string badDate = "ERROR-006  INVALID DATE OR PERIOD. MONTH 1-12, DAY 1-31, YEAR 80-89.";
+  return {
+      {"a letter in the start date", replaced(good, "\"110386\"", "\"Q10386\""), badDate, "110386"},
+      {"an item run in before the start date (the leader's line given twice)",
+       replaced(good, "\"Pat Morgan\"\r\n", "\"Pat Morgan\"\r\n\"Pat Morgan\"\r\n"), badDate,
+       // RETURN goes on to the calendar field, which now holds "110386": no such calendar.
+       "110386", "ERROR-032  FILE NOT FOUND OR CANNOT BE OPENED, OR NO FILE NAME WAS ENTERED."},
+      {"a time scale X", replaced(good, "\"D\"\r\n", "\"X\"\r\n"),
+       "ERROR-034  TIME SCALE MUST BE D, W OR M.", "D"},
+      {"a critical path answer Q", replaced(good, "\"Y\"\r\n", "\"Q\"\r\n"),
+       "ERROR-025  ANSWER MUST BE Y OR N.", "Y"},
+  };
+}
+
+class DefinitionValue : public ::testing::TestWithParam<DefinitionValueCase> {};
+
+TEST_P(DefinitionValue, IsCheckedBeforeTheProjectOpens) {
+  const DefinitionValueCase& c = GetParam();
+  Harness h;
+  installSample(h);
+  h.putFile("B:HOUSE.KVP", c.definition);
+  EXPECT_EQ(lineAfter(h, "4\rHOUSE\r"), c.line);
+  EXPECT_EQ(lineAfter(h, "4\rHOUSE\r\r"), c.line) << "RETURN checks the field: still refused";
+  EXPECT_EQ(h.running, "KV6C");
+  const std::string after = lineAfter(h, "4\rHOUSE\r\r" + c.mend + "\r");
+  if (c.afterMend.empty()) {
+    EXPECT_EQ(h.running, "KV6S") << h.screenText();
+  } else {
+    EXPECT_EQ(after, c.afterMend);
+    EXPECT_EQ(h.running, "KV6C");
+  }
+  EXPECT_EQ(h.readFile("B:HOUSE.KVP"), c.definition) << "nothing is written until a save";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DefinitionValue, ::testing::ValuesIn(definitionValueCases()));
+
+}  // namespace
+}  // namespace kv6
