@@ -19,6 +19,7 @@
 #include "common/config_file.h"
 #include "common/datafile.h"
 #include "common/file_chooser.h"
+#include "common/field_check.h"
 #include "common/messages.h"
 #include "common/task_file.h"
 #include "common/program.h"
@@ -220,7 +221,11 @@ PrintOutcome printHeadless(Disk& disk, Clock& clock, const PrintRequest& request
   run.out.screenToDevices = true;
   std::string refused;
   run.beforeOutput = [&](print::PrintRun& r) {
-    refused = badSettings(ctx, r.job);
+    // A start date that is no date would date every task wrongly, as kv6c export refuses it.
+    if (!isValidDateText(r.session.startDate))
+      refused = r.session.projectFile + ": Project Start Date \"" + r.session.startDate + "\": " +
+                messageRecordText(disk, 6, "not a date of the 1980s (MMDDYY)");
+    if (refused.empty()) refused = badSettings(ctx, r.job);
     if (!refused.empty()) handOver("KV6R");
   };
 

@@ -6,6 +6,7 @@
 #include "common/config_file.h"
 #include "common/exit_status.h"
 #include "common/file_chooser.h"
+#include "common/field_check.h"
 #include "common/messages.h"
 #include "common/project_file.h"
 #include "common/resource_file.h"
@@ -62,6 +63,11 @@ LoadFailure loadProjectModel(Disk& disk, Clock& clock, std::string_view name, Pr
   DefinitionRead definition = readProjectDefinition(disk, path);
   if (definition.error != 0) return missing(disk, path);
   if (definition.wrongFile) return wrongKind(path, "project definition");
+  // A start date that is no date (a file edited by hand, items out of place) would date every
+  // task wrongly: refused as the definition screen's field refuses it.
+  if (!isValidDateText(definition.definition.startDate))
+    return {kBadData, path + ": Project Start Date \"" + definition.definition.startDate + "\": " +
+                          messageRecordText(disk, 6, "not a date of the 1980s (MMDDYY)")};
   storeProjectDefinition(definition.definition, s);
   s.projectFile = path;
   s.newProject = "";

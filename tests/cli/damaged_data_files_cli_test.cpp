@@ -105,5 +105,29 @@ TEST(DamagedDataFileCommand, AResourceListCutBeforeEntryThirtyIsNotTakenForAnOld
   EXPECT_EQ(run.err, "kv6c: B:RESOURCE.KVR: cut short or damaged before entry 30 is complete; not read\n");
 }
 
+// A definition whose start date is no date (a letter typed into it by hand) would date every
+// task wrongly: print and export refuse it, naming the file and the value.
+TEST(DamagedDataFileCommand, AStartDateThatIsNoDateIsRefused) {
+  test::Harness h;
+  h.installSampleProject();
+  h.install("B/OVERVIEW.KVS", "B:OVERVIEW.KVS");
+  h.install("B/SCREEN.KVO", "B:SCREEN.KVO");
+  std::string definition = test::shippedFile("B/HOUSE.KVP");
+  definition.replace(definition.find("\"110386\""), 8, "\"Q10386\"");
+  h.putFile("B:HOUSE.KVP", definition);
+  const std::string line =
+      "kv6c: B:HOUSE.KVP: Project Start Date \"Q10386\": ERROR-006  INVALID DATE OR PERIOD. "
+      "MONTH 1-12, DAY 1-31, YEAR 80-89.\n";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--status-date", "1986-12-22", "print", "B:HOUSE", "B:OVERVIEW", "--output", "-"},
+        std::vector<std::string>{"--status-date", "1986-12-22", "export", "B:HOUSE", "--format", "json"}}) {
+    SCOPED_TRACE(args[2]);
+    const test::BinaryRun run = test::runBinary(test::builtProgram("kv6c"), args, h.folder.path());
+    EXPECT_EQ(run.status, exitstatus::badData);
+    EXPECT_EQ(run.err, line);
+    EXPECT_TRUE(run.out.empty());
+  }
+}
+
 }  // namespace
 }  // namespace kv6
