@@ -1,7 +1,9 @@
 // Damaged and foreign text data files opened through the real screens: one table per file
 // kind, each row a damage made from the shipped sample and the one line the user gets ("" when
 // the file reads whole). Whatever the line, leaving the screen without a change writes nothing,
-// so that the file as found is still there for the user to mend.
+// so that the file as found is still there for the user to mend. Then: a definition missing
+// beside its task file, files printed from the report menu, and definition values its form
+// would refuse.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -278,11 +280,6 @@ TEST(DamagedDataFiles, AMissingDefinitionWithoutATaskFileIsANewProject) {
   EXPECT_NE(h.screenText().find("PROJECT DEFINITION"), std::string::npos) << h.screenText();
 }
 
-}  // namespace
-}  // namespace kv6
-
-namespace kv6 {
-namespace {
 
 // ---- Printed from the report menu (option 3): the job goes on as it always has, with the
 // defaults for what was not read, and the report menu's line names the file when it is back.
@@ -333,11 +330,6 @@ TEST_P(DamagedFilePrinted, TheReportMenuNamesItWhenBack) {
 
 INSTANTIATE_TEST_SUITE_P(Table, DamagedFilePrinted, ::testing::ValuesIn(printCases()));
 
-}  // namespace
-}  // namespace kv6
-
-namespace kv6 {
-namespace {
 
 // ---- A project definition holding a value its form would refuse
 
