@@ -19,6 +19,7 @@
 #include "common/config_file.h"
 #include "common/datafile.h"
 #include "common/file_chooser.h"
+#include "common/field_check.h"
 #include "common/messages.h"
 #include "common/task_file.h"
 #include "common/program.h"
@@ -168,7 +169,7 @@ std::string loggedErrors(const SessionState& s) {
 
 // The session as the main menu leaves it at a cold start: CONFIG.KV6 read, the start-up
 // settings made, the calendar marked for rebuilding. Returns a failure, or status ok.
-PrintOutcome loadConfiguration(Context& ctx, UnwatchedDisplay& display) {
+PrintOutcome loadConfiguration(Context& ctx, UnwatchedDisplay& display, bool& readInPart) {
   Runtime rt(ctx, ProgramId::KV6C);
   SessionState& s = ctx.session;
   s.calendarStale = 1;
@@ -176,7 +177,7 @@ PrintOutcome loadConfiguration(Context& ctx, UnwatchedDisplay& display) {
   s.beepOn = 1;
   const std::size_t bellsBefore = display.bells();
   try {
-    menu::loadConfiguration(rt);
+    readInPart = menu::loadConfiguration(rt) == msg::fileReadInPart;
     menu::applyStartUpSettings(rt);
   } catch (const HandOverSignal&) {
     return {status::fileMissing, missingFileText(ctx.machine.disk, std::string(kConfigFileName))};
@@ -197,7 +198,9 @@ PrintOutcome printHeadless(Disk& disk, Clock& clock, const PrintRequest& request
   ScriptChannel script;
   Context ctx{session, machine, script};
 
-  if (PrintOutcome failed = loadConfiguration(ctx, display); failed.status != status::ok)
+  bool configurationInPart = false;
+  if (PrintOutcome failed = loadConfiguration(ctx, display, configurationInPart);
+      failed.status != status::ok)
     return failed;
 
   const char drive = dataDriveLetter(session);
@@ -218,7 +221,11 @@ PrintOutcome printHeadless(Disk& disk, Clock& clock, const PrintRequest& request
   run.out.screenToDevices = true;
   std::string refused;
   run.beforeOutput = [&](print::PrintRun& r) {
-    refused = badSettings(ctx, r.job);
+    // A start date that is no date would date every task wrongly, as kv6c export refuses it.
+    if (!isValidDateText(r.session.startDate))
+      refused = r.session.projectFile + ": Project Start Date \"" + r.session.startDate + "\": " +
+                messageRecordText(disk, 6, "not a date of the 1980s (MMDDYY)");
+    if (refused.empty()) refused = badSettings(ctx, r.job);
     if (!refused.empty()) handOver("KV6R");
   };
 
@@ -244,6 +251,8 @@ PrintOutcome printHeadless(Disk& disk, Clock& clock, const PrintRequest& request
   if (target != "KV6R" || keys.waits() != 0)
     return {status::outputFailed, "the printing stopped before the report was complete"};
   PrintOutcome printed{status::ok, "", std::move(devices.bytes), devices.device, {}};
+  if (configurationInPart) printed.notices.push_back(readInPartText(kConfigFileName));
+  for (const std::string& path : run.readInPartFiles) printed.notices.push_back(readInPartText(path));
   // The print program reads the task file as it stands; the scheduler's loader says what it
   // holds when it does not check out, and how many tasks the report could be made of.
   if (!run.taskFilesRead.empty()) {

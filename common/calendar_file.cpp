@@ -28,12 +28,15 @@ CalendarInput defaultCalendar() {
   return calendar;
 }
 
-bool parseCalendarFile(std::string_view bytes, CalendarInput& calendar, const BellFn& bell) {
+bool parseCalendarFile(std::string_view bytes, CalendarInput& calendar, const BellFn& bell,
+                       bool* readInPart) {
   DataFileReader in{std::string(bytes)};
+  if (readInPart) *readInPart = false;
   if (!in.checkTypeWord(typeword::calendar, bell)) return false;
   in.skip(2);
   for (int d = 1; d <= 7; ++d) readInto(in, calendar.workDayFlags[d]);
   for (int h = 1; h <= kHolidayCount; ++h) readInto(in, calendar.holidays[h]);
+  if (readInPart) *readInPart = in.damaged() || !in.atEnd();
   return true;
 }
 

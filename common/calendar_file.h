@@ -21,8 +21,11 @@ CalendarInput defaultCalendar();
 
 // Reads a calendar file's bytes into `calendar`. Returns false, leaving `calendar` as it was,
 // when the first item is not "CALENDAR" (after sounding `bell`, when given). Items a short file
-// lacks keep the values `calendar` had.
-bool parseCalendarFile(std::string_view bytes, CalendarInput& calendar, const BellFn& bell = {});
+// lacks keep the values `calendar` had. `readInPart` (when given) is set when the file is a
+// calendar but not a whole one: cut short, an item cut or run together, or items past the
+// last holiday (every writer writes exactly 31 lines, so any of these is damage).
+bool parseCalendarFile(std::string_view bytes, CalendarInput& calendar, const BellFn& bell = {},
+                       bool* readInPart = nullptr);
 
 // Puts the holidays into ascending date order (year, month, day compared as the texts YYMMDD)
 // with the empty entries last. Equal dates are both kept; the order is stable.

@@ -18,8 +18,10 @@ void readInto(DataFileReader& in, std::string& target) {
 
 }  // namespace
 
-bool parseConfigFile(std::string_view bytes, ConfigFile& config, const BellFn& bell) {
+bool parseConfigFile(std::string_view bytes, ConfigFile& config, const BellFn& bell,
+                     bool* readInPart) {
   DataFileReader in{std::string(bytes)};
+  if (readInPart) *readInPart = false;
   if (!in.checkTypeWord(typeword::config, bell)) return false;
   ConfigFile read = config;
   readInto(in, read.formatVersion);
@@ -32,6 +34,7 @@ bool parseConfigFile(std::string_view bytes, ConfigFile& config, const BellFn& b
     readInto(in, read.helpMenu);
     readInto(in, read.initialScreen);
   }
+  if (readInPart) *readInPart = in.damaged();
   config = std::move(read);
   return true;
 }

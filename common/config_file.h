@@ -38,7 +38,10 @@ struct ConfigFile {
 // Takes the items of a configuration file from its bytes. Returns false, with `config` left as
 // it was, when the first item is not "CONFIG" (after sounding `bell`, when given). Items a
 // short file lacks keep the values `config` had; a release "1.0" file's lines 15-16 are not read.
-bool parseConfigFile(std::string_view bytes, ConfigFile& config, const BellFn& bell = {});
+// `readInPart` (when given) is set when the file is a configuration but not a whole one: cut
+// short before the last item of its release, or an item cut or run together.
+bool parseConfigFile(std::string_view bytes, ConfigFile& config, const BellFn& bell = {},
+                     bool* readInPart = nullptr);
 
 // The 16-line file of `config` (always both lines 15 and 16).
 std::string configFileText(const ConfigFile& config);

@@ -7,6 +7,7 @@ namespace kv6 {
 namespace {
 
 constexpr char kCtrlZ = '\x1A';
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
@@ -22,6 +23,9 @@ BellFn sessionBell(Machine& machine, const SessionState& session) {
 DataFileReader::DataFileReader(std::string bytes) : bytes_(std::move(bytes)) {
   end_ = bytes_.find(kCtrlZ);
   if (end_ == std::string::npos) end_ = bytes_.size();
+  // A file saved by an editor that marks UTF-8: the mark is no part of the first item.
+  if (bytes_.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0 && end_ >= kByteOrderMark.size())
+    pos_ = kByteOrderMark.size();
 }
 
 bool DataFileReader::atEnd() const {
@@ -41,10 +45,12 @@ std::string DataFileReader::next() {
   if (bytes_[pos_] == '"') {
     const std::size_t close = bytes_.find('"', pos_ + 1);
     const std::size_t stop = (close == std::string::npos || close > end_) ? end_ : close;
+    if (stop == end_) malformed_ = true;  // cut inside the item
     item = bytes_.substr(pos_ + 1, stop - pos_ - 1);
     pos_ = stop < end_ ? stop + 1 : end_;
     // After the closing quote: blanks, then one comma or one line end.
     while (pos_ < end_ && isBlank(bytes_[pos_])) ++pos_;
+    if (pos_ < end_ && bytes_[pos_] != ',' && !isLineEnd(bytes_[pos_])) malformed_ = true;
     passItemEnd();
     return item;
   }

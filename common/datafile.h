@@ -9,7 +9,11 @@
 //   - any other item runs to the next comma or line end (CR or LF), which is passed over;
 //     its trailing blanks are removed; a comma straight away gives an empty item;
 //   - a Ctrl-Z byte (the old end-of-file mark) ends the data like the end of the bytes;
-//   - past the end every item is "" and `ranShort()` tells that the file ended too early.
+//   - a UTF-8 byte order mark at the very start (an editor's) is passed over;
+//   - past the end every item is "" and `ranShort()` tells that the file ended too early;
+//   - a quoted item that has no closing quote, or whose closing quote is followed by anything
+//     but blanks and a comma or a line end, is taken as read, and `damaged()` tells that the
+//     file was cut or run together there (what follows may be read out of place).
 //
 // Every file the package writes begins with a type-word line and (except the resource file
 // and the transfer file) the release line: the release text (session `formatVersion`) and the
@@ -74,6 +78,11 @@ class DataFileReader {
   bool wrongFile() const { return wrongFile_; }
   // True once an item was asked for after the data had ended.
   bool ranShort() const { return ranShort_; }
+  // True when the file ran short or an item read so far was cut or run into what follows:
+  // the items read may be fewer than the file once held, or out of place.
+  bool damaged() const { return ranShort_ || malformed_; }
+  // True when an item read so far was cut or run into what follows (not counting a short end).
+  bool itemCut() const { return malformed_; }
   // True when no item is left (only blanks and line ends remain).
   bool atEnd() const;
 
@@ -86,6 +95,7 @@ class DataFileReader {
   std::size_t end_ = 0;  // first byte not part of the data (Ctrl-Z or the size)
   bool wrongFile_ = false;
   bool ranShort_ = false;
+  bool malformed_ = false;
 };
 
 class DataFileWriter {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <iterator>
 
 #include "common/colours.h"
@@ -45,6 +46,9 @@ constexpr AddedMessage kAdded[] = {
     {69, 'W', "WARNING-069  SAVED. OTHER BASELINES UNDER THE NAME REPLACED:"},
     {70, 'W', "WARNING-070  SAVED AFTER FINISHING AN INTERRUPTED SAVE:"},
     {71, 'W', "WARNING-071  SAVED AFTER UNDOING AN INTERRUPTED SAVE:"},
+    {72, 'W', "WARNING-072  RESERVED"},
+    {73, 'W', "WARNING-073  RESERVED"},
+    {74, 'W', "WARNING-074  FILE DAMAGED OR CUT SHORT, ONLY PART OF IT READ:"},
 };
 static_assert(kOriginalMessageCount + static_cast<int>(std::size(kAdded)) == kMessageCount,
               "every message past the original set has its record in the table above");
@@ -53,6 +57,18 @@ const AddedMessage* findAdded(int number) {
   const int at = number - kOriginalMessageCount - 1;
   if (at < 0 || at >= static_cast<int>(std::size(kAdded))) return nullptr;
   return &kAdded[at];
+}
+
+// True when an 80-byte record is message `number`'s: its unused byte 2 is a blank, it holds no
+// control character, and its text names its number ("ERROR-012", "WARNING-048", or the number
+// after a word of another language) within its first 12 characters.
+bool carriesItsNumber(std::string_view record, int number) {
+  if (record.size() < 2 || record[1] != ' ') return false;
+  for (char c : record)
+    if (static_cast<unsigned char>(c) < 0x20) return false;
+  char mark[8];
+  std::snprintf(mark, sizeof mark, "-%03d", number);
+  return record.substr(2, 12).find(mark) != std::string_view::npos;
 }
 
 std::string padded(std::string_view text) {
@@ -135,7 +151,25 @@ MessageRecord readMessage(Disk& disk, int number) {
   }
   record.messageClass = bytes[start];
   record.text = bytes.substr(start + 2, kMessageWidth);
+  // A record blanked by the user stays blank: that message is not wanted on the line.
+  if (record.text.find_first_not_of(' ') == std::string::npos) return record;
+  if (carriesItsNumber(std::string_view(bytes).substr(start, kMessageRecordSize), number))
+    return record;
+  // A record that does not carry its own number is not this message: the file is damaged or
+  // not a message file (its lines ended by LF, a byte lost, another file under its name).
+  // The package's own text stands in where it has one; else the record is shown as it is.
+  if (const AddedMessage* added = findAdded(number)) {
+    record.messageClass = added->messageClass;
+    record.text = padded(added->text);
+  } else if (!builtInMessage(number).empty()) {
+    record.messageClass = 'E';
+    record.text = padded(builtInMessage(number));
+  }
   return record;
+}
+
+std::string readInPartText(std::string_view path) {
+  return std::string(path) + ": cut short or damaged; only part of it was read";
 }
 
 std::string messageRecordText(Disk& disk, int number, std::string_view fallback) {
@@ -348,6 +382,7 @@ constexpr MessageUse kUses[] = {
     {69, "a save under another name replaced a baseline file there by the project's (name)"},
     {70, "a save finished another copy's interrupted save in its folder first (files follow)"},
     {71, "a save undid another copy's interrupted save in its folder first (files follow)"},
+    {74, "a data file read only in part: cut short, or an item cut or run together (name)"},
 };
 
 }  // namespace

@@ -9,8 +9,9 @@ namespace {
 constexpr std::string_view kReleaseWithFormatCode = "2.0";
 }  // namespace
 
-bool parseOutputProfile(std::string_view bytes, OutputProfile& profile) {
+bool parseOutputProfile(std::string_view bytes, OutputProfile& profile, bool* readInPart) {
   DataFileReader in{std::string(bytes)};
+  if (readInPart) *readInPart = false;
   if (!in.checkTypeWord(typeword::profile, BellFn{})) return false;
   OutputProfile p;
   p.release = in.readReleaseLine().release;
@@ -25,6 +26,7 @@ bool parseOutputProfile(std::string_view bytes, OutputProfile& profile) {
   for (int i = 1; i <= 6; ++i) p.printerResetCodes[i] = in.next();
   for (int i = 1; i <= 6; ++i) p.printerSetupCodes[i] = in.next();
   p.formatCode = p.release == kReleaseWithFormatCode ? in.next() : "";
+  if (readInPart) *readInPart = in.damaged();
   profile = std::move(p);
   return true;
 }

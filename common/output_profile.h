@@ -47,7 +47,9 @@ struct OutputProfile {
 // Takes a profile from file bytes. Returns false, leaving `profile` untouched, when the first
 // item is not "PROFILE". A file of another release than "2.0" gives an empty format code.
 // Items missing at the end of a short file are read as "".
-bool parseOutputProfile(std::string_view bytes, OutputProfile& profile);
+// `readInPart` (when given) is set when the file is a profile but not a whole one: cut short
+// before the last item of its release, or an item cut or run together.
+bool parseOutputProfile(std::string_view bytes, OutputProfile& profile, bool* readInPart = nullptr);
 
 // The 16-line file text of `profile`; line 2 holds `release` and `installationText`.
 std::string outputProfileText(const OutputProfile& profile, std::string_view release,

@@ -59,14 +59,14 @@ ProjectDefinition parseProjectDefinition(std::string_view bytes, bool& wrongFile
   d.timeScale = r.next();
   if (d.version == "1.0") {
     d.criticalPath = "Y";  // release "1.0" files end after the time scale
-    d.cutShort = r.ranShort();
+    d.cutShort = r.damaged();
     return d;
   }
   d.criticalPath = r.next();
   d.quickPrintReport = r.next();
   d.projectLength = r.next();
   d.percentComplete = r.next();
-  d.cutShort = r.ranShort();
+  d.cutShort = r.damaged();
   return d;
 }
 

@@ -50,7 +50,8 @@ struct ProjectDefinition {
   std::string quickPrintReport;  // release "1.0": ""
   std::string projectLength;     // release "1.0": ""
   std::string percentComplete;   // release "1.0": ""
-  bool cutShort = false;         // the file ended before the last item of its release
+  bool cutShort = false;         // the file ended before the last item of its release, or an
+                                 // item was cut or run together (what follows is out of place)
 };
 
 // True when a definition cannot be trusted to name its task file's layout: a first item other

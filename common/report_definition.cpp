@@ -9,8 +9,10 @@ namespace {
 constexpr std::string_view kReleaseWithTextFile = "2.0";
 }  // namespace
 
-bool parseReportDefinition(std::string_view bytes, ReportDefinition& definition) {
+bool parseReportDefinition(std::string_view bytes, ReportDefinition& definition,
+                           bool* readInPart) {
   DataFileReader in{std::string(bytes)};
+  if (readInPart) *readInPart = false;
   if (!in.checkTypeWord(typeword::setup, BellFn{})) return false;
   ReportDefinition d;
   d.release = in.readReleaseLine().release;
@@ -33,6 +35,7 @@ bool parseReportDefinition(std::string_view bytes, ReportDefinition& definition)
   d.lineSpacingCode = in.next();
   d.newPageItem = in.next();
   d.textFileName = d.release == kReleaseWithTextFile ? in.next() : "";
+  if (readInPart) *readInPart = in.damaged();
   definition = std::move(d);
   return true;
 }

@@ -57,7 +57,10 @@ struct ReportDefinition {
 
 // Takes a definition from file bytes. Returns false, leaving `definition` untouched, when the
 // first item is not "SETUP". Items missing at the end of a short file are read as "".
-bool parseReportDefinition(std::string_view bytes, ReportDefinition& definition);
+// `readInPart` (when given) is set when the file is a report definition but not a whole one:
+// cut short before the last item of its release, or an item cut or run together.
+bool parseReportDefinition(std::string_view bytes, ReportDefinition& definition,
+                           bool* readInPart = nullptr);
 
 // The six-line file text; line 2 holds `release` and `installationText`. Line 6 carries the
 // text file name only when `release` is "2.0", so that the file reads back as written.

@@ -72,7 +72,10 @@ ResourceFileRead parseResourceFile(std::string_view bytes, SessionState& session
     whole = read(session.resourceCosts[i]) && whole;
     if (!whole && i <= kOlderFileEntries && reading == ResourceReading::launch)
       result.unconverted = true;
+    if (!whole && (i <= kOlderFileEntries || !result.olderLayout)) result.readInPart = true;
   }
+  // Items past entry 60 would be dropped: a list of more entries than the table holds.
+  if (in.itemCut() || !in.atEnd()) result.readInPart = true;
   return result;
 }
 

@@ -43,6 +43,10 @@ struct ResourceFileRead {
   bool olderLayout = false;  // the marker "$", "K" or "M" stood where entry 1's code stands
   bool unconverted = false;  // launch reading only: the file must go through the definition
   int failedReads = 0;       // item reads past the end of the file
+  // The file is a resource list but not a whole one: an item cut or run together, a file in
+  // the current layout that ends before entry 60, one in the older layout that ends before
+  // entry 30 (older files may end after it), or items past entry 60 (not read).
+  bool readInPart = false;
 };
 
 // Clears the session's ResourceTable (all 60 entries) and reads a resource file's bytes into it.

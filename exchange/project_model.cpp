@@ -6,6 +6,7 @@
 #include "common/config_file.h"
 #include "common/exit_status.h"
 #include "common/file_chooser.h"
+#include "common/field_check.h"
 #include "common/messages.h"
 #include "common/project_file.h"
 #include "common/resource_file.h"
@@ -39,25 +40,34 @@ std::string projectDefinitionPath(std::string_view name, const SessionState& ses
   return chooserPath(name, "KVP", drive, problem).value_or("");
 }
 
-LoadFailure readConfiguration(Disk& disk, SessionState& session) {
+LoadFailure readConfiguration(Disk& disk, SessionState& session,
+                              std::vector<std::string>* notices) {
   session.dataDrive = "B";
   std::string bytes;
   if (disk.readFile(kConfigFileName, bytes) != 0) return {};
   ConfigFile config;
-  if (!parseConfigFile(bytes, config)) return wrongKind(kConfigFileName, "configuration");
+  bool readInPart = false;
+  if (!parseConfigFile(bytes, config, {}, &readInPart))
+    return wrongKind(kConfigFileName, "configuration");
+  if (readInPart && notices) notices->push_back(readInPartText(kConfigFileName));
   applyConfigFile(config, session);
   return {};
 }
 
 LoadFailure loadProjectModel(Disk& disk, Clock& clock, std::string_view name, ProjectModel& model) {
   SessionState& s = model.session;
-  if (LoadFailure f = readConfiguration(disk, s); f.failed()) return f;
+  if (LoadFailure f = readConfiguration(disk, s, &model.notices); f.failed()) return f;
 
   const std::string path = projectDefinitionPath(name, s);
   if (path.empty()) return {kMissing, std::string(name) + ": not a file name of the package"};
   DefinitionRead definition = readProjectDefinition(disk, path);
   if (definition.error != 0) return missing(disk, path);
   if (definition.wrongFile) return wrongKind(path, "project definition");
+  // A start date that is no date (a file edited by hand, items out of place) would date every
+  // task wrongly: refused as the definition screen's field refuses it.
+  if (!isValidDateText(definition.definition.startDate))
+    return {kBadData, path + ": Project Start Date \"" + definition.definition.startDate + "\": " +
+                          messageRecordText(disk, 6, "not a date of the 1980s (MMDDYY)")};
   storeProjectDefinition(definition.definition, s);
   s.projectFile = path;
   s.newProject = "";
@@ -67,7 +77,10 @@ LoadFailure loadProjectModel(Disk& disk, Clock& clock, std::string_view name, Pr
   std::string bytes;
   if (disk.readFile(model.calendarPath, bytes) != 0) return missing(disk, model.calendarPath);
   model.calendar = CalendarInput{};  // as the scheduler launch reads it
-  if (!parseCalendarFile(bytes, model.calendar)) return wrongKind(model.calendarPath, "calendar");
+  bool readInPart = false;
+  if (!parseCalendarFile(bytes, model.calendar, {}, &readInPart))
+    return wrongKind(model.calendarPath, "calendar");
+  if (readInPart) model.notices.push_back(readInPartText(model.calendarPath));
   CalendarInput consumed = model.calendar;
   s.projectCalendar.fill(0);
   rebuildProjectCalendar(s, consumed);
@@ -76,6 +89,11 @@ LoadFailure loadProjectModel(Disk& disk, Clock& clock, std::string_view name, Pr
   if (disk.readFile(model.resourcePath, bytes) != 0) return missing(disk, model.resourcePath);
   ResourceFileRead resources = parseResourceFile(bytes, s, ResourceReading::launch);
   if (resources.wrongFile) return wrongKind(model.resourcePath, "resource");
+  if (resources.readInPart && !resources.unconverted)
+    model.notices.push_back(readInPartText(model.resourcePath));
+  if (resources.unconverted && !resources.olderLayout)
+    return {kBadData, model.resourcePath + ": cut short or damaged before entry " +
+                          std::to_string(kOlderFileEntries) + " is complete; not read"};
   if (resources.unconverted)
     return {kBadData, model.resourcePath +
                           ": in the older layout; load it into the resource definition and save it"};

@@ -61,8 +61,10 @@ std::string projectDefinitionPath(std::string_view name, const SessionState& ses
 
 // Reads CONFIG.KV6 of the current drive into the session's configuration fields (data drive,
 // installation text ...). A folder without one keeps the shipped defaults (data drive B).
-// Returns a failure only for a configuration that is not one (status 3).
-LoadFailure readConfiguration(Disk& disk, SessionState& session);
+// Returns a failure only for a configuration that is not one (status 3). A configuration read
+// only in part (cut short or damaged) adds its line to `notices`, when given.
+LoadFailure readConfiguration(Disk& disk, SessionState& session,
+                              std::vector<std::string>* notices = nullptr);
 
 // Loads the project named `name` (see projectDefinitionPath) with its calendar, resources and
 // task file, and schedules it; today comes from `clock`.

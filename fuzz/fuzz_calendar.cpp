@@ -74,7 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   session.formatVersion = "2.0";
   session.installationText = "FUZZ";
   CalendarInput again = defaultCalendar();
-  KV6_FUZZ_CHECK(parseCalendarFile(calendarFileText(sorted, session), again));
+  bool inPart = true;  // a file the package writes always reads whole
+  KV6_FUZZ_CHECK(parseCalendarFile(calendarFileText(sorted, session), again, {}, &inPart));
+  KV6_FUZZ_CHECK(!inPart);
   KV6_FUZZ_CHECK(same(again, readBackAll(sorted)));
 
   for (const char* scale : {"D", "W", "M", "?"}) {

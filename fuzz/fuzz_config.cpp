@@ -34,7 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // What is written reads back as the same items.
   ConfigFile again = before;
-  KV6_FUZZ_CHECK(parseConfigFile(configFileText(config), again));
+  bool inPart = true;  // a file the package writes always reads whole
+  KV6_FUZZ_CHECK(parseConfigFile(configFileText(config), again, {}, &inPart));
+  KV6_FUZZ_CHECK(!inPart);
   KV6_FUZZ_CHECK(again == readBackAll(config));
 
   for (const char* colour : {"", "Y", "N"}) {

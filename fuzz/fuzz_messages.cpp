@@ -16,10 +16,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int n = -1; n <= std::min(records + 1, 300); ++n) {
     const MessageRecord record = readMessage(rig.disk, n);
     KV6_FUZZ_CHECK(record.text.size() == static_cast<std::size_t>(kMessageWidth));
+    std::string own(addedMessageText(n));
+    if (own.empty()) own = builtInMessage(n);
+    own.resize(kMessageWidth, ' ');
     if (n >= 1 && n <= records) {
+      // The file's record, or the package's own text for one that does not carry its number.
       const std::size_t start = static_cast<std::size_t>(n - 1) * kMessageRecordSize;
-      KV6_FUZZ_CHECK(record.messageClass == bytes[start]);
-      KV6_FUZZ_CHECK(record.text == bytes.substr(start + 2, kMessageWidth));
+      const bool fileRecord = record.messageClass == bytes[start] &&
+                              record.text == bytes.substr(start + 2, kMessageWidth);
+      KV6_FUZZ_CHECK(fileRecord || record.text == own);
     } else if (n > kOriginalMessageCount && n <= kMessageCount) {
       // An added message the file does not hold: the package's own text.
       std::string text(addedMessageText(n));

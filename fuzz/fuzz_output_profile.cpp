@@ -39,7 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   for (const char* release : {"2.0", "1.0"}) {
     OutputProfile again;
-    KV6_FUZZ_CHECK(parseOutputProfile(outputProfileText(profile, release, "FUZZ"), again));
+    bool inPart = true;  // a file the package writes always reads whole
+    KV6_FUZZ_CHECK(parseOutputProfile(outputProfileText(profile, release, "FUZZ"), again, &inPart));
+    KV6_FUZZ_CHECK(!inPart);
     KV6_FUZZ_CHECK(again == readBackAll(profile, release));
   }
 

@@ -41,8 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   for (const char* release : {"2.0", "1.0"}) {
     ReportDefinition again;
-    KV6_FUZZ_CHECK(
-        parseReportDefinition(reportDefinitionText(definition, release, "FUZZ"), again));
+    bool inPart = true;  // a file the package writes always reads whole
+    KV6_FUZZ_CHECK(parseReportDefinition(reportDefinitionText(definition, release, "FUZZ"),
+                                         again, &inPart));
+    KV6_FUZZ_CHECK(!inPart);
     KV6_FUZZ_CHECK(again == readBackAll(definition, release));
   }
 

@@ -34,6 +34,9 @@ ResourceFileRead readAs(std::string_view bytes, SessionState& s, ResourceReading
   if (r.wrongFile) KV6_FUZZ_CHECK(tableEmpty(s) && !r.olderLayout && !r.unconverted);
   if (reading == ResourceReading::definition) KV6_FUZZ_CHECK(!r.unconverted);
   if (reading == ResourceReading::launch && r.olderLayout) KV6_FUZZ_CHECK(r.unconverted);
+  // A list that had to be refused at the launch for ending early is one read in part.
+  if (r.unconverted && !r.olderLayout) KV6_FUZZ_CHECK(r.readInPart);
+  if (!r.wrongFile && !r.olderLayout && r.failedReads > 0) KV6_FUZZ_CHECK(r.readInPart);
   return r;
 }
 
@@ -65,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       readAs(resourceFileText(s), again, ResourceReading::definition);
   KV6_FUZZ_CHECK(!r2.wrongFile && r2.failedReads == 0);
   KV6_FUZZ_CHECK(!r2.olderLayout);
+  KV6_FUZZ_CHECK(!r2.readInPart);  // a file the package writes always reads whole
   for (int i = 1; i <= kMaxResources; ++i) {
     KV6_FUZZ_CHECK(again.resourceCodes[i] == readBack(s.resourceCodes[i]));
     KV6_FUZZ_CHECK(again.resourceDescriptions[i] == readBack(s.resourceDescriptions[i]));

@@ -90,10 +90,12 @@ void runCalendarDefinition(Runtime& rt) {
   edited.open(rt.machine().disk);
   std::string bytes;
   bool notRead = false;  // the file is there but is no calendar: the defaults stand
+  bool readInPart = false;  // a calendar cut short or damaged: the defaults stand for the rest
   if (trapped(rt, place::readCalendar,
               [&] { return rt.machine().disk.readFile(choice.path, bytes); }) == 0) {
     CalendarInput cal = calendarOfForm(form);
-    if (parseCalendarFile(bytes, cal, sessionBell(rt.machine(), rt.session()))) fillForm(form, cal);
+    if (parseCalendarFile(bytes, cal, sessionBell(rt.machine(), rt.session()), &readInPart))
+      fillForm(form, cal);
     else notRead = true;
   }
 
@@ -103,6 +105,7 @@ void runCalendarDefinition(Runtime& rt) {
   form.drawForm();
   // Said before a save can write the defaults over the file.
   if (notRead) showMessageWithNames(rt, msg::fileNotRead, {choice.path});
+  if (readInPart) showMessageWithNames(rt, msg::fileReadInPart, {choice.path});
   edited.tell(rt);
   bool changed = false;
   for (;;) {

@@ -75,7 +75,7 @@ int saveConfiguration(Runtime& rt, const Form& form) {
 
 }  // namespace
 
-bool loadConfiguration(Runtime& rt, Form* form) {
+int loadConfiguration(Runtime& rt, Form* form) {
   SessionState& s = rt.session();
   const std::string driveBefore = s.dataDrive;
   s.dataDrive = "B";
@@ -84,7 +84,9 @@ bool loadConfiguration(Runtime& rt, Form* form) {
                       [&] { return rt.machine().disk.readFile(kConfigFileName, bytes); });
   if (error != 0) handOverMissingFile(rt, kConfigFileName);
   ConfigFile read = configOfSession(s);
-  const bool isConfiguration = parseConfigFile(bytes, read, sessionBell(rt.machine(), s));
+  bool readInPart = false;
+  const bool isConfiguration =
+      parseConfigFile(bytes, read, sessionBell(rt.machine(), s), &readInPart);
   if (isConfiguration) {
     applyConfigFile(read, s);
     if (form) fillForm(*form, s, read);
@@ -93,7 +95,8 @@ bool loadConfiguration(Runtime& rt, Form* form) {
   const std::string driveRead = s.dataDrive;
   s.dataDrive = driveBefore;
   setDataDrive(s, driveRead);
-  return isConfiguration;
+  if (!isConfiguration) return msg::fileNotRead;
+  return readInPart ? msg::fileReadInPart : 0;
 }
 
 void applyStartUpSettings(Runtime& rt) {
@@ -125,11 +128,11 @@ void runConfigurationScreen(Runtime& rt) {
 
   EditedFile edited({std::string(kConfigFileName)}, std::string(kConfigFileName));
   edited.open(rt.machine().disk);
-  const bool read = loadConfiguration(rt, &form);
+  const int notice = loadConfiguration(rt, &form);
   form.currentField = 1;
   form.drawForm();
   // Said before a save can write the settings shown over the file.
-  if (!read) showMessageWithNames(rt, msg::fileNotRead, {std::string(kConfigFileName)});
+  if (notice != 0) showMessageWithNames(rt, notice, {std::string(kConfigFileName)});
   edited.tell(rt);
   // A save given up at the disk-error dialogue says so, one refused while another copy is on
   // this screen or over a change on disk says why (55, 56), and the form keeps what was typed

@@ -10,9 +10,10 @@ namespace kv6::menu {
 // "B" when no configuration is read. A file that cannot be read hands over to the error
 // screen with `missingFile` "CONFIG.KV6"; a wrong type word rings and keeps the session's
 // values. With a form, fields 1-14 of the configuration form get the values read.
-// False when CONFIG.KV6 is there but is not a configuration (bell; the session keeps its
-// values): the caller says so with message 62.
-bool loadConfiguration(Runtime& rt, Form* form = nullptr);
+// Returns the message the caller names CONFIG.KV6 with, or 0 when it was read whole: 62 when
+// it is there but is not a configuration (bell; the session keeps its values), 74 when it was
+// read only in part (cut short or damaged; the values it lacks stay the session's).
+int loadConfiguration(Runtime& rt, Form* form = nullptr);
 
 // The settings every start of the main menu program makes after reading the configuration,
 // made again after the configuration is saved: display flags from `displayMode`,

@@ -29,8 +29,9 @@ void showNotConverted(Runtime& rt, const std::string& name) {
 
 // A file of another kind (its first item is not its type word) is not taken for the project's
 // without a word: message 62 names it, and a key goes on with the defaults standing in for it.
-void tellNotRead(Runtime& rt, const std::string& path) {
-  showMessageWithNames(rt, msg::fileNotRead, {path});
+// A file read only in part (cut short or damaged) is named the same way with message 74.
+void tellNotRead(Runtime& rt, const std::string& path, int message = msg::fileNotRead) {
+  showMessageWithNames(rt, message, {path});
   readKey(rt);
   clearMessageLine(rt);
 }
@@ -61,8 +62,11 @@ void readLaunchCalendar(Runtime& rt, CalendarInput& input) {
   // The defaults stand in for a file of another kind, as on the calendar screen and in the print
   // program: no work days at all would give a calendar of no dates.
   input = defaultCalendar();
-  if (!parseCalendarFile(bytes, input, sessionBell(rt.machine(), rt.session())))
+  bool readInPart = false;
+  if (!parseCalendarFile(bytes, input, sessionBell(rt.machine(), rt.session()), &readInPart))
     tellNotRead(rt, path);
+  else if (readInPart)
+    tellNotRead(rt, path, msg::fileReadInPart);
 }
 
 void readLaunchResources(Runtime& rt) {
@@ -77,10 +81,12 @@ void readLaunchResources(Runtime& rt) {
       parseResourceFile(bytes, s, ResourceReading::launch, sessionBell(rt.machine(), s));
   logFailedEntryReads(rt, read.failedReads, place::launchResourceEntry);
   if (read.wrongFile) tellNotRead(rt, path);  // the list stays empty
-  if (!read.unconverted) return;
-  s.missingFile = s.resourceFile;
-  showNotConverted(rt, s.resourceFile);
-  handOver("KV6C");
+  if (read.unconverted) {
+    s.missingFile = s.resourceFile;
+    showNotConverted(rt, s.resourceFile);
+    handOver("KV6C");
+  }
+  if (read.readInPart) tellNotRead(rt, path, msg::fileReadInPart);
 }
 
 void launchScheduler(Runtime& rt) {

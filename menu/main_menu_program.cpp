@@ -15,10 +15,10 @@ namespace kv6 {
 
 namespace {
 
-// The one line of the first menu: a configuration that was not read, else (on a cold start)
+// The one line of the first menu: a configuration that was not read (or only in part), else (on a cold start)
 // the recovery pairs endings by a signal left on the data drive (the first and how many more).
-menu::StartNotice startNotice(Runtime& rt, bool configRead, bool coldStart) {
-  if (!configRead) return {msg::fileNotRead, std::string(kConfigFileName)};
+menu::StartNotice startNotice(Runtime& rt, int configNotice, bool coldStart) {
+  if (configNotice != 0) return {configNotice, std::string(kConfigFileName)};
   if (!coldStart) return {};
   return menu::recoveryNotice(recoveryPairs(rt.machine().disk, dataDriveLetter(rt.session())));
 }
@@ -46,10 +46,10 @@ class MainMenuProgram : public Program {
     session().openProject.reset();
     // Whatever an interrupted save left behind is finished or undone before any file is read.
     const RecoveryReport recovered = recoverInterruptedSaves(rt_);
-    const bool configRead = menu::loadConfiguration(rt_);
+    const int configNotice = menu::loadConfiguration(rt_);
     menu::applyStartUpSettings(rt_);
     if (coldStart) menu::showTitleScreen(rt_);
-    menu::runMainMenu(rt_, recovered, startNotice(rt_, configRead, coldStart));
+    menu::runMainMenu(rt_, recovered, startNotice(rt_, configNotice, coldStart));
   }
 
  private:

@@ -7,6 +7,7 @@
 #include "common/edited_file.h"
 #include "common/error_trap.h"
 #include "common/file_chooser.h"
+#include "common/field_check.h"
 #include "common/forms.h"
 #include "common/kept_files.h"
 #include "common/messages.h"
@@ -35,12 +36,18 @@ constexpr FormSpec kDefinitionForm[] = {
 };
 
 // Reads the definition file into the session and the form; a file that cannot be read is a
-// new project with the form's defaults.
+// new project with the form's defaults, unless a task file of the name is there: a new
+// project's save would replace those tasks with none, so it is refused as a definition that
+// cannot be opened (a definition missing, or a folder or pipe in its place).
 void loadDefinition(Runtime& rt, Form& form) {
   SessionState& s = rt.session();
   std::string bytes;
   if (trapped(rt, place::readProject,
               [&] { return rt.machine().disk.readFile(s.projectFile, bytes); }) != 0) {
+    if (rt.machine().disk.exists(taskFileName(s.projectFile)) == 0) {
+      sessionBell(rt.machine(), s)();
+      handOverMissingFile(rt, s.projectFile);
+    }
     s.newProject = "Y";
     return;
   }
@@ -64,6 +71,25 @@ void loadDefinition(Runtime& rt, Form& form) {
                                  &d.calendarFile, &d.resourceFile,  &d.timeScale,
                                  &d.criticalPath, &d.quickPrintReport};
   for (int n = 1; n <= 8; ++n) form.setValue(n, *values[n - 1]);
+}
+
+// The first field of a definition read from its file whose value the form would refuse (a
+// start date that is no date, a time scale other than D, W or M, an answer other than Y or N:
+// a file damaged or edited by hand), 0 when none. The file names are checked at the launch.
+// The caller puts the cursor there with the field's message, so that RETURN checks it before
+// the project can open on it.
+int firstRefusedField(Runtime& rt, const Form& form, int& message) {
+  FieldCheckContext checks;
+  for (int n = 1; n <= 8; ++n) {
+    const std::string_view spec = kDefinitionForm[n - 1].spec;
+    const std::string_view typeCode = spec.substr(6, 2);
+    if (typeCode != "SD" && typeCode != "TS" && typeCode != "YN") continue;
+    std::string text = form.value(n);
+    text.erase(text.find_last_not_of(' ') + 1);
+    message = fieldErrorOf(rt, text, typeCode, checks);
+    if (message != 0) return n;
+  }
+  return 0;
 }
 
 void drawDefinitionScreen(Runtime& rt, const std::string& shownName) {
@@ -104,6 +130,9 @@ void runProjectDefinition(Runtime& rt) {
 
   drawDefinitionScreen(rt, std::string{drive, ':'} + choice.name);
   form.currentField = 1;
+  int refusal = 0;
+  const int refusedField = s.newProject == "Y" ? 0 : firstRefusedField(rt, form, refusal);
+  if (refusedField != 0) form.currentField = refusedField;
   form.drawForm();
   showRecovery(rt, recovered);
   // Unsaved edits of this project kept at an ending by a signal: said when it is opened. The
@@ -117,10 +146,20 @@ void runProjectDefinition(Runtime& rt) {
     lineTaken = pairs.message != 0;
   }
   if (!lineTaken) s.openProject->tell(rt);
+  // Said last: it stays on the line over the field it names until that field is mended.
+  if (refusedField != 0) showMessage(rt, refusal);
   if (s.calendarKey.empty()) s.calendarKey = form.value(3) + form.value(4) + form.value(6);
-  if (!form.editUntilValid()) {
-    s.openProject.reset();  // back to the menu: the project is closed
-    return;
+  for (;;) {
+    if (!form.editUntilValid()) {
+      s.openProject.reset();  // back to the menu: the project is closed
+      return;
+    }
+    // RETURN checks only the field it is pressed in: a value read from the file that another
+    // field would refuse is taken up before the project opens on it.
+    const int next = s.newProject == "Y" ? 0 : firstRefusedField(rt, form, refusal);
+    if (next == 0) break;
+    form.currentField = next;
+    showMessage(rt, refusal);
   }
 
   s.projectName = form.value(1);

@@ -42,21 +42,24 @@ struct ResourceScreen {
   EditedFile edited;  // the claim on the file and what it held when read
   int firstEntry = 1;
   bool changed = false;
-  bool notReadDue = false;  // the file is there but is no resource list: message 62 once
+  int notReadDue = 0;  // the file is there but is no resource list (62) or not a whole one (74): said once
   bool told = false;  // the claim's message shown over the first list screen
 };
 
-// False when the file is there but is not a resource list (the table stays empty).
-bool readResources(Runtime& rt, const std::string& path) {
+// 0 when the file was read whole or is not there (a new resource list); else the message that
+// names it: 62 when it is not a resource list (the table stays empty), 74 when it was read
+// only in part (cut short or damaged).
+int readResources(Runtime& rt, const std::string& path) {
   SessionState& s = rt.session();
   clearResourceTable(s);
   std::string bytes;
   if (trapped(rt, place::readResources, [&] { return rt.machine().disk.readFile(path, bytes); }))
-    return true;  // a new resource list
+    return 0;  // a new resource list
   ResourceFileRead read = parseResourceFile(bytes, s, ResourceReading::definition,
                                             sessionBell(rt.machine(), s));
   logFailedEntryReads(rt, read.failedReads, place::resourceEntry);
-  return !read.wrongFile;
+  if (read.wrongFile) return msg::fileNotRead;
+  return read.readInPart ? msg::fileReadInPart : 0;
 }
 
 // 0, or the error the save was given up with.
@@ -154,10 +157,10 @@ bool listScreen(ResourceScreen& rs) {
   for (;;) {
     form.currentField = 1;
     form.drawForm();
-    if (rs.notReadDue) {
-      // Said before a save can write the empty list over the file.
-      rs.notReadDue = false;
-      showMessageWithNames(rt, msg::fileNotRead, {rs.path});
+    if (rs.notReadDue != 0) {
+      // Said before a save can write the empty or partial list over the file.
+      showMessageWithNames(rt, rs.notReadDue, {rs.path});
+      rs.notReadDue = 0;
     }
     form.editForm();
     if (form.formChanged == 1) rs.changed = true;
@@ -218,7 +221,7 @@ void runResourceDefinition(Runtime& rt) {
   ResourceScreen rs{rt, choice.path, std::string{drive, ':'} + choice.name,
                     EditedFile({choice.path}, std::string{drive, ':'} + choice.name)};
   rs.edited.open(rt.machine().disk);
-  rs.notReadDue = !readResources(rt, rs.path);
+  rs.notReadDue = readResources(rt, rs.path);
   while (listScreen(rs)) {
   }
 }

@@ -13,6 +13,7 @@
 #include "common/frame.h"
 #include "common/kept_files.h"
 #include "common/keyboard.h"
+#include "common/messages.h"
 #include "common/numbers.h"
 #include "common/project_file.h"
 #include "common/resource_file.h"
@@ -33,11 +34,27 @@ constexpr int kTransferItems = 9;
 BellFn bell(PrintRun& run) { return sessionBell(run.machine, run.session); }
 
 // The bell for a file of the wrong kind; the run also keeps the file's name.
+// A file the job goes on without (another kind: 62) or with only part of (74) is told of on
+// the menu's message line when control is back there, once a run for each file: the job
+// itself goes on as it always has. A run without screens says so on stderr instead.
+void tellOnTheMenu(PrintRun& run, int message, const std::string& path) {
+  if (run.unattended) return;
+  for (const ScreenLine& line : run.session.menuLines)
+    if (line.number == message && line.name == path) return;
+  run.session.menuLines.push_back({message, {}, path});
+}
+
 BellFn wrongKindBell(PrintRun& run, std::string path) {
   return [&run, path = std::move(path)] {
     run.wrongKindFiles.push_back(path);
+    tellOnTheMenu(run, msg::fileNotRead, path);
     bell(run)();
   };
+}
+
+void noteReadInPart(PrintRun& run, const std::string& path) {
+  run.readInPartFiles.push_back(path);
+  tellOnTheMenu(run, msg::fileReadInPart, path);
 }
 
 // Shows a notice that waits for a key before control goes back to KV6R; a run without a
@@ -100,7 +117,9 @@ void readCalendar(PrintRun& run) {
   if (!projectCalendarNeedsBuild(s)) return;
   const std::string bytes = readNeededFile(run, calendarPath(s.calendarFile, s), place::readCalendar);
   CalendarInput input = defaultCalendar();
-  parseCalendarFile(bytes, input, wrongKindBell(run, calendarPath(s.calendarFile, s)));
+  bool readInPart = false;
+  parseCalendarFile(bytes, input, wrongKindBell(run, calendarPath(s.calendarFile, s)), &readInPart);
+  if (readInPart) noteReadInPart(run, calendarPath(s.calendarFile, s));
   showStatus(run, "Creating Project Calendar");
   rebuildProjectCalendar(s, input);
 }
@@ -114,6 +133,7 @@ void readResources(PrintRun& run) {
   // the older layout is read past its marker.
   const ResourceFileRead read = parseResourceFile(bytes, s, ResourceReading::definition,
                         wrongKindBell(run, resourcePath(s.resourceFile, s)));
+  if (read.readInPart) noteReadInPart(run, resourcePath(s.resourceFile, s));
   // An entry that cannot be read is an expected failure: logged, then the count starts again.
   for (int n = 0; n < read.failedReads; ++n) {
     recordFailure(run.rt, err::inputPastEnd, place::resourceEntry);
@@ -184,6 +204,18 @@ std::string onDataDrive(const SessionState& session, std::string_view name) {
   return std::string(1, dataDriveLetter(session)) + ":" + std::string(name);
 }
 
+// True when `item` is "" or a path that ends in "." + `extension` (any case), as the report
+// menu writes every name of the transfer file.
+bool emptyOrOfKind(std::string_view item, std::string_view extension) {
+  if (item.empty()) return true;
+  if (item.size() < extension.size() + 1 || item[item.size() - extension.size() - 1] != '.')
+    return false;
+  const std::string_view tail = item.substr(item.size() - extension.size());
+  for (std::size_t i = 0; i < tail.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(tail[i])) != extension[i]) return false;
+  return true;
+}
+
 std::string withoutExtension(std::string_view name) {
   return std::string(name.substr(0, name.find('.')));
 }
@@ -204,7 +236,12 @@ JobList readJobList(PrintRun& run) {
   DataFileReader in{bytes};
   std::array<std::string, kTransferItems + 1> items{};
   for (int k = 1; k <= kTransferItems; ++k) items[k] = in.next();
-  if (in.ranShort()) transferFileNotice(run);
+  // A file that is not the one the report menu wrote (cut, items run together, more items,
+  // names of other kinds, another file under its name) names nothing to print.
+  bool whole = !in.damaged() && in.atEnd() && emptyOrOfKind(items[kTransferItems], "KVO");
+  for (int k = 1; k <= kTransferSlots; ++k)
+    whole = whole && emptyOrOfKind(items[k], "KVP") && emptyOrOfKind(items[k + kTransferSlots], "KVS");
+  if (!whole) transferFileNotice(run);
   for (int k = 1; k <= kTransferSlots; ++k) {
     list.projects[k] = items[k];
     list.definitions[k] = items[k + kTransferSlots];
@@ -375,8 +412,10 @@ void printOneJob(PrintRun& run, const std::string& definitionPath,
 
   JobSettings& job = run.job;
   const std::string definitionBytes = readNeededFile(run, definitionPath, place::readDefinition);
-  if (!parseReportDefinition(definitionBytes, job.definition))
+  bool definitionInPart = false;
+  if (!parseReportDefinition(definitionBytes, job.definition, &definitionInPart))
     wrongKindBell(run, definitionPath)();
+  if (definitionInPart) noteReadInPart(run, definitionPath);
   if (job.definition.outputProfileName.empty()) job.definition.outputProfileName = "SCREEN";
   const std::string profileFile =
       profilePath.empty() ? onDataDrive(s, job.definition.outputProfileName + ".KVO") : profilePath;
@@ -384,7 +423,9 @@ void printOneJob(PrintRun& run, const std::string& definitionPath,
   job.profileFile = profileFile;
   showStatus(run, "Reading Output Profile File");
   const std::string profileBytes = readNeededFile(run, profileFile, place::readProfile);
-  if (!parseOutputProfile(profileBytes, job.profile)) wrongKindBell(run, profileFile)();
+  bool profileInPart = false;
+  if (!parseOutputProfile(profileBytes, job.profile, &profileInPart)) wrongKindBell(run, profileFile)();
+  if (profileInPart) noteReadInPart(run, profileFile);
   deriveJobSettings(run);
   if (run.beforeOutput) run.beforeOutput(run);
 

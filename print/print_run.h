@@ -181,6 +181,9 @@ class PrintRun {
   std::vector<std::string> taskFilesRead;
   // The files whose first item was not their type word (the bell sounded), as opened.
   std::vector<std::string> wrongKindFiles;
+  // The files read only in part (cut short or damaged: calendar, resource list, report
+  // definition, profile), as opened, so that a run without a person at the keys can say so.
+  std::vector<std::string> readInPartFiles;
   // Run once the job's settings are derived, before its output is opened (may hand over).
   std::function<void(PrintRun&)> beforeOutput;
 

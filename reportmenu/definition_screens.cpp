@@ -13,6 +13,7 @@
 #include "common/file_chooser.h"
 #include "common/frame.h"
 #include "common/messages.h"
+#include "reportmenu/profile_screen.h"
 #include "common/save_recovery.h"
 
 namespace kv6 {
@@ -115,13 +116,16 @@ void takeFromForm(const Form& form, std::span<std::string* const> kept) {
 bool runDefinitionScreen(ReportMenuState& state, std::span<const FormSpec> spec,
                          std::string_view title, int promptColumn,
                          std::span<std::string* const> shown, std::span<std::string* const> kept,
-                         const EditedFile* edited = nullptr) {
+                         const EditedFile* edited = nullptr, int notice = 0,
+                         std::string_view path = {}) {
   Form& form = state.form;
   drawDefinitionScreen(state, title, promptColumn);
   form.loadForm(spec);
   for (std::size_t i = 1; i < shown.size(); ++i) form.setValue(static_cast<int>(i), *shown[i]);
   form.currentField = 1;
   form.drawForm();
+  // A file of another kind (62) or read only in part (74): said before a save can write over it.
+  if (notice != 0) showMessageWithNames(state.rt, notice, {std::string(path)});
   if (edited) edited->tell(state.rt);
   form.editForm();
   if (form.escapeHit()) return false;
@@ -150,9 +154,11 @@ FileRead loadReportDefinition(ReportMenuState& state, std::string_view path,
   const int e = readUnderTrap(state, reportmenu_location::readDefinition, path, bytes);
   if (e == err::fileNotFound) return FileRead::absent;
   if (e != err::ok) return FileRead::unreadable;
-  if (parseReportDefinition(bytes, definition)) return FileRead::read;
+  bool readInPart = false;
+  if (parseReportDefinition(bytes, definition, &readInPart))
+    return readInPart ? FileRead::readInPart : FileRead::read;
   sessionBell(state.rt.machine(), state.session())();
-  return FileRead::absent;
+  return FileRead::otherKind;
 }
 
 void maintainReportDefinitions(ReportMenuState& state) {
@@ -165,11 +171,13 @@ void maintainReportDefinitions(ReportMenuState& state) {
   ReportDefinition fromFile;
   EditedFile edited({choice.path}, shownFileName(choice.path));
   edited.open(state.disk());
-  if (loadReportDefinition(state, choice.path, fromFile) == FileRead::unreadable) return;
+  const FileRead read = loadReportDefinition(state, choice.path, fromFile);
+  if (read == FileRead::unreadable) return;
   ReportDefinition& kept = state.definition;
 
   if (!runDefinitionScreen(state, kScreenOneForm, " REPORT DEFINITION SCREEN 1 ", 5,
-                           screenOneValues(fromFile), screenOneValues(kept), &edited))
+                           screenOneValues(fromFile), screenOneValues(kept), &edited,
+                           fileReadNotice(read), choice.path))
     return;
   if (!runDefinitionScreen(state, kScreenTwoForm, " REPORT DEFINITION SCREEN 2 ", 35,
                            screenTwoValues(fromFile), screenTwoValues(kept)))

@@ -15,8 +15,9 @@ void maintainReportDefinitions(ReportMenuState& state);
 RefusedValue refusedDefinitionValue(Runtime& rt, const ReportDefinition& definition);
 
 // Reads the definition at `path` under the error trap into `definition`. FileRead::read when
-// the file opened and its first item was "SETUP"; a file of another kind sounds the bell (when
-// `beepOn` is 1) and counts as absent. Anything but FileRead::read leaves `definition` as it is.
+// the file opened and its first item was "SETUP" and it read whole, FileRead::readInPart when
+// it was cut short or damaged; a file of another kind sounds the bell (when `beepOn` is 1) and
+// is FileRead::otherKind. Anything but read and readInPart leaves `definition` as it is.
 FileRead loadReportDefinition(ReportMenuState& state, std::string_view path,
                               ReportDefinition& definition);
 

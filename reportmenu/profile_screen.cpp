@@ -107,19 +107,28 @@ FileRead loadOutputProfile(ReportMenuState& state, std::string_view path, Output
   const int e = readUnderTrap(state, reportmenu_location::readProfile, path, bytes);
   if (e == err::fileNotFound) return FileRead::absent;
   if (e != err::ok) return FileRead::unreadable;
-  if (parseOutputProfile(bytes, profile)) return FileRead::read;
+  bool readInPart = false;
+  if (parseOutputProfile(bytes, profile, &readInPart))
+    return readInPart ? FileRead::readInPart : FileRead::read;
   sessionBell(state.rt.machine(), state.session())();
-  return FileRead::absent;
+  return FileRead::otherKind;
+}
+
+int fileReadNotice(FileRead read) {
+  if (read == FileRead::otherKind) return msg::fileNotRead;
+  if (read == FileRead::readInPart) return msg::fileReadInPart;
+  return 0;
 }
 
 bool editOutputProfile(ReportMenuState& state, std::string_view shownName, OutputProfile& profile,
-                       const EditedFile* edited) {
+                       const EditedFile* edited, int notice, std::string_view path) {
   Form& form = state.form;
   form.loadForm(kProfileForm);
   putIntoForm(form, profile);
   form.currentField = 1;
   drawProfileScreen(state, shownName);
   form.drawForm();
+  if (notice != 0) showMessageWithNames(state.rt, notice, {std::string(path)});
   if (edited) edited->tell(state.rt);
   form.editForm();
   if (form.escapeHit() || form.formChanged == 0) return false;
@@ -137,8 +146,10 @@ void maintainOutputProfiles(ReportMenuState& state) {
   const std::string shownName = std::string(1, drive) + ":" + choice.name;
   EditedFile edited({choice.path}, shownName);
   edited.open(state.disk());
-  if (loadOutputProfile(state, choice.path, profile) == FileRead::unreadable) return;
-  if (!editOutputProfile(state, shownName, profile, &edited)) return;
+  const FileRead read = loadOutputProfile(state, choice.path, profile);
+  if (read == FileRead::unreadable) return;
+  if (!editOutputProfile(state, shownName, profile, &edited, fileReadNotice(read), choice.path))
+    return;
   const SessionState& s = state.session();
   Form& form = state.form;
   // A save given up at the disk-error dialogue says so (message 52), one refused while another

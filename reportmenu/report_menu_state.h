@@ -41,7 +41,10 @@ struct ReportMenuState {
 // How reading a profile or definition for its screen went.
 enum class FileRead {
   read,        // the file was there and of the right kind: its values are in hand
-  absent,      // no such file (a new name), or a file of another kind: the defaults are shown
+  absent,      // no such file (a new name): the defaults are shown
+  otherKind,   // a file of another kind: the defaults are shown, and message 62 names the file
+  readInPart,  // cut short or damaged: what could be read is in hand (the defaults for the
+               // rest), and message 74 names the file
   unreadable,  // the file is there but could not be read (the user gave up at the disk-error
                // dialogue, or another failure): its screen is not shown, so that saving the
                // defaults cannot replace a file the user still owns

@@ -79,6 +79,39 @@ TEST(DataFileReader, FileCutShortGivesEmptyItems) {
   EXPECT_TRUE(empty.wrongFile());
 }
 
+// What the reader tells of a file's shape once its items are read: whole, cut short (no item
+// left), or with an item cut inside its quotes or run into what follows it.
+TEST(DataFileReader, TellsAnItemCutOrRunTogether) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> items;  // read until atEnd()
+    bool itemCut;
+  };
+  const Case cases[] = {
+      {"whole", "\"A\",\"B\"\r\n\"C\"\r\n", {"A", "B", "C"}, false},
+      {"blanks after a closing quote", "\"A\"  ,\"B\"  \r\n", {"A", "B"}, false},
+      {"unquoted items", "A,B\r\n", {"A", "B"}, false},
+      {"a byte order mark first", "\xEF\xBB\xBF\"A\",\"B\"", {"A", "B"}, false},
+      {"a byte order mark alone", "\xEF\xBB\xBF", {}, false},
+      {"cut inside a quoted item", "\"A\",\"B", {"A", "B"}, true},
+      {"cut by the end mark inside a quoted item", "\"A\",\"B\x1A\"", {"A", "B"}, true},
+      {"letters run on after a closing quote", "\"A\"XY,\"B\"", {"A", "XY", "B"}, true},
+      {"two quoted items without a comma", "\"A\"\"B\"", {"A", "B"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DataFileReader reader(c.bytes);
+    std::vector<std::string> items;
+    while (!reader.atEnd()) items.push_back(reader.next());
+    EXPECT_EQ(items, c.items);
+    EXPECT_EQ(reader.itemCut(), c.itemCut);
+    EXPECT_EQ(reader.damaged(), c.itemCut) << "nothing was asked for past the end";
+    reader.next();
+    EXPECT_TRUE(reader.damaged()) << "an item asked for past the end";
+  }
+}
+
 // Any bytes at all: reading ends, every item lies within the file, no number is infinite.
 TEST(DataFileReader, ArbitraryBytesNeverTrapTheReader) {
   std::mt19937 random(1983);

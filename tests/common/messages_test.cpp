@@ -310,6 +310,24 @@ TEST(MessageFile, AnAddedMessageTheFileDoesNotHoldComesFromThePackage) {
       {"an empty file", "", 63, 'W', std::string(addedMessageText(63))},
       {"record held, as edited", edited, 59, 'E', "ERROR-059  MY OWN WORDS"},
       {"record held, blanked by the user", full.substr(0, 80 * 49) + std::string(80, ' '), 50, ' ', ""},
+      // A record that does not carry its own number is another message's or no message.
+      {"records one byte out of place", full.substr(1), 62, 'W', std::string(addedMessageText(62))},
+      {"records as lines, trailing blanks dropped",
+       [&] {
+         std::string lines;
+         for (std::size_t at = 0; at < full.size(); at += 80) {
+           std::string record = full.substr(at, 80);
+           lines += record.erase(record.find_last_not_of(' ') + 1) + "\n";
+         }
+         return lines;
+       }(),
+       70, 'W', std::string(addedMessageText(70))},
+      {"a line end in a record", full.substr(0, 80 * 69 + 40) + "\n" + full.substr(80 * 69 + 41), 70, 'W',
+       std::string(addedMessageText(70))},
+      {"a built-in text under another record", full.substr(0, 80 * 34) + full.substr(80 * 35, 80) + full.substr(80 * 35),
+       35, 'E', "ERROR-035  A DISK ERROR HAS OCCURRED OR DISK IS FULL.  PROJECT WAS NOT SAVED!"},
+      {"an original message out of place, no text of the package's", full.substr(0, 80 * 10) + full.substr(80 * 11),
+       11, 'E', "ERROR-012  THIS COMMAND NEEDS A TASK NUMBER."},
       {"an original message past the end", full.substr(0, 80 * 10), 11, ' ', ""},
       {"a number past every message", full.substr(0, 80 * 48), kMessageCount + 1, ' ', ""},
       {"no file", "-", 59, ' ', ""},

@@ -200,6 +200,13 @@ TEST(DamagedFiles, AnUnreadableDefinitionBesideATaskFileIsRefused) {
       {"empty", ""},
       {"cut short after its start date", definition.substr(0, definition.find("\"CALENDAR\""))},
       {"another kind's marker", "\"CALENDAR\"\r\n" + definition.substr(definition.find('\n') + 1)},
+      // Everything after the name would be read one item out of place.
+      {"an item run into the name after its closing quote", [&] {
+         std::string d = definition;
+         d.insert(d.find("Street\"") + 7, "and more");
+         return d;
+       }()},
+      {"cut inside a quoted item", definition.substr(0, definition.find("\"CALENDAR\"") + 4)},
       {"a release no package writes", [&] {
          std::string d = definition;
          d.replace(d.find("\"2.0\""), 5, "\"2.O\"");

@@ -5,6 +5,7 @@
 #include "common/diagnostics.h"
 #include "print/print_job.h"
 #include "tests/print/print_rig.h"
+#include "tests/support/harness.h"
 
 namespace kv6::test {
 namespace {
@@ -179,9 +180,23 @@ TEST(PrintRun, AnOutputFileThatCannotBeMadeIsNamedOnTheErrorScreen) {
   }
 }
 
+std::string replaced(std::string bytes, const std::string& from, const std::string& to) {
+  return bytes.replace(bytes.find(from), from.size(), to);
+}
+
+// Missing, short, or not the file the report menu wrote: nothing is printed.
 TEST(PrintRun, MissingOrShortTransferFileIsReportedAndTheRunGoesBackToTheReportMenu) {
+  std::string whole;
+  for (const char* item : {"B:ALPHA.KVP", "", "", "", "B:R.KVS", "", "", "", "B:P.KVO"})
+    whole += std::string("\"") + item + "\"\r\n";
   const std::vector<std::pair<std::string, std::string>> cases{
-      {"missing", ""}, {"short", "\"B:ALPHA.KVP\"\r\n\"\"\r\n\"\"\r\n"}};
+      {"missing", ""},
+      {"short", "\"B:ALPHA.KVP\"\r\n\"\"\r\n\"\"\r\n"},
+      {"cut inside its last name", whole.substr(0, whole.size() - 6)},
+      {"one item too many", whole + "\"B:BETA.KVP\"\r\n"},
+      {"a calendar under its name", test::shippedFile("B/CALENDAR.KVC")},
+      {"a definition where a project stands", replaced(whole, "B:ALPHA.KVP", "B:R.KVS")},
+      {"1 MB of one letter", std::string(1 << 20, 'A')}};
   for (const auto& [what, bytes] : cases) {
     PrintRig rig;
     rig.singleJob(project("B:ALPHA.KVP", "ALPHA PROJECT"), reportWith({1, 3}), fileProfile());
