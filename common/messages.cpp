@@ -46,9 +46,7 @@ constexpr AddedMessage kAdded[] = {
     {69, 'W', "WARNING-069  SAVED. OTHER BASELINES UNDER THE NAME REPLACED:"},
     {70, 'W', "WARNING-070  SAVED AFTER FINISHING AN INTERRUPTED SAVE:"},
     {71, 'W', "WARNING-071  SAVED AFTER UNDOING AN INTERRUPTED SAVE:"},
-    {72, 'W', "WARNING-072  RESERVED"},
-    {73, 'W', "WARNING-073  RESERVED"},
-    {74, 'W', "WARNING-074  FILE DAMAGED OR CUT SHORT, ONLY PART OF IT READ:"},
+    {72, 'W', "WARNING-072  FILE DAMAGED OR CUT SHORT, ONLY PART OF IT READ:"},
 };
 static_assert(kOriginalMessageCount + static_cast<int>(std::size(kAdded)) == kMessageCount,
               "every message past the original set has its record in the table above");
@@ -382,7 +380,7 @@ constexpr MessageUse kUses[] = {
     {69, "a save under another name replaced a baseline file there by the project's (name)"},
     {70, "a save finished another copy's interrupted save in its folder first (files follow)"},
     {71, "a save undid another copy's interrupted save in its folder first (files follow)"},
-    {74, "a data file read only in part: cut short, or an item cut or run together (name)"},
+    {72, "a data file read only in part: cut short, or an item cut or run together (name)"},
 };
 
 }  // namespace

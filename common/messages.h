@@ -24,7 +24,7 @@ inline constexpr int kMessageWidth = 78;   // the text, and the cells of the mes
 inline constexpr int kMessageColumn = 2;   // first cell of the message line on row 24
 inline constexpr int kBoundPosition = 50;  // 1-based position of a range code's two digits
 inline constexpr int kOriginalMessageCount = 48;  // every message file holds records 1-48
-inline constexpr int kMessageCount = 74;   // the shipped file holds this many records
+inline constexpr int kMessageCount = 72;   // the shipped file holds this many records
 inline constexpr char kCountMark = '#';      // where showCountedMessage writes a count
 inline constexpr char kNameMark = '@';       // where showNamedMessage writes a file's name
 
@@ -57,10 +57,10 @@ inline constexpr int baselinesRemoved = 68;     // KV6S: a save removed other ba
 inline constexpr int baselinesReplaced = 69;    // KV6S: a save replaced other baselines (name)
 inline constexpr int savedAfterFinishing = 70;  // a save finished another's interrupted save first
 inline constexpr int savedAfterUndoing = 71;    // a save undid another's interrupted save first
-inline constexpr int fileReadInPart = 74;       // a data file cut short or damaged: read in part (name)
+inline constexpr int fileReadInPart = 72;       // a data file cut short or damaged: read in part (name)
 }  // namespace msg
 
-// The line the commands give for a data file read only in part (message 74's case):
+// The line the commands give for a data file read only in part (message 72's case):
 // "B:CALENDAR.KVC: cut short or damaged; only part of it was read".
 std::string readInPartText(std::string_view path);
 

@@ -11,7 +11,7 @@ namespace kv6::menu {
 // screen with `missingFile` "CONFIG.KV6"; a wrong type word rings and keeps the session's
 // values. With a form, fields 1-14 of the configuration form get the values read.
 // Returns the message the caller names CONFIG.KV6 with, or 0 when it was read whole: 62 when
-// it is there but is not a configuration (bell; the session keeps its values), 74 when it was
+// it is there but is not a configuration (bell; the session keeps its values), 72 when it was
 // read only in part (cut short or damaged; the values it lacks stay the session's).
 int loadConfiguration(Runtime& rt, Form* form = nullptr);
 

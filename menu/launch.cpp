@@ -29,7 +29,7 @@ void showNotConverted(Runtime& rt, const std::string& name) {
 
 // A file of another kind (its first item is not its type word) is not taken for the project's
 // without a word: message 62 names it, and a key goes on with the defaults standing in for it.
-// A file read only in part (cut short or damaged) is named the same way with message 74.
+// A file read only in part (cut short or damaged) is named the same way with message 72.
 void tellNotRead(Runtime& rt, const std::string& path, int message = msg::fileNotRead) {
   showMessageWithNames(rt, message, {path});
   readKey(rt);

@@ -42,12 +42,12 @@ struct ResourceScreen {
   EditedFile edited;  // the claim on the file and what it held when read
   int firstEntry = 1;
   bool changed = false;
-  int notReadDue = 0;  // the file is there but is no resource list (62) or not a whole one (74): said once
+  int notReadDue = 0;  // the file is there but is no resource list (62) or not a whole one (72): said once
   bool told = false;  // the claim's message shown over the first list screen
 };
 
 // 0 when the file was read whole or is not there (a new resource list); else the message that
-// names it: 62 when it is not a resource list (the table stays empty), 74 when it was read
+// names it: 62 when it is not a resource list (the table stays empty), 72 when it was read
 // only in part (cut short or damaged).
 int readResources(Runtime& rt, const std::string& path) {
   SessionState& s = rt.session();

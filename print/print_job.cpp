@@ -34,7 +34,7 @@ constexpr int kTransferItems = 9;
 BellFn bell(PrintRun& run) { return sessionBell(run.machine, run.session); }
 
 // The bell for a file of the wrong kind; the run also keeps the file's name.
-// A file the job goes on without (another kind: 62) or with only part of (74) is told of on
+// A file the job goes on without (another kind: 62) or with only part of (72) is told of on
 // the menu's message line when control is back there, once a run for each file: the job
 // itself goes on as it always has. A run without screens says so on stderr instead.
 void tellOnTheMenu(PrintRun& run, int message, const std::string& path) {

@@ -124,7 +124,7 @@ bool runDefinitionScreen(ReportMenuState& state, std::span<const FormSpec> spec,
   for (std::size_t i = 1; i < shown.size(); ++i) form.setValue(static_cast<int>(i), *shown[i]);
   form.currentField = 1;
   form.drawForm();
-  // A file of another kind (62) or read only in part (74): said before a save can write over it.
+  // A file of another kind (62) or read only in part (72): said before a save can write over it.
   if (notice != 0) showMessageWithNames(state.rt, notice, {std::string(path)});
   if (edited) edited->tell(state.rt);
   form.editForm();

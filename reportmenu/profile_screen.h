@@ -12,7 +12,7 @@ void maintainOutputProfiles(ReportMenuState& state);
 
 // The profile form for `profile` at `shownName`; returns true when it ended with RETURN after
 // a change (then `profile` holds the form's values), false for ESC or no change.
-// `edited`, when given, tells its claim's message over the drawn screen; `notice` (62 or 74,
+// `edited`, when given, tells its claim's message over the drawn screen; `notice` (62 or 72,
 // when not 0) names the file `path` over it first, before a save can write the form over it.
 bool editOutputProfile(ReportMenuState& state, std::string_view shownName, OutputProfile& profile,
                        const EditedFile* edited = nullptr, int notice = 0,
@@ -24,10 +24,10 @@ RefusedValue refusedProfileValue(Runtime& rt, const OutputProfile& profile);
 // Reads the profile at `path` under the error trap. Anything but FileRead::read and
 // FileRead::readInPart leaves `profile` as it is; a file of another kind sounds the bell (when
 // `beepOn` is 1). `fileNotice` (when given) gets the message that names a file of another kind
-// (62) or one read only in part (74), for the caller to show over its screen; else 0.
+// (62) or one read only in part (72), for the caller to show over its screen; else 0.
 FileRead loadOutputProfile(ReportMenuState& state, std::string_view path, OutputProfile& profile);
 
-// The message that names a file read as `read` says (62, 74), or 0.
+// The message that names a file read as `read` says (62, 72), or 0.
 int fileReadNotice(FileRead read);
 
 }  // namespace kv6

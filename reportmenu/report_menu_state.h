@@ -44,7 +44,7 @@ enum class FileRead {
   absent,      // no such file (a new name): the defaults are shown
   otherKind,   // a file of another kind: the defaults are shown, and message 62 names the file
   readInPart,  // cut short or damaged: what could be read is in hand (the defaults for the
-               // rest), and message 74 names the file
+               // rest), and message 72 names the file
   unreadable,  // the file is there but could not be read (the user gave up at the disk-error
                // dialogue, or another failure): its screen is not shown, so that saving the
                // defaults cannot replace a file the user still owns

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 using test::Harness;
 
 const std::string kNotRead = "WARNING-062  FILE NOT READ, THE DEFAULTS STAND IN FOR IT: ";
-const std::string kInPart = "WARNING-074  FILE DAMAGED OR CUT SHORT, ONLY PART OF IT READ: ";
+const std::string kInPart = "WARNING-072  FILE DAMAGED OR CUT SHORT, ONLY PART OF IT READ: ";
 
 // The sample project on drive B with its profiles and report definition, the configuration
 // and messages on drive A, the screen as a return from another program leaves it.
