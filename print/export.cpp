@@ -17,9 +17,9 @@ class ExportLine {
   ExportLine(PrintRun& run) : run_(run), d_(run.job.decoration) {}
   void stringItem(std::string_view text) {
     // A double quote inside a quoted text would end it there (a task named 'The "big" lift'
-    // gave a reader three items): it is written as an apostrophe, as the package's own files
-    // write one.
-    if (d_.stringQuote == "\"") {
+    // gave a reader three items): such a text is written as the package's own files write it,
+    // the quote as an apostrophe.
+    if (d_.stringQuote == "\"" && text.find('"') != std::string_view::npos) {
       run_.out.text(quotedItem(text));
       run_.out.text(d_.separator);
       return;
