@@ -114,10 +114,12 @@ int runImportCommand(const Invocation& inv) {
   if (int st = requireSetUpFolder(inv, disk); st != status::ok) return st;
   finishInterruptedSaves(inv, disk);
   SessionState configuration;
-  if (exchange::LoadFailure f = exchange::readConfiguration(disk, configuration); f.failed()) {
+  std::vector<std::string> configurationNotices;  // a configuration read only in part
+  if (exchange::LoadFailure f = exchange::readConfiguration(disk, configuration, &configurationNotices); f.failed()) {
     complain(inv, f.message);
     return f.status;
   }
+  for (const std::string& line : configurationNotices) complain(inv, line);
   exchange::ImportRequest request;
   request.projectPath = exchange::projectDefinitionPath(name, configuration);
   if (request.projectPath.empty())

@@ -5,6 +5,8 @@
 // in words of its own rather than as an older file. The commands only read.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <string>
 #include <vector>
 
@@ -93,6 +95,25 @@ TEST_P(DamagedDataFileCommand, GoesOnWithWhatWasReadAndSaysSoInOneLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DamagedDataFileCommand, ::testing::ValuesIn(commandCases()));
+
+// An import reads the configuration for its data drive: one read in part is named there too,
+// and the import goes on with what was read.
+TEST(DamagedDataFileCommand, AnImportNamesAConfigurationReadInPart) {
+  test::Harness h;
+  h.installSampleProject();
+  h.putFile("CONFIG.KV6", firstLines(test::shippedFile("CONFIG.KV6"), 5));
+  {
+    std::ofstream plan(h.folder.path() / "plan.xml");
+    plan << "<Project xmlns=\"http://schemas.microsoft.com/project\"><StartDate>1986-12-01T08:00:00</StartDate>"
+            "<Tasks><Task><UID>1</UID><ID>1</ID><Name>One</Name><Duration>PT8H0M0S</Duration></Task></Tasks></Project>";
+  }
+  const test::BinaryRun run = test::runBinary(
+      test::builtProgram("kv6c"), {"--status-date", "1986-12-22", "import", "plan.xml", "--as", "B:PLAN"},
+      h.folder.path());
+  EXPECT_EQ(run.status, exitstatus::ok) << run.err;
+  EXPECT_EQ(linesOf(run.err).front(), "kv6c: CONFIG.KV6: cut short or damaged; only part of it was read") << run.err;
+  EXPECT_TRUE(h.hasFile("B:PLAN.KVT"));
+}
 
 TEST(DamagedDataFileCommand, AResourceListCutBeforeEntryThirtyIsNotTakenForAnOlderOne) {
   test::Harness h;
