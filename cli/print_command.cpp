@@ -221,10 +221,11 @@ PrintOutcome printHeadless(Disk& disk, Clock& clock, const PrintRequest& request
   run.out.screenToDevices = true;
   std::string refused;
   run.beforeOutput = [&](print::PrintRun& r) {
-    // A start date that is no date would date every task wrongly, as kv6c export refuses it.
-    if (!isValidDateText(r.session.startDate))
-      refused = r.session.projectFile + ": Project Start Date \"" + r.session.startDate + "\": " +
-                messageRecordText(disk, 6, "not a date of the 1980s (MMDDYY)");
+    // A definition value the form would refuse would date or schedule every task wrongly, as
+    // kv6c export refuses it.
+    if (const std::string why = refusedDefinitionValue(disk, r.session.startDate, r.session.timeScale, r.session.criticalPath);
+        !why.empty())
+      refused = r.session.projectFile + ": " + why;
     if (refused.empty()) refused = badSettings(ctx, r.job);
     if (!refused.empty()) handOver("KV6R");
   };

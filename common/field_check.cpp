@@ -309,4 +309,17 @@ int checkField(Runtime& rt, std::string_view text, std::string_view typeCode,
   return error;
 }
 
+std::string refusedDefinitionValue(Disk& disk, std::string_view startDate, std::string_view timeScale,
+                                   std::string_view criticalPath) {
+  auto refused = [&](std::string_view field, std::string_view value, int message, std::string_view fallback) {
+    return std::string(field) + " \"" + std::string(value) + "\": " + messageRecordText(disk, message, fallback);
+  };
+  if (!isValidDateText(startDate)) return refused("Project Start Date", startDate, 6, "not a date of the 1980s (MMDDYY)");
+  if (timeScale != "D" && timeScale != "W" && timeScale != "M")
+    return refused("Time Scale", timeScale, 34, "the time scale must be D, W or M");
+  if (criticalPath != "Y" && criticalPath != "N")
+    return refused("Critical Path", criticalPath, 25, "the answer must be Y or N");
+  return "";
+}
+
 }  // namespace kv6

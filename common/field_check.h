@@ -59,4 +59,12 @@ std::string slashDateText(std::string_view text, std::string_view currentYear);
 // 1-2, 3-4 and 5-6).
 bool isValidDateText(std::string_view mmddyy);
 
+// Of a project definition read from its file (damaged, or edited by hand): the first of its
+// start date, time scale and critical-path answer that the definition form would refuse, as
+// "Project Start Date \"Q10386\": " and the form's message (6, 34 or 25, from the message file
+// on `disk`); "" when the form takes all three. The commands refuse such a definition, as the
+// screen holds it until the field is mended.
+std::string refusedDefinitionValue(Disk& disk, std::string_view startDate, std::string_view timeScale,
+                                   std::string_view criticalPath);
+
 }  // namespace kv6

@@ -63,11 +63,13 @@ LoadFailure loadProjectModel(Disk& disk, Clock& clock, std::string_view name, Pr
   DefinitionRead definition = readProjectDefinition(disk, path);
   if (definition.error != 0) return missing(disk, path);
   if (definition.wrongFile) return wrongKind(path, "project definition");
-  // A start date that is no date (a file edited by hand, items out of place) would date every
-  // task wrongly: refused as the definition screen's field refuses it.
-  if (!isValidDateText(definition.definition.startDate))
-    return {kBadData, path + ": Project Start Date \"" + definition.definition.startDate + "\": " +
-                          messageRecordText(disk, 6, "not a date of the 1980s (MMDDYY)")};
+  // A start date that is no date, a time scale or an answer the form would refuse (a file edited
+  // by hand, items out of place) would date or schedule every task wrongly: refused as the
+  // definition screen's fields refuse them.
+  if (const std::string why = refusedDefinitionValue(disk, definition.definition.startDate, definition.definition.timeScale,
+                                                     definition.definition.criticalPath);
+      !why.empty())
+    return {kBadData, path + ": " + why};
   storeProjectDefinition(definition.definition, s);
   s.projectFile = path;
   s.newProject = "";

@@ -128,25 +128,38 @@ TEST(DamagedDataFileCommand, AResourceListCutBeforeEntryThirtyIsNotTakenForAnOld
 
 // A definition whose start date is no date (a letter typed into it by hand) would date every
 // task wrongly: print and export refuse it, naming the file and the value.
-TEST(DamagedDataFileCommand, AStartDateThatIsNoDateIsRefused) {
-  test::Harness h;
-  h.installSampleProject();
-  h.install("B/OVERVIEW.KVS", "B:OVERVIEW.KVS");
-  h.install("B/SCREEN.KVO", "B:SCREEN.KVO");
-  std::string definition = test::shippedFile("B/HOUSE.KVP");
-  definition.replace(definition.find("\"110386\""), 8, "\"Q10386\"");
-  h.putFile("B:HOUSE.KVP", definition);
-  const std::string line =
-      "kv6c: B:HOUSE.KVP: Project Start Date \"Q10386\": ERROR-006  INVALID DATE OR PERIOD. "
-      "MONTH 1-12, DAY 1-31, YEAR 80-89.\n";
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--status-date", "1986-12-22", "print", "B:HOUSE", "B:OVERVIEW", "--output", "-"},
-        std::vector<std::string>{"--status-date", "1986-12-22", "export", "B:HOUSE", "--format", "json"}}) {
-    SCOPED_TRACE(args[2]);
-    const test::BinaryRun run = test::runBinary(test::builtProgram("kv6c"), args, h.folder.path());
-    EXPECT_EQ(run.status, exitstatus::badData);
-    EXPECT_EQ(run.err, line);
-    EXPECT_TRUE(run.out.empty());
+TEST(DamagedDataFileCommand, ADefinitionValueTheFormWouldRefuseIsRefused) {
+  const struct {
+    const char* was;  // the item as the shipped definition has it
+    const char* now;
+    std::string line;
+  } cases[] = {
+      {"\"110386\"", "\"Q10386\"",
+       "kv6c: B:HOUSE.KVP: Project Start Date \"Q10386\": ERROR-006  INVALID DATE OR PERIOD. "
+       "MONTH 1-12, DAY 1-31, YEAR 80-89.\n"},
+      {"\"D\"\r\n", "\"X\"\r\n", "kv6c: B:HOUSE.KVP: Time Scale \"X\": ERROR-034  TIME SCALE MUST BE D, W OR M.\n"},
+      {"\"Y\"\r\n\"OVERVIEW\"", "\"Q\"\r\n\"OVERVIEW\"",
+       "kv6c: B:HOUSE.KVP: Critical Path \"Q\": ERROR-025  ANSWER MUST BE Y OR N.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.now);
+    test::Harness h;
+    h.installSampleProject();
+    h.install("B/OVERVIEW.KVS", "B:OVERVIEW.KVS");
+    h.install("B/SCREEN.KVO", "B:SCREEN.KVO");
+    std::string definition = test::shippedFile("B/HOUSE.KVP");
+    ASSERT_NE(definition.find(c.was), std::string::npos);
+    definition.replace(definition.find(c.was), std::string(c.was).size(), c.now);
+    h.putFile("B:HOUSE.KVP", definition);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--status-date", "1986-12-22", "print", "B:HOUSE", "B:OVERVIEW", "--output", "-"},
+          std::vector<std::string>{"--status-date", "1986-12-22", "export", "B:HOUSE", "--format", "json"}}) {
+      SCOPED_TRACE(args[2]);
+      const test::BinaryRun run = test::runBinary(test::builtProgram("kv6c"), args, h.folder.path());
+      EXPECT_EQ(run.status, exitstatus::badData);
+      EXPECT_EQ(run.err, c.line);
+      EXPECT_TRUE(run.out.empty());
+    }
   }
 }
 
