@@ -17,14 +17,6 @@
 namespace kv6 {
 namespace {
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t from = 0;
-  for (std::size_t nl; (nl = text.find('\n', from)) != std::string::npos; from = nl + 1)
-    lines.push_back(text.substr(from, nl - from));
-  return lines;
-}
-
 // The first `count` lines of a shipped file, each with its CR LF.
 std::string firstLines(const std::string& bytes, int count) {
   std::size_t at = 0;
@@ -83,7 +75,7 @@ TEST_P(DamagedDataFileCommand, GoesOnWithWhatWasReadAndSaysSoInOneLine) {
     const test::BinaryRun run = test::runBinary(test::builtProgram("kv6c"), args, h.folder.path());
     EXPECT_EQ(run.status, exitstatus::ok) << run.err;
     EXPECT_FALSE(run.out.empty());
-    const std::vector<std::string> lines = linesOf(run.err);
+    const std::vector<std::string> lines = test::linesOf(run.err);
     if (c.line.empty()) {
       EXPECT_TRUE(lines.empty()) << run.err;
     } else {
@@ -111,7 +103,7 @@ TEST(DamagedDataFileCommand, AnImportNamesAConfigurationReadInPart) {
       test::builtProgram("kv6c"), {"--status-date", "1986-12-22", "import", "plan.xml", "--as", "B:PLAN"},
       h.folder.path());
   EXPECT_EQ(run.status, exitstatus::ok) << run.err;
-  EXPECT_EQ(linesOf(run.err).front(), "kv6c: CONFIG.KV6: cut short or damaged; only part of it was read") << run.err;
+  EXPECT_EQ(test::linesOf(run.err).front(), "kv6c: CONFIG.KV6: cut short or damaged; only part of it was read") << run.err;
   EXPECT_TRUE(h.hasFile("B:PLAN.KVT"));
 }
 

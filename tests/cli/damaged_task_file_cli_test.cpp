@@ -32,14 +32,6 @@ std::string withInt16(std::string bytes, int r, int offset, int16_t value) {
   return bytes;
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t from = 0;
-  for (std::size_t nl; (nl = text.find('\n', from)) != std::string::npos; from = nl + 1)
-    lines.push_back(text.substr(from, nl - from));
-  return lines;
-}
-
 struct DamageCase {
   const char* what;
   std::string tasks;  // the task file as found
@@ -93,7 +85,7 @@ TEST_P(DamagedTaskFileCommand, PrintAndExportSayWhatTheyFoundInOneLine) {
     const test::BinaryRun run = test::runBinary(test::builtProgram("kv6c"), args, folder);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_FALSE(run.out.empty());
-    const std::vector<std::string> lines = linesOf(run.err);
+    const std::vector<std::string> lines = test::linesOf(run.err);
     if (c.line.empty()) {
       EXPECT_TRUE(lines.empty()) << run.err;
     } else {

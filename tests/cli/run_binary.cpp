@@ -77,4 +77,12 @@ BinaryRun runBinary(const fs::path& program, const std::vector<std::string>& arg
   return run;
 }
 
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  for (std::size_t nl; (nl = text.find('\n', from)) != std::string::npos; from = nl + 1)
+    lines.push_back(text.substr(from, nl - from));
+  return lines;
+}
+
 }  // namespace kv6::test

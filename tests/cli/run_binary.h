@@ -22,4 +22,8 @@ BinaryRun runBinary(const std::filesystem::path& program, const std::vector<std:
 // The built kv6c or kv6d of this build.
 std::filesystem::path builtProgram(const std::string& name);
 
+// The lines of what a run wrote (on stderr, say), each without its "\n"; a last line without
+// one is left out.
+std::vector<std::string> linesOf(const std::string& text);
+
 }  // namespace kv6::test
